@@ -1,0 +1,35 @@
+#include "model/number_text.h"
+#include "model/run_problem.h"
+#include "model/stages.h"
+
+namespace torv {
+
+void generateCE(const ParameterSet& p, RandomSource& rng, RunArrays& a) {
+  const int64_t horizon = p.NLots / 2;
+  for (int s = Large; s <= VerySmall; ++s) {
+    std::vector<Flag>& marked = a.ContaminationDay[s];
+    int64_t d = 1;
+    int64_t furthestMarked = 0;  // days up to here that an event reached are already set
+    int64_t gapDraws = 0;
+    while (d <= horizon) {
+      if (++gapDraws > kMaxContaminationGapDraws) {
+        throw RunRefused({FieldProblem(
+            "txtCEMean", "the time between contamination events rounds to 0 days so often that the calendar of the " +
+                             std::string(PlantSizeName(s)) + " plant cannot advance over its " +
+                             std::to_string(horizon) + " days; raise the mean or the standard deviation (" +
+                             "txtCEStdDev).")});
+      }
+      d += rng.Log10NormalDays(p.CEIntervalMean, p.CEIntervalStdDev);
+      if (d > horizon) break;
+      marked[d] = 1;
+      const int64_t extra = rng.Log10NormalDays(p.CEDurationMean, p.CEDurationStdDev);
+      // Days past the calendar's end are clipped; days an earlier event of this
+      // plant already covered need no second mark.
+      const int64_t last = std::min<int64_t>(d + extra, kLastCalendarDay);
+      for (int64_t day = std::max(d + 1, furthestMarked + 1); day <= last; ++day) marked[day] = 1;
+      furthestMarked = std::max(furthestMarked, last);
+    }
+  }
+}
+
+}  // namespace torv

@@ -1,0 +1,113 @@
+#include <limits>
+
+#include "model/number_text.h"
+#include "model/run_problem.h"
+#include "model/stages.h"
+
+namespace torv {
+namespace {
+
+// A truncated normal that ran out of redraws stops the run, naming the field.
+[[noreturn]] void RefuseBoundedDraw(const std::string& control, const std::string& what) {
+  throw RunRefused({FieldProblem(
+      control, what + " found no value within its bounds after " + std::to_string(kTruncatedNormalMaxDraws) +
+                   " draws; bring the mean closer to the bounds or widen the standard deviation.")});
+}
+
+double DrawLotMass(const ParameterSet& p, RandomSource& rng, int s) {
+  try {
+    return rng.TruncatedNormalDeviate(p.LotMassMean[s], p.LotMassSD[s], kLotMassLo, kLotMassHi);
+  } catch (const DrawLimitExceeded&) {
+    RefuseBoundedDraw("txtLotMassMean" + std::string(PlantSizeSuffix(s)), "The lot mass (1000 to 100000 lb)");
+  }
+}
+
+double DrawRatio(const ParameterSet& p, RandomSource& rng) {
+  try {
+    return rng.TruncatedNormalDeviate(p.RatioMean, p.RatioStdDev, kRatioLo, kRatioHi);
+  } catch (const DrawLimitExceeded&) {
+    RefuseBoundedDraw("txtRatioMean", "The LM:Lspp ratio (0 to 1)");
+  }
+}
+
+void SimulatePlant(const ParameterSet& p, RandomSource& rng, int s, RunArrays& a) {
+  PlantLots& L = a.Lots[s];
+  const std::vector<Flag>& contaminationDay = a.ContaminationDay[s];
+  const int32_t nLots = p.NLots;
+  int32_t fcsPositiveCount = 0;
+  L.FCSLsspAtEndLot[0] = 0;
+  int32_t previousDay = 0;
+
+  for (int32_t j = 1; j <= nLots; ++j) {
+    const int32_t d = ProductionDay(j);
+    const bool firstLotOfDay = d != previousDay;
+    previousDay = d;
+
+    L.FCSSwabArea[j] = rng.UniformDeviate(p.FCSSwabMin, p.FCSSwabMax);
+
+    if (contaminationDay[d]) {
+      L.CEAdded[j] = std::pow(10.0, rng.NormalDeviate(p.CEAddMean, p.CEAddStdDev));
+      L.FCSLsspAtEndLot[j] = L.CEAdded[j] + L.FCSLsspAtEndLot[j - 1];
+    } else {
+      L.FCSLsspAtEndLot[j] = L.FCSLsspAtEndLot[j - 1];
+    }
+
+    if (L.FCSLsspAtEndLot[j] == 0.0)
+      L.FCSArea[j] = rng.UniformScaledByLotMass(s, p.FCSAreaLargeMin, p.FCSAreaLargeMax, p.LotMassMean);
+    else
+      L.FCSArea[j] = L.FCSArea[j - 1];
+
+    if (L.FCSSampled[j]) {
+      L.FCSResult[j] = rng.DetectionTest(L.FCSLsspAtEndLot[j], L.FCSSwabArea[j], p.PDetectOneFCS);
+      if (L.FCSResult[j]) {
+        ++fcsPositiveCount;
+        const int64_t lag = FCSReportLagLots(p.LagReportFCS);
+        const bool lagWithinRun = j + lag <= nLots;
+        if (p.FCSPositiveActionTestLot == 1) {
+          if (p.HoldFCS[s] == 1) L.SampledByFCS[j] = 1;
+          else if (lagWithinRun) L.SampledByFCS[j + lag] = 1;
+        }
+        if (fcsPositiveCount >= p.FCSTrigger && p.FCSPositiveActionClean == 1 && lagWithinRun) {
+          L.EnhancedCleaning[j + lag] = 1;
+          fcsPositiveCount = 0;
+        }
+      }
+    }
+
+    L.Day[j] = d;
+    L.LotMass[j] = DrawLotMass(p, rng, s);
+    L.LotMassSampled[j] = rng.UniformDeviate(p.RTESampledMin, p.RTESampledMax);
+    L.TC[j] = Min(std::pow(10.0, rng.NormalDeviate(p.TCMean, p.TCStdDev)), 1);
+    L.Ratio[j] = DrawRatio(p, rng);
+
+    L.Lspp[j] = (L.FCSArea[j] * L.FCSLsspAtEndLot[j]) / (L.LotMass[j] * kGramsPerPound) * L.TC[j];
+    L.FCSLsspAtEndLot[j] = (1 - L.TC[j]) * L.FCSLsspAtEndLot[j];
+    L.LM[j] = L.Ratio[j] * L.Lspp[j];
+
+    double e;
+    if (L.EnhancedCleaning[j]) e = p.EnhanceEff;
+    else if (firstLotOfDay) e = p.WipeEff;
+    else e = p.SSOPEff;
+    L.FCSLsspAtEndLot[j] = (1 - e) * L.FCSLsspAtEndLot[j];
+    L.FCSSanitationEffic[j] = e;
+
+    if (L.FCSLsspAtEndLot[j] < kZeroThreshold) L.FCSLsspAtEndLot[j] = 0;
+  }
+}
+
+}  // namespace
+
+int64_t FCSReportLagLots(double lagReportFCS) {
+  // Lags too long to fit any run are held at a value past every lot.
+  const double days = RoundHalfEven(lagReportFCS);
+  if (days > 1e15) return std::numeric_limits<int64_t>::max() / 4;
+  return static_cast<int64_t>(days) * kLotsPerDay;
+}
+
+void SimulateLots(const ParameterSet& p, RandomSource& rng, RunArrays& a) {
+  for (int s = Large; s <= VerySmall; ++s)
+    a.Lots[s].FCSArea[0] = rng.UniformScaledByLotMass(s, p.FCSAreaLargeMin, p.FCSAreaLargeMax, p.LotMassMean);
+  for (int s = Large; s <= VerySmall; ++s) SimulatePlant(p, rng, s, a);
+}
+
+}  // namespace torv

@@ -1,0 +1,91 @@
+#pragma once
+// The one uniform source of the model and every draw built on it. Draw state
+// (the Poisson cache and the saved normal deviate) lives here too and carries
+// over from run to run; nothing reseeds it.
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+#include "model/parameter_set.h"
+
+namespace torv {
+
+struct PoissonCache {
+  double LastMean = 0;
+  double SqrtTwoMean = 0;
+  double LogMean = 0;
+  double G = 0;
+};
+
+struct SavedNormal {
+  bool HaveSaved = false;
+  double SavedValue = 0;
+};
+
+// Redraws a truncated normal may take before the run is stopped: far beyond
+// what any sensible scenario needs (a bound one standard deviation away
+// from the mean accepts about one draw in six).
+constexpr long kTruncatedNormalMaxDraws = 1000000;
+
+class RandomSource {
+ public:
+  // Seeded from the clock, then the start-up draw (one discarded PoissonDeviate(10)).
+  RandomSource();
+  // Seeded with an explicit 32-bit seed, then the same start-up draw.
+  explicit RandomSource(uint32_t seed);
+  // Plays back the given uniforms, with no start-up draw; running past the end
+  // throws std::logic_error. For tests that follow the order of draws.
+  static RandomSource Scripted(std::vector<float> uniforms);
+
+  // One single-precision uniform in [0, 1) with 24 random bits.
+  float u() {
+    if (script_) return NextScripted();
+    return static_cast<float>(gen_() >> 8) * 0x1p-24f;
+  }
+
+  double UniformDeviate(double lo, double hi) { return (hi - lo) * static_cast<double>(u()) + lo; }
+  int32_t RandomInteger(int32_t lo, int32_t hi);
+  double StandardNormalDeviate();
+  double NormalDeviate(double mean, double sd) { return StandardNormalDeviate() * sd + mean; }
+  // Redraws until lo <= x <= hi; throws DrawLimitExceeded after
+  // kTruncatedNormalMaxDraws draws.
+  double TruncatedNormalDeviate(double mean, double sd, double lo, double hi);
+  double PoissonDeviate(double mean);
+
+  // 10 raised to a normal deviate, rounded half to even to whole days;
+  // saturates at the largest 32-bit value.
+  int32_t Log10NormalDays(double mean, double sd);
+  double UniformScaledByLotMass(int size, double min, double max, const RealBySize& lotMassMean) {
+    return UniformDeviate(min, max) * (lotMassMean[size] / lotMassMean[Large]);
+  }
+  bool DetectionTest(double concentration, double amount, double pOne);
+
+  const PoissonCache& Poisson() const { return poisson_; }
+  const SavedNormal& Normal() const { return normal_; }
+
+ private:
+  struct ScriptTag {};
+  RandomSource(ScriptTag, std::vector<float> uniforms);
+  float NextScripted();
+  void StartUp();
+
+  std::mt19937 gen_;
+  PoissonCache poisson_;
+  SavedNormal normal_;
+  bool script_ = false;
+  std::vector<float> scriptValues_;
+  size_t scriptNext_ = 0;
+};
+
+double LogGamma(double x);
+inline double Log10(double x) { return std::log(x) / std::log(10.0); }
+inline double Min(double a, double b) { return a >= b ? b : a; }
+inline int32_t Max(int32_t a, int32_t b) { return a > b ? a : b; }
+
+// A double compared with a uniform is first rounded to single precision.
+inline bool UniformBelow(float u, double p) { return u < static_cast<float>(p); }
+inline bool UniformAbove(float u, double p) { return u > static_cast<float>(p); }
+
+}  // namespace torv

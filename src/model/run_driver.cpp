@@ -1,0 +1,50 @@
+#include "model/run_driver.h"
+
+#include "model/run_checks.h"
+#include "model/stages.h"
+
+namespace torv {
+namespace {
+
+void Report(const ProgressFn& progress, std::string_view stageName, double fraction) {
+  if (progress) progress(stageName, fraction);
+}
+
+}  // namespace
+
+void RunStages(const Fields& fields, RandomSource& rng, ModelState& next, const ProgressFn& progress) {
+  const ParameterSet& p = next.Params;
+  RunArrays& a = next.Arrays;
+  Report(progress, stage::kContamination, 0.05);
+  generateCE(p, rng, a);
+  Report(progress, stage::kSchedules, 0.1);
+  if (fields.OptionOf("optLotRandom")) ScheduleLotTestsRandom(p, rng, a);
+  else ScheduleLotTestsSystematic(p, rng, a);
+  if (fields.OptionOf("optFCSRandom")) ScheduleFCSTestsRandom(p, rng, a);
+  else ScheduleFCSTestsSystematic(p, rng, a);
+  Report(progress, stage::kLots, 0.15);
+  SimulateLots(p, rng, a);
+  Report(progress, stage::kPostProcess, 0.7);
+  PostProcess(p, rng, a);
+}
+
+std::vector<Problem> RunSimulation(const Fields& fields, RandomSource& rng, ModelState& model,
+                                   const ProgressFn& progress) {
+  std::vector<Problem> problems = CheckRunInputs(fields);
+  if (!problems.empty()) return problems;
+  Report(progress, stage::kPreparing, 0.0);
+  // The run builds a fresh state and replaces the old one only when every
+  // stage has finished, so a run stopped part way leaves the last results.
+  ModelState next;
+  SizeRunArrays(ReadNLots(fields), next.Arrays);
+  ReadParameters(fields, next.Params);
+  try {
+    RunStages(fields, rng, next, progress);
+  } catch (const RunRefused& refused) {
+    return refused.Problems();
+  }
+  model = std::move(next);
+  return {};
+}
+
+}  // namespace torv

@@ -1,0 +1,50 @@
+#pragma once
+// One run of the simulation: the stages in their fixed order, from the fields
+// to the finished lot arrays. The results stages (retail sample, lot file,
+// calibration, graph, tables) follow on the same ModelState.
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "model/fields.h"
+#include "model/parameter_set.h"
+#include "model/random_source.h"
+#include "model/run_arrays.h"
+#include "model/run_problem.h"
+
+namespace torv {
+
+// The model state a run leaves: the ParameterSet and the run arrays.
+struct ModelState {
+  ParameterSet Params;
+  RunArrays Arrays;
+};
+
+// Reports the stage under way ("Simulating lots") and the share of the run
+// done, 0..1. Called from the thread that runs the model.
+using ProgressFn = std::function<void(std::string_view stage, double fraction)>;
+
+// Names of the stages, as progress reports them.
+namespace stage {
+inline constexpr std::string_view kPreparing = "Preparing the run";
+inline constexpr std::string_view kContamination = "Laying out contamination events";
+inline constexpr std::string_view kSchedules = "Scheduling tests";
+inline constexpr std::string_view kLots = "Simulating lots";
+inline constexpr std::string_view kPostProcess = "Post-processing and growth to retail";
+}  // namespace stage
+
+// Steps 2 to 8 of a run: size the arrays, read the parameters, lay out the
+// contamination calendar, both testing schedules (random or systematic as the
+// option buttons say), simulate the lots and carry them to retail.
+// Inputs that would hang, crash or index outside an array are refused before
+// anything changes: the problems are returned and `model` is left as it was.
+// A stage that gives up part way (a bound hit) also leaves `model` untouched;
+// the random stream has moved on either way only when the run started.
+std::vector<Problem> RunSimulation(const Fields& fields, RandomSource& rng, ModelState& model,
+                                   const ProgressFn& progress = {});
+
+// The stages themselves, on an already sized and read state (for tests and
+// for callers that build the state step by step).
+void RunStages(const Fields& fields, RandomSource& rng, ModelState& next, const ProgressFn& progress = {});
+
+}  // namespace torv

@@ -1,0 +1,51 @@
+#pragma once
+// The simulation stages of one run, in the order the run driver calls them.
+// Each reads the ParameterSet and the arrays earlier stages filled, and draws
+// from the shared random source in the model's order.
+#include <array>
+#include <cstdint>
+
+#include "model/parameter_set.h"
+#include "model/random_source.h"
+#include "model/run_arrays.h"
+
+namespace torv {
+
+constexpr int kLotsPerDay = 2;
+constexpr int kLotsPerMonth = 60;
+constexpr double kGramsPerPound = 454;
+constexpr double kZeroThreshold = 1e-15;
+constexpr double kLotMassLo = 1000, kLotMassHi = 100000;
+constexpr double kRatioLo = 0, kRatioHi = 1;
+constexpr int32_t kMaxTestsPerMonth = 60;
+// Work bound of generateCE: gap draws per plant size before the calendar is
+// given up as unable to advance (a real calendar needs at most one per day).
+constexpr int64_t kMaxContaminationGapDraws = 10LL * kLastCalendarDay;
+
+// Production day of lot j (1-based): two lots a day.
+inline int32_t ProductionDay(int32_t j) { return (j - 1) / kLotsPerDay + 1; }
+
+// Contamination events: fills ContaminationDay for the three plant sizes.
+// Throws RunRefused when the calendar cannot advance within its work bound.
+void generateCE(const ParameterSet& p, RandomSource& rng, RunArrays& a);
+
+// Testing schedules.
+using Position = std::array<int32_t, kLotsPerMonth + 1>;  // positions 1..60
+int32_t NMonths(int32_t nLots);
+void GenerateNRandomTests(RandomSource& rng, Position& RNDay, int32_t NSamples);
+void ScheduleLotTestsRandom(const ParameterSet& p, RandomSource& rng, RunArrays& a);
+void ScheduleLotTestsSystematic(const ParameterSet& p, RandomSource& rng, RunArrays& a);
+void ScheduleFCSTestsRandom(const ParameterSet& p, RandomSource& rng, RunArrays& a);
+void ScheduleFCSTestsSystematic(const ParameterSet& p, RandomSource& rng, RunArrays& a);
+
+// Every lot of every plant size. Throws RunRefused when a truncated normal
+// cannot reach its bounds.
+void SimulateLots(const ParameterSet& p, RandomSource& rng, RunArrays& a);
+
+// Post-processing, product tests, packaging and growth to retail.
+void PostProcess(const ParameterSet& p, RandomSource& rng, RunArrays& a);
+
+// The FCS report lag in lots: the lag rounded half to even, two lots a day.
+int64_t FCSReportLagLots(double lagReportFCS);
+
+}  // namespace torv
