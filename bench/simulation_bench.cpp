@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "model/run_driver.h"
-#include "tests/core/scenario_fixture.h"
+#include "tests/support/scenario_fixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "model/run_driver.h"
-#include "tests/core/scenario_fixture.h"
+#include "tests/support/scenario_fixture.h"
 
 namespace torv {
 namespace {

@@ -1,0 +1,9 @@
+#include "results/text_grid.h"
+
+#include "model/number_text.h"
+
+namespace torv {
+
+double TextGrid::Value(int row, int col) const { return ParseLenientNumber(Text(row, col)); }
+
+}  // namespace torv
