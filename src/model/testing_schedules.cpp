@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "model/stages.h"
@@ -7,7 +8,13 @@ namespace {
 
 using MarkTable = std::vector<Flag> PlantLots::*;
 
-void ScheduleRandom(const CountBySize& n, MarkTable mark, int32_t nLots, RandomSource& rng, RunArrays& a) {
+// Counts above 60 a month are refused before a run; the clamp only keeps the
+// position list in bounds for callers that skip the checks.
+int32_t TestsPerMonth(int32_t n) { return std::min(n, kMaxTestsPerMonth); }
+
+void ScheduleRandom(const CountBySize& counts, MarkTable mark, int32_t nLots, RandomSource& rng, RunArrays& a) {
+  CountBySize n = counts;
+  for (auto& c : n) c = TestsPerMonth(c);
   Position position{};
   const int32_t months = NMonths(nLots);
   for (int s = Large; s <= VerySmall; ++s) {
@@ -23,7 +30,9 @@ void ScheduleRandom(const CountBySize& n, MarkTable mark, int32_t nLots, RandomS
   }
 }
 
-void ScheduleSystematic(const CountBySize& n, MarkTable mark, int32_t nLots, RandomSource& rng, RunArrays& a) {
+void ScheduleSystematic(const CountBySize& counts, MarkTable mark, int32_t nLots, RandomSource& rng, RunArrays& a) {
+  CountBySize n = counts;
+  for (auto& c : n) c = TestsPerMonth(c);
   Position position{};
   const int32_t months = NMonths(nLots);
   for (int s = Large; s <= VerySmall; ++s) {
