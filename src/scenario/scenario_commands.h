@@ -1,0 +1,63 @@
+#pragma once
+// The logic of File, Open / Save / Save As and the Example Data button. The
+// window shows the dialogs and message boxes and calls these with what the
+// user chose; these do the file work and keep CurrentScenarioPath.
+#include <optional>
+#include <string>
+
+#include "model/fields.h"
+#include "scenario/scenario_file.h"
+
+namespace torv {
+
+// Program state that lives as long as the window: the scenario file last
+// opened or saved through a dialog; empty until then.
+struct ScenarioSession {
+  std::string CurrentScenarioPath;
+};
+
+enum class CommandStatus {
+  Done,               // the command did its work
+  Cancelled,          // the user cancelled the dialog: nothing changed, nothing to report
+  NeedsSaveAsDialog,  // Save with no current file: show the Save As dialog and call SaveAsCommand
+  Failed,             // nothing changed; Error names the file and what failed
+};
+
+struct CommandOutcome {
+  CommandStatus Status = CommandStatus::Done;
+  std::string Error;
+  // After a load: the calibration product the scenario selects, for the
+  // window to apply as if the user had chosen it. Empty when it selects none.
+  std::optional<CalibrationProduct> Calibration;
+};
+
+// Texts of the dialogs and of the example-data warning.
+inline constexpr const char* kOpenDialogFilter = "Data Files (*.dat)|*.dat|All Files (*.*)|*.*";
+inline constexpr const char* kOpenDialogTitle = "Open File";
+inline constexpr const char* kSaveAsDialogFilter = "Data files (*.dat)|*.dat|All Files (*.*)|*.*";
+inline constexpr const char* kSaveAsDialogTitle = "Save As";
+inline constexpr const char* kExampleDataWarning = "WARNING! You are about to erase all existing data.  Continue?";
+inline constexpr const char* kExampleScenarioName = "Base_listeria.dat";
+
+// File, Open with the path the dialog returned (empty or none: cancelled).
+// Loads the scenario into the fields and makes it the current file.
+CommandOutcome OpenCommand(ScenarioSession& session, const std::optional<std::string>& chosenPath, Fields& fields);
+
+// File, Save: writes to the current file, or asks for the Save As dialog when
+// there is none yet.
+CommandOutcome SaveCommand(ScenarioSession& session, const Fields& fields);
+
+// File, Save As with the path the dialog returned (empty or none: cancelled).
+// Writes the scenario and makes the path the current file.
+CommandOutcome SaveAsCommand(ScenarioSession& session, const std::optional<std::string>& chosenPath,
+                             const Fields& fields);
+
+// The example scenario beside the program: the folder joined with the
+// platform's separator and "Base_listeria.dat".
+std::string ExampleScenarioPath(const std::string& programFolder);
+
+// The Example Data button, after the user answered Yes to the warning. The
+// current file stays as it was.
+CommandOutcome ExampleDataCommand(const std::string& programFolder, Fields& fields);
+
+}  // namespace torv

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "scenario/scenario_commands.h"
+#include "scenario/scenario_io.h"
+#include "tests/scenario/scenario_test_support.h"
+
+namespace torv {
+namespace {
+
+using scenario_test::DistinctScenarioFields;
+using scenario_test::ExpectSameFields;
+using scenario_test::ReadBytes;
+using scenario_test::ScratchFolder;
+using scenario_test::WriteBytes;
+
+TEST(SaveCommand, BeforeAnyOpenOrSaveAsAsksForTheSaveAsDialog) {
+  ScenarioSession session;
+  const CommandOutcome outcome = SaveCommand(session, DistinctScenarioFields());
+  EXPECT_EQ(outcome.Status, CommandStatus::NeedsSaveAsDialog);
+  EXPECT_EQ(session.CurrentScenarioPath, "");
+}
+
+TEST(SaveAsCommand, WritesTheFileAndMakesItCurrentSoSaveWritesThereAgain) {
+  ScratchFolder folder;
+  const std::string path = folder.File("chosen.dat");
+  ScenarioSession session;
+  Fields fields = DistinctScenarioFields();
+  ASSERT_EQ(SaveAsCommand(session, path, fields).Status, CommandStatus::Done);
+  EXPECT_EQ(session.CurrentScenarioPath, path);
+
+  fields.SetText("txtNLots", "777");
+  ASSERT_EQ(SaveCommand(session, fields).Status, CommandStatus::Done);
+  Fields reloaded;
+  ASSERT_TRUE(LoadScenario(path, reloaded).Ok());
+  EXPECT_EQ(reloaded.TextOf("txtNLots"), "777");
+}
+
+TEST(SaveAsCommand, CancelledOrFailedLeavesTheCurrentFile) {
+  ScratchFolder folder;
+  ScenarioSession session{folder.File("current.dat")};
+  const Fields fields = DistinctScenarioFields();
+  EXPECT_EQ(SaveAsCommand(session, std::nullopt, fields).Status, CommandStatus::Cancelled);
+  EXPECT_EQ(SaveAsCommand(session, std::string(), fields).Status, CommandStatus::Cancelled);
+  const CommandOutcome failed = SaveAsCommand(session, folder.File("missing/x.dat"), fields);
+  EXPECT_EQ(failed.Status, CommandStatus::Failed);
+  EXPECT_NE(failed.Error.find(folder.File("missing/x.dat")), std::string::npos);
+  EXPECT_EQ(session.CurrentScenarioPath, folder.File("current.dat"));
+  EXPECT_FALSE(std::filesystem::exists(folder.File("current.dat")));
+}
+
+TEST(OpenCommand, LoadsTheFileMakesItCurrentAndGivesTheCalibrationProduct) {
+  ScratchFolder folder;
+  const std::string path = folder.File("opened.dat");
+  const Fields saved = DistinctScenarioFields();  // calibrates against frankfurters
+  ASSERT_TRUE(SaveScenario(saved, path).Ok());
+
+  ScenarioSession session;
+  Fields fields;
+  const CommandOutcome outcome = OpenCommand(session, path, fields);
+  ASSERT_EQ(outcome.Status, CommandStatus::Done) << outcome.Error;
+  EXPECT_EQ(session.CurrentScenarioPath, path);
+  ASSERT_TRUE(outcome.Calibration.has_value());
+  EXPECT_EQ(*outcome.Calibration, CalibrationProduct::Frankfurters);
+  EXPECT_TRUE(fields.OptionOf("optCalibrateFrankfurters"));
+  EXPECT_FALSE(fields.OptionOf("optCalibrateDeliMeats"));
+  EXPECT_EQ(fields.TextOf("txtRunName"), "Distinct values");
+}
+
+TEST(OpenCommand, CancelledOrDamagedChangesNothing) {
+  ScratchFolder folder;
+  const std::string damaged = folder.File("damaged.dat");
+  WriteBytes(damaged, "\"only\"\r\n\"two records\"\r\n");
+  ScenarioSession session{"/earlier/file.dat"};
+  Fields fields = DistinctScenarioFields();
+  const Fields before = fields;
+
+  EXPECT_EQ(OpenCommand(session, std::nullopt, fields).Status, CommandStatus::Cancelled);
+  EXPECT_EQ(OpenCommand(session, std::string(), fields).Status, CommandStatus::Cancelled);
+  const CommandOutcome outcome = OpenCommand(session, damaged, fields);
+  EXPECT_EQ(outcome.Status, CommandStatus::Failed);
+  EXPECT_NE(outcome.Error.find(damaged), std::string::npos);
+  EXPECT_NE(outcome.Error.find("record 3"), std::string::npos) << outcome.Error;
+  EXPECT_EQ(session.CurrentScenarioPath, "/earlier/file.dat");
+  ExpectSameFields(fields, before);
+}
+
+TEST(OpenCommand, OptionPairsBehaveLikeOptionButtons) {
+  ScratchFolder folder;
+  const std::string path = folder.File("options.dat");
+  ScenarioFile file = ScenarioFromFields(DistinctScenarioFields());
+  file.FCSRandom = true, file.FCSSystematic = true;                      // both: the later one wins
+  file.LotRandom = false, file.LotSystematic = false;                    // neither: the pair stays as it was
+  file.CalibrateDeliMeats = true, file.CalibrateFrankfurters = false;
+  ASSERT_TRUE(WriteScenarioFile(file, path).Ok());
+
+  ScenarioSession session;
+  Fields fields;
+  fields.SetOption("optLotRandom", true);
+  fields.SetOption("optCalibrateFrankfurters", true);
+  const CommandOutcome outcome = OpenCommand(session, path, fields);
+  ASSERT_EQ(outcome.Status, CommandStatus::Done) << outcome.Error;
+  EXPECT_FALSE(fields.OptionOf("optFCSRandom"));
+  EXPECT_TRUE(fields.OptionOf("optFCSSystematic"));
+  EXPECT_TRUE(fields.OptionOf("optLotRandom"));
+  EXPECT_FALSE(fields.OptionOf("optLotSystematic"));
+  EXPECT_TRUE(fields.OptionOf("optCalibrateDeliMeats"));
+  EXPECT_FALSE(fields.OptionOf("optCalibrateFrankfurters"));
+  EXPECT_EQ(outcome.Calibration, CalibrationProduct::DeliMeats);
+}
+
+TEST(ExampleDataCommand, MissingFileGivesAClearErrorAndChangesNothing) {
+  ScratchFolder folder;
+  Fields fields = DistinctScenarioFields();
+  const Fields before = fields;
+  const CommandOutcome outcome = ExampleDataCommand(folder.Path().string(), fields);
+  EXPECT_EQ(outcome.Status, CommandStatus::Failed);
+  EXPECT_EQ(outcome.Error,
+            "Cannot open the scenario file \"" + folder.File("Base_listeria.dat") + "\": No such file or directory.");
+  ExpectSameFields(fields, before);
+}
+
+TEST(ExampleDataCommand, LoadsTheExampleBesideTheProgramAndKeepsTheCurrentFile) {
+  ScratchFolder folder;
+  const std::string example = folder.File("Base_listeria.dat");
+  ASSERT_TRUE(SaveScenario(DistinctScenarioFields(), example).Ok());
+  ScenarioSession session{"/my/own.dat"};
+  Fields fields;
+  const CommandOutcome outcome = ExampleDataCommand(folder.Path().string(), fields);
+  ASSERT_EQ(outcome.Status, CommandStatus::Done) << outcome.Error;
+  EXPECT_EQ(fields.TextOf("txtRunName"), "Distinct values");
+  EXPECT_EQ(session.CurrentScenarioPath, "/my/own.dat");
+  EXPECT_EQ(ExampleScenarioPath("/opt/torv"), "/opt/torv/Base_listeria.dat");
+}
+
+// The example delivered with the program: loads, and saving it again gives the
+// same bytes (it was written by this program's own writer).
+TEST(ExampleScenario, LoadsAndSavesBackToTheSameBytes) {
+  const std::string shipped = std::string(TORV_SOURCE_DIR) + "/data/Base_listeria.dat";
+  Fields fields;
+  const ScenarioLoad load = LoadScenario(shipped, fields);
+  ASSERT_TRUE(load.Ok()) << load.Error;
+  EXPECT_EQ(load.Calibration, CalibrationProduct::DeliMeats);
+  EXPECT_EQ(fields.TextOf("txtNLots"), "10000");
+  EXPECT_EQ(fields.TextOf("txtOutputFile"), "Base_listeria_lots.csv");
+  ScratchFolder folder;
+  ASSERT_TRUE(SaveScenario(fields, folder.File("again.dat")).Ok());
+  EXPECT_EQ(ReadBytes(folder.File("again.dat")), ReadBytes(shipped));
+}
+
+}  // namespace
+}  // namespace torv
