@@ -1,0 +1,125 @@
+#include "results/calibration.h"
+
+#include <array>
+#include <cmath>
+#include <string_view>
+#include <vector>
+
+#include "model/random_source.h"
+#include "model/sorting.h"
+#include "results/scientific_format.h"
+
+namespace torv {
+namespace {
+
+constexpr int kFDAColumn = 1, kRetailColumn = 2, kPPLargeColumn = 3;
+constexpr int kTargetRows = 8;  // "max" has no target and takes no part in the log SSR
+
+constexpr std::array<double, kTargetRows + 1> kFraction{0, 0.8, 0.85, 0.9, 0.95, 0.99, 0.995, 0.999, 0.9999};
+constexpr std::array<std::string_view, kPercentileRows + 1> kRowLabel{
+    "", "80th", "85th", "90th", "95th", "99th", "99.5th", "99.9th", "99.99th", "max"};
+constexpr std::array<std::string_view, kTargetRows + 1> kDeliMeatTargets{
+    "", "7.4E-06", "3.7E-05", "2.7E-04", "5.5E-03", "1.5E+00", "1.1E+01", "7.9E+02", "1.4E+05"};
+constexpr std::array<std::string_view, kTargetRows + 1> kFrankfurterTargets{
+    "", "1.1E-05", "7.9E-05", "9.3E-04", "3.6E-02", "3.4E+00", "4.2E+02", "7.4E+04", "4.1E+07"};
+
+void SetTargets(TextGrid& grid, const std::array<std::string_view, kTargetRows + 1>& targets) {
+  for (int r = 1; r <= kTargetRows; ++r) grid.SetText(r, kFDAColumn, std::string(targets[r]));
+}
+
+// Sorts a 1-based working copy of values[1..n] and writes the percentile
+// column from it.
+void FillPercentileColumn(const double* values, int32_t n, TextGrid& grid, int column) {
+  std::vector<double> work(static_cast<size_t>(n > 0 ? n : 0) + 1, 0.0);
+  for (int32_t i = 1; i <= n; ++i) work[i] = values[i];
+  sort(n, work.data());
+  for (int r = 1; r <= kPercentileRows; ++r) {
+    const int32_t position = PercentilePosition(n, r);
+    grid.SetText(r, column, position == 0 ? std::string() : FormatScientific(work[position]));
+  }
+}
+
+// "80th", "80th and 85th", "80th to 95th" or "80th, 90th and 99th".
+std::string RowList(const std::vector<int>& rows) {
+  const size_t n = rows.size();
+  bool contiguous = true;
+  for (size_t i = 1; i < n; ++i) contiguous = contiguous && rows[i] == rows[i - 1] + 1;
+  if (n >= 3 && contiguous) return std::string(kRowLabel[rows.front()]) + " to " + std::string(kRowLabel[rows.back()]);
+  std::string out;
+  for (size_t i = 0; i < n; ++i) {
+    if (i > 0) out += i + 1 == n ? " and " : ", ";
+    out += kRowLabel[rows[i]];
+  }
+  return out;
+}
+
+// Why the rows of one column give no logarithm ("Retail 80th to 95th are 0"),
+// or empty when every row has one.
+std::string ColumnWithoutLogarithm(const TextGrid& grid, int column, std::string_view name) {
+  std::vector<int> rows;
+  bool allEmpty = true, allZero = true;
+  for (int r = 1; r <= kTargetRows; ++r) {
+    const double v = grid.Value(r, column);
+    if (v > 0 && std::isfinite(v)) continue;
+    rows.push_back(r);
+    allEmpty = allEmpty && grid.Text(r, column).empty();
+    allZero = allZero && v == 0;
+  }
+  if (rows.empty()) return {};
+  const char* what = allEmpty ? "empty" : allZero ? "0" : "not above 0";
+  return std::string(name) + " " + RowList(rows) + (rows.size() == 1 ? " is " : " are ") + what;
+}
+
+std::string TooFewRetailLots(int32_t n) {
+  if (n <= 0) return "not defined: no lot reached retail (2 are needed)";
+  return "not defined: only " + std::to_string(n) + " lot reached retail (2 are needed)";
+}
+
+// The log SSR from the texts on screen, or why it has no value.
+std::string LogSSRText(const TextGrid& grid, int32_t nRetail) {
+  if (nRetail < 2) return TooFewRetailLots(nRetail);
+  std::string why = ColumnWithoutLogarithm(grid, kFDAColumn, "FDA");
+  const std::string retail = ColumnWithoutLogarithm(grid, kRetailColumn, "Retail");
+  if (!retail.empty()) why += (why.empty() ? "" : "; ") + retail;
+  if (!why.empty()) return "not defined: " + why;
+  double sum = 0;
+  for (int r = 1; r <= kTargetRows; ++r) {
+    const double d = Log10(grid.Value(r, kFDAColumn)) - Log10(grid.Value(r, kRetailColumn));
+    sum += d * d;
+  }
+  return FormatScientific(sum);
+}
+
+}  // namespace
+
+CalibrationProduct CalibrationProductOf(const Fields& fields) {
+  return fields.OptionOf("optCalibrateFrankfurters") ? CalibrationProduct::Frankfurters
+                                                     : CalibrationProduct::DeliMeats;
+}
+
+void SetDeliMeatTargets(TextGrid& flxCalibration) { SetTargets(flxCalibration, kDeliMeatTargets); }
+void SetFrankfurterTargets(TextGrid& flxCalibration) { SetTargets(flxCalibration, kFrankfurterTargets); }
+
+void SelectCalibrationProduct(ResultGrids& grids, CalibrationProduct product) {
+  if (product == CalibrationProduct::Frankfurters) SetFrankfurterTargets(grids.flxCalibration);
+  else SetDeliMeatTargets(grids.flxCalibration);
+  grids.lblLogSSR.clear();
+}
+
+double PercentileFraction(int row) { return row >= 1 && row <= kTargetRows ? kFraction[row] : 1.0; }
+
+int32_t PercentilePosition(int32_t n, int row) {
+  const double position = row == kPercentileRows ? n : std::floor(static_cast<double>(n) * kFraction[row]);
+  return position >= 1 && position <= n ? static_cast<int32_t>(position) : 0;
+}
+
+void ShowCalibration(const RunArrays& a, ResultGrids& grids) {
+  TextGrid& grid = grids.flxCalibration;
+  const int32_t nRetail = a.NRetailLots;
+  FillPercentileColumn(a.RetailLM.data(), nRetail, grid, kRetailColumn);
+  grids.lblLogSSR = LogSSRText(grid, nRetail);
+  const int32_t nLots = a.NLots;
+  FillPercentileColumn(a.Lots[Large].LMPP.data(), nLots, grid, kPPLargeColumn);
+}
+
+}  // namespace torv

@@ -1,0 +1,62 @@
+#pragma once
+// The whole run, as the "&Run Model" button starts it: the simulation (steps
+// 2 to 8), then the retail sample, the lot file, the calibration, the retail
+// graph and the output tables, each finished before the next begins.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/fields.h"
+#include "model/random_source.h"
+#include "model/run_driver.h"
+#include "model/run_problem.h"
+#include "results/graph_curve.h"
+#include "results/lot_file.h"
+#include "results/result_grids.h"
+
+namespace torv {
+
+namespace stage {
+inline constexpr std::string_view kRetailSample = "Selecting the retail sample";
+inline constexpr std::string_view kLotFile = "Writing the lot file";
+inline constexpr std::string_view kCalibration = "Calibrating against the targets";
+inline constexpr std::string_view kGraph = "Drawing the retail graph";
+inline constexpr std::string_view kOutputTables = "Filling the output tables";
+inline constexpr std::string_view kDone = "Run finished";
+}  // namespace stage
+
+// Where the caller steps in during a run. All are optional and are called on
+// the thread that runs the model.
+struct RunHooks {
+  ProgressFn Progress;
+  // Right after the lot file, where the window beeps.
+  std::function<void()> AfterLotFile;
+  // After the calibration: the retail curve, as selecting optGraphLMRetail
+  // draws it; no value means the chart stays as it was (32000 points or more).
+  std::function<void(const std::optional<CurvePoints>&)> RetailGraph;
+};
+
+struct RunReport {
+  // The run was refused: nothing changed, not the model state, not the grids.
+  std::vector<Problem> Problems;
+  // The run completed, but its lot file could not be written: the message
+  // names the file and what failed. Every display is filled all the same.
+  std::string LotFileError;
+
+  bool Refused() const { return !Problems.empty(); }
+};
+
+// Every check made before a run: CheckRunInputs, the retail shares and, when
+// the file goes by txtOutputFile's name, that name.
+std::vector<Problem> CheckModelInputs(const Fields& fields, const LotFilePlacement& placement);
+
+// One whole run. Refused inputs are returned before anything changes; so are
+// the problems of a simulation stage that gives up part way. Otherwise the
+// model state and every body cell of the grids are replaced. The "FDA" column
+// is left as it is: the log SSR compares with the targets on screen.
+RunReport RunModel(const Fields& fields, const LotFilePlacement& placement, RandomSource& rng, ModelState& model,
+                   ResultGrids& grids, const RunHooks& hooks = {});
+
+}  // namespace torv
