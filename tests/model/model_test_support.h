@@ -1,0 +1,80 @@
+#pragma once
+// Small builders shared by the engine's tests: a scripted source that has been
+// through the start-up draw, and a quiet parameter set whose every spread is 0
+// so a stage's results follow from the inputs alone.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+#include "model/parameter_set.h"
+#include "model/random_source.h"
+#include "model/run_arrays.h"
+
+namespace torv::model_tests {
+
+// A scripted source that has already drawn the start-up PoissonDeviate(10)
+// (answered by a uniform of 0, which ends it at once), so the Poisson cache
+// holds LastMean 10 as it does in the program. The given uniforms follow.
+inline RandomSource PrimedScript(std::vector<float> uniforms) {
+  uniforms.insert(uniforms.begin(), 0.0f);
+  RandomSource rng = RandomSource::Scripted(std::move(uniforms));
+  (void)rng.PoissonDeviate(10);
+  return rng;
+}
+
+// True when the scripted source has no uniform left: every uniform it was
+// given has been drawn, no more and no fewer.
+inline bool ScriptUsedUp(RandomSource& rng) {
+  try {
+    (void)rng.u();
+  } catch (const std::logic_error&) {
+    return true;
+  }
+  return false;
+}
+
+// One accepted Box-Muller pair: x1 = 0.5, x2 = 0. The first deviate is exactly
+// 0 and the saved one about 1.665.
+constexpr float kPairU1 = 0.75f, kPairU2 = 0.5f;
+
+// A plant where nothing is left to chance: every spread is 0, lot mass 5000 lb
+// for every size, TC 0.01, ratio 1, FCS area and swab area fixed, nothing
+// contaminated, tested or post-processed until a test says so.
+inline ParameterSet QuietParameters(int32_t nLots) {
+  ParameterSet p;
+  p.NLots = nLots;
+  for (int s = Large; s <= VerySmall; ++s) {
+    p.FractionProduced[s] = 1.0 / 3;
+    p.LotMassMean[s] = 5000;
+    p.LotMassSD[s] = 0;
+  }
+  p.SSOPEff = 0.9;
+  p.WipeEff = 0.5;
+  p.EnhanceEff = 0.99;
+  p.FCSTrigger = 1;
+  p.CEIntervalMean = 1;
+  p.CEDurationMean = 0;
+  p.CEAddMean = 0;
+  p.TCMean = -2;
+  p.FCSSwabMin = p.FCSSwabMax = 100;
+  p.RTESampledMin = p.RTESampledMax = 25;
+  p.RatioMean = 1;
+  p.FCSAreaLargeMin = p.FCSAreaLargeMax = 1000;
+  p.PDetectOneFCS = 1;
+  p.PDetectOneLot = 1;
+  return p;
+}
+
+inline RunArrays SizedArrays(int32_t nLots) {
+  RunArrays a;
+  SizeRunArrays(nLots, a);
+  return a;
+}
+
+// Marks the production days of a plant as contamination days.
+inline void MarkDays(RunArrays& a, int size, std::initializer_list<int> days) {
+  for (int d : days) a.ContaminationDay[size][d] = 1;
+}
+
+}  // namespace torv::model_tests
