@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/parameter_set.h"
+#include "results/calibration.h"  // CalibrationProduct
 
 namespace torv {
 
@@ -18,8 +19,6 @@ struct ScenarioFile {
 
   bool operator==(const ScenarioFile&) const = default;
 };
-
-enum class CalibrationProduct { DeliMeats, Frankfurters };
 
 // Control names of the scenario settings that are not ParameterSet fields.
 namespace control {

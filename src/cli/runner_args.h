@@ -1,0 +1,26 @@
+#pragma once
+// The runner's command line: torv-run SCENARIO.dat [--seed N] [--lot-file PATH] [--json PATH|-]
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace torv::cli {
+
+inline constexpr const char* kUsage = "usage: torv-run SCENARIO.dat [--seed N] [--lot-file PATH] [--json PATH|-]";
+
+struct RunnerArgs {
+  std::string Scenario;
+  std::optional<uint32_t> Seed;        // none: seeded from the clock
+  std::optional<std::string> LotFile;  // none: the scenario's output-file name in the current folder
+  std::optional<std::string> Json;     // "-" for standard output
+  bool Help = false;
+};
+
+struct ParsedArgs {
+  std::optional<RunnerArgs> Args;
+  std::string Error;  // what is wrong with the command line, when Args is empty
+};
+
+ParsedArgs ParseRunnerArgs(int argc, const char* const* argv);
+
+}  // namespace torv::cli

@@ -1,0 +1,19 @@
+#pragma once
+// What the runner prints: the four result grids and the log SSR, as aligned
+// text for reading or as one JSON object for programs.
+#include <string>
+
+#include "results/result_grids.h"
+
+namespace torv::cli {
+
+// Each grid under its caption, columns padded to their widest cell (labels
+// to the left, values to the right), then the log SSR.
+std::string GridsAsText(const ResultGrids& grids);
+
+// {"flxCalibration": [[row 0 headings...], ...], "flxOutputStats": ...,
+//  "flxContingency": ..., "flxContingencyLag": ..., "lblLogSSR": "..."}
+// Every cell as its text, empty cells as "". The same grids give the same bytes.
+std::string GridsAsJson(const ResultGrids& grids);
+
+}  // namespace torv::cli

@@ -1,0 +1,96 @@
+// torv-run: loads a scenario file as File, Open does, performs one run as the
+// "&Run Model" button does, and prints the result grids.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "cli/runner_args.h"
+#include "cli/runner_output.h"
+#include "model/random_source.h"
+#include "model/run_driver.h"
+#include "results/calibration.h"
+#include "results/grid_captions.h"
+#include "results/run_model.h"
+#include "scenario/scenario_io.h"
+
+namespace {
+
+using torv::cli::RunnerArgs;
+
+constexpr int kSuccess = 0, kFailure = 1, kUsageError = 2;
+
+void PrintError(const std::string& message) { std::fprintf(stderr, "torv-run: %s\n", message.c_str()); }
+
+// Writes the whole text to an open stream; false with errno set on failure.
+bool WriteAll(std::FILE* out, const std::string& text) {
+  return std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0;
+}
+
+bool WriteJsonFile(const std::string& path, const std::string& json) {
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) {
+    PrintError("cannot create the JSON file \"" + path + "\": " + std::strerror(errno) + ".");
+    return false;
+  }
+  const bool written = WriteAll(out, json);
+  const int writeErrno = errno;
+  const bool closed = std::fclose(out) == 0;
+  if (!written || !closed) {
+    PrintError("cannot write the JSON file \"" + path + "\": " + std::strerror(written ? errno : writeErrno) + ".");
+    return false;
+  }
+  return true;
+}
+
+int Run(const RunnerArgs& args) {
+  // As File, Open: the scenario goes into the fields, its calibration product is selected.
+  torv::Fields fields;
+  const torv::ScenarioLoad load = torv::LoadScenario(args.Scenario, fields);
+  if (!load.Ok()) {
+    PrintError(load.Error);
+    return kFailure;
+  }
+  torv::ResultGrids grids = torv::StartUpGrids();
+  if (load.Calibration) torv::SelectCalibrationProduct(grids, *load.Calibration);
+
+  torv::RandomSource rng = args.Seed ? torv::RandomSource(*args.Seed) : torv::RandomSource();
+  torv::LotFilePlacement placement;  // an empty folder: the name is taken in the current folder
+  if (args.LotFile) placement.Override = *args.LotFile;
+  torv::ModelState model;
+  const torv::RunReport report = torv::RunModel(fields, placement, rng, model, grids);
+  if (report.Refused()) {
+    PrintError("the run was refused:\n" + torv::ProblemsText(report.Problems));
+    return kFailure;
+  }
+
+  int status = kSuccess;
+  if (!report.LotFileError.empty()) {
+    PrintError(report.LotFileError);
+    status = kFailure;
+  }
+  const bool jsonToStdout = args.Json && *args.Json == "-";
+  // With the JSON on standard output the tables are left out, so it stays one valid object.
+  if (!WriteAll(stdout, jsonToStdout ? torv::cli::GridsAsJson(grids) : torv::cli::GridsAsText(grids))) {
+    PrintError(std::string("cannot write to standard output: ") + std::strerror(errno) + ".");
+    return kFailure;
+  }
+  if (args.Json && !jsonToStdout && !WriteJsonFile(*args.Json, torv::cli::GridsAsJson(grids))) status = kFailure;
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const torv::cli::ParsedArgs parsed = torv::cli::ParseRunnerArgs(argc, argv);
+  if (!parsed.Args) {
+    PrintError(parsed.Error);
+    std::fprintf(stderr, "%s\n", torv::cli::kUsage);
+    return kUsageError;
+  }
+  if (parsed.Args->Help) {
+    std::printf("%s\n", torv::cli::kUsage);
+    return kSuccess;
+  }
+  return Run(*parsed.Args);
+}
