@@ -1,0 +1,87 @@
+#include "ui/controls.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace torv::ui {
+
+void CheckBox::nextCheckState() { setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked); }
+
+QLineEdit* TextBox(QAnyStringView name, int width) {
+  auto* box = new QLineEdit;
+  box->setObjectName(name);
+  box->setFixedWidth(width);
+  return box;
+}
+
+QLabel* Label(const QString& caption, QAnyStringView name) {
+  auto* label = new QLabel(caption);
+  if (!name.isEmpty()) label->setObjectName(name);
+  return label;
+}
+
+QLabel* WrappingLabel(const QString& caption, QAnyStringView name) {
+  QLabel* label = Label(caption, name);
+  label->setWordWrap(true);
+  return label;
+}
+
+QGroupBox* Frame(QAnyStringView name, const QString& caption) {
+  auto* frame = new QGroupBox(caption);
+  frame->setObjectName(name);
+  return frame;
+}
+
+CheckBox* CheckBoxControl(QAnyStringView name, const QString& caption) {
+  auto* box = new CheckBox(caption);
+  box->setObjectName(name);
+  return box;
+}
+
+QRadioButton* OptionButton(QAnyStringView name, const QString& caption) {
+  auto* option = new QRadioButton(caption);
+  option->setObjectName(name);
+  return option;
+}
+
+QPushButton* CommandButton(QAnyStringView name, const QString& caption) {
+  auto* button = new QPushButton(caption);
+  button->setObjectName(name);
+  button->setAutoDefault(false);
+  return button;
+}
+
+QFrame* SeparatorLine() {
+  auto* line = new QFrame;
+  line->setFrameShape(QFrame::HLine);
+  line->setFrameShadow(QFrame::Sunken);
+  return line;
+}
+
+QGridLayout* FrameGrid(QWidget* frame) {
+  auto* grid = new QGridLayout(frame);
+  grid->setContentsMargins(8, 4, 8, 6);
+  grid->setHorizontalSpacing(8);
+  grid->setVerticalSpacing(4);
+  return grid;
+}
+
+QGroupBox* FieldsFrame(QAnyStringView name, const QString& caption, std::initializer_list<FieldLine> lines) {
+  QGroupBox* frame = Frame(name, caption);
+  QGridLayout* grid = FrameGrid(frame);
+  int row = 0;
+  for (const FieldLine& line : lines) {
+    grid->addWidget(WrappingLabel(line.Caption), row, 0);
+    grid->addWidget(TextBox(line.Control), row, 1, Qt::AlignTop);
+    ++row;
+  }
+  grid->setColumnStretch(0, 1);
+  return frame;
+}
+
+}  // namespace torv::ui

@@ -1,0 +1,31 @@
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "ui/controls.h"
+#include "ui/graph_chart.h"
+#include "ui/pages.h"
+
+using namespace Qt::StringLiterals;
+
+namespace torv::ui {
+
+GraphsPage::GraphsPage(QWidget* parent) : QWidget(parent) {
+  setObjectName(u"ela5Graphs"_s);
+  QGroupBox* select = Frame("fraGraphSelect", u"Graph Selection"_s);
+  auto* options = new QVBoxLayout(select);
+  options->setContentsMargins(8, 4, 8, 6);
+  options->addWidget(OptionButton("optGraphLsppFCS", u"Lspp concentration on FCS (large)"_s));
+  options->addWidget(OptionButton("optGraphLMRetail", u"LM concentration in RTE product."_s));
+
+  auto* left = new QVBoxLayout;
+  left->addWidget(select);
+  left->addStretch(1);
+  auto* page = new QHBoxLayout(this);
+  page->setContentsMargins(8, 6, 8, 6);
+  page->addLayout(left);
+  page->addWidget(new GraphChart, 1);
+}
+
+}  // namespace torv::ui

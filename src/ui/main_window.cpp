@@ -1,0 +1,516 @@
+#include "ui/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <filesystem>
+#include <vector>
+
+#include "results/grid_captions.h"
+#include "scenario/parameter_display.h"
+#include "ui/edit_commands.h"
+#include "ui/field_binding.h"
+#include "ui/graph_chart.h"
+#include "ui/pages.h"
+#include "ui/result_grid.h"
+#include "ui/run_worker.h"
+#include "ui/ui_text.h"
+
+using namespace Qt::StringLiterals;
+
+namespace torv::ui {
+
+namespace {
+
+const QString kOverview =
+    u"This model performs a risk assessment for Listeria monocytogenes based on food contact surface testing at the RTE processing line."_s;
+
+// Column widths of the result grids, in twips, column 0 first.
+const std::vector<int> kCalibrationWidths{1000, 1200, 1200, 1200};
+const std::vector<int> kOutputStatsWidths{1500, 1000, 1000, 1000, 1000};
+const std::vector<int> kContingencyWidths{1500, 1500, 1500, 1500};
+
+// The pages that Print shows and prints, numbered from 0: every input page
+// and the graph; not the simulation page nor the output tables.
+constexpr int kPrintedPages[] = {0, 1, 2, 3, 4, 6};
+
+// The window's font is "MS Sans Serif" where the system has it; elsewhere a
+// narrow sans serif of about its width, so the captions fit as laid out.
+QFont WindowFont() {
+  QFont font;
+  for (const QString& family : {u"MS Sans Serif"_s, u"DejaVu Sans Condensed"_s, u"Liberation Sans Narrow"_s}) {
+    if (QFontDatabase::hasFamily(family)) {
+      font.setFamily(family);
+      break;
+    }
+  }
+  font.setPixelSize(12);
+  return font;
+}
+
+std::optional<std::string> ChosenPath(const QString& path) {
+  if (path.isEmpty()) return std::nullopt;
+  return QFile::encodeName(path).toStdString();
+}
+
+bool IsEditShortcut(const QKeyEvent& key) {
+  return key.matches(QKeySequence::Cut) || key.matches(QKeySequence::Copy) || key.matches(QKeySequence::Paste);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(UserDialogs& dialogs, WindowOptions options, QWidget* parent)
+    : QMainWindow(parent),
+      dialogs_(dialogs),
+      programFolder_(options.ProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() : options.ProgramFolder),
+      worker_(new RunWorker(this)) {
+  setObjectName(u"frmMain"_s);
+  setWindowTitle(AppTitle());
+  setFont(WindowFont());
+  BuildPages();
+  BuildMenus();
+  BuildProgressPanel();
+  ConnectControls();
+  resize(760, 500 + menuBar()->sizeHint().height());
+  FormLoad(options.Seed);
+}
+
+MainWindow::~MainWindow() { worker_->Wait(); }
+
+// ---- Building the window --------------------------------------------------
+
+void MainWindow::BuildPages() {
+  tab_ = new QTabWidget;
+  tab_->setObjectName(u"tabTORVMain"_s);
+  tab_->setUsesScrollButtons(false);
+  tab_->addTab(new ProjectPage, u"&Project"_s);
+  tab_->addTab(new PlantDataPage, u"P&lant Data"_s);
+  tab_->addTab(new ContaminationPage, u"&Contamination Data"_s);
+  tab_->addTab(new PostProcessingPage, u"P&ost-Processing Data"_s);
+  tab_->addTab(new AdvancedPage, u"&Advanced Data"_s);
+  tab_->addTab(new SimulationPage, u"&Simulation"_s);
+  tab_->addTab(new GraphsPage, u"&Graphs"_s);
+  tab_->addTab(new OutputStatsPage, u"&Output Stats"_s);
+  setCentralWidget(tab_);
+
+  flxCalibration_ = tab_->findChild<ResultGrid*>(u"flxCalibration"_s);
+  flxOutputStats_ = tab_->findChild<ResultGrid*>(u"flxOutputStats"_s);
+  flxContingency_ = tab_->findChild<ResultGrid*>(u"flxContingency"_s);
+  flxContingencyLag_ = tab_->findChild<ResultGrid*>(u"flxContingencyLag"_s);
+  lblLogSSR_ = tab_->findChild<QLabel*>(u"lblLogSSR"_s);
+  grfOutput_ = tab_->findChild<GraphChart*>(u"grfOutput"_s);
+  optGraphLMRetail_ = tab_->findChild<QRadioButton*>(u"optGraphLMRetail"_s);
+  optGraphLsppFCS_ = tab_->findChild<QRadioButton*>(u"optGraphLsppFCS"_s);
+  optCalibrateDeliMeats_ = tab_->findChild<QRadioButton*>(u"optCalibrateDeliMeats"_s);
+  optCalibrateFrankfurters_ = tab_->findChild<QRadioButton*>(u"optCalibrateFrankfurters"_s);
+}
+
+void MainWindow::BuildMenus() {
+  auto menu = [this](const char* name, const QString& caption) {
+    QMenu* m = menuBar()->addMenu(caption);
+    m->setObjectName(QLatin1String(name));
+    return m;
+  };
+  auto item = [this](QMenu* m, const char* name, const QString& caption, void (MainWindow::*handler)(),
+                     bool enabled = true, const QKeySequence& shortcut = {}) {
+    QAction* action = m->addAction(caption);
+    action->setObjectName(QLatin1String(name));
+    action->setEnabled(enabled);
+    if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+    if (handler) connect(action, &QAction::triggered, this, handler);
+    return action;
+  };
+  QMenu* file = menu("mnuFile", u"&File"_s);
+  item(file, "mnuNew", u"&New"_s, &MainWindow::mnuNew_Click);
+  item(file, "mnuOpen", u"&Open"_s, &MainWindow::mnuOpen_Click);
+  item(file, "mnuSave", u"&Save"_s, &MainWindow::mnuSave_Click);
+  item(file, "mnuSaveAs", u"Save &As"_s, &MainWindow::mnuSaveAs_Click);
+  item(file, "mnuPrint", u"&Print"_s, &MainWindow::mnuPrint_Click, false);
+  item(file, "mnuExit", u"E&xit"_s, &MainWindow::mnuExit_Click);
+  QMenu* edit = menu("mnuEdit", u"&Edit"_s);
+  item(edit, "mnuCut", u"Cu&t"_s, &MainWindow::mnuCut_Click, true, QKeySequence(Qt::CTRL | Qt::Key_X));
+  item(edit, "mnuCopy", u"&Copy"_s, &MainWindow::mnuCopy_Click, true, QKeySequence(Qt::CTRL | Qt::Key_C));
+  item(edit, "mnuPaste", u"&Paste"_s, &MainWindow::mnuPaste_Click, true, QKeySequence(Qt::CTRL | Qt::Key_V));
+  QMenu* help = menu("mnuHelp", u"&Help"_s);
+  item(help, "mnuOverview", u"&Overview"_s, &MainWindow::mnuOverview_Click);
+  item(help, "mnuHelpContents", u"&Contents"_s, nullptr, false);
+  item(help, "mnuAbout", u"&About"_s, nullptr, false);
+}
+
+void MainWindow::BuildProgressPanel() {
+  auto* panel = new QFrame(this);
+  panel->setObjectName(u"fraRunProgress"_s);
+  panel->setFrameShape(QFrame::StyledPanel);
+  panel->setFrameShadow(QFrame::Raised);
+  panel->setAutoFillBackground(true);
+  auto* box = new QVBoxLayout(panel);
+  box->setContentsMargins(16, 12, 16, 12);
+  progressStage_ = new QLabel(panel);
+  progressStage_->setObjectName(u"lblRunStage"_s);
+  progressBar_ = new QProgressBar(panel);
+  progressBar_->setObjectName(u"prgRun"_s);
+  progressBar_->setRange(0, 1000);
+  box->addWidget(progressStage_);
+  box->addWidget(progressBar_);
+  panel->setFixedSize(360, 72);
+  panel->hide();
+  progressPanel_ = panel;
+}
+
+void MainWindow::ConnectControls() {
+  connect(tab_->findChild<QPushButton*>(u"cmdRunModel"_s), &QPushButton::clicked, this, &MainWindow::cmdRunModel_Click);
+  connect(tab_->findChild<QPushButton*>(u"cmdExampleData"_s), &QPushButton::clicked, this,
+          &MainWindow::cmdExampleData_Click);
+  connect(optCalibrateDeliMeats_, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) CalibrationOptionClicked(CalibrationProduct::DeliMeats);
+  });
+  connect(optCalibrateFrankfurters_, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) CalibrationOptionClicked(CalibrationProduct::Frankfurters);
+  });
+  for (QRadioButton* option : {optGraphLMRetail_, optGraphLsppFCS_})
+    connect(option, &QRadioButton::toggled, this, [this](bool on) {
+      if (on) DrawGraph();
+    });
+  // Ctrl+X, Ctrl+C and Ctrl+V reach the Edit menu's commands also where a
+  // text box or grid would otherwise take the keys for itself.
+  for (QWidget* control : tab_->findChildren<QLineEdit*>()) control->installEventFilter(this);
+  for (QWidget* control : tab_->findChildren<QPlainTextEdit*>()) control->installEventFilter(this);
+  for (QWidget* control : tab_->findChildren<ResultGrid*>()) control->installEventFilter(this);
+}
+
+// ---- Start-up ---------------------------------------------------------------
+
+void MainWindow::FormLoad(std::optional<uint32_t> seed) {
+  // The random source is seeded and makes its discarded start-up draw.
+  if (seed)
+    rng_.emplace(*seed);
+  else
+    rng_.emplace();
+  SizeRunArrays(ReadNLots(CurrentFields()), model_.Arrays);
+  tab_->setCurrentIndex(0);
+  LayOutGrids();
+  SelectCalibrationOption(CalibrationProduct::DeliMeats);
+}
+
+void MainWindow::LayOutGrids() {
+  WriteGridCaptions(grids_);
+  const struct {
+    ResultGrid* Grid;
+    const std::vector<int>& Widths;
+    const TextGrid& Captions;
+  } layouts[] = {{flxCalibration_, kCalibrationWidths, grids_.flxCalibration},
+                 {flxOutputStats_, kOutputStatsWidths, grids_.flxOutputStats},
+                 {flxContingency_, kContingencyWidths, grids_.flxContingency},
+                 {flxContingencyLag_, kContingencyWidths, grids_.flxContingencyLag}};
+  for (const auto& layout : layouts) {
+    layout.Grid->Reset();
+    for (size_t c = 0; c < layout.Widths.size(); ++c) layout.Grid->SetColWidthTwips(static_cast<int>(c), layout.Widths[c]);
+    layout.Grid->ShowTexts(layout.Captions);
+    layout.Grid->WidenForCaptions();
+  }
+}
+
+// ---- Fields and displays ----------------------------------------------------
+
+Fields MainWindow::CurrentFields() const { return ReadFields(*tab_); }
+
+void MainWindow::ShowFields(const Fields& fields) { WriteFields(*tab_, fields); }
+
+// The grids on screen are the master copy of their texts (the log SSR reads
+// the targets shown, whatever was pasted there), so the engine's copy is
+// refreshed from them before it is used.
+void MainWindow::PullGridTexts() {
+  grids_.flxCalibration = flxCalibration_->Texts();
+  grids_.flxOutputStats = flxOutputStats_->Texts();
+  grids_.flxContingency = flxContingency_->Texts();
+  grids_.flxContingencyLag = flxContingencyLag_->Texts();
+}
+
+void MainWindow::ShowCalibrationGrid() {
+  flxCalibration_->ShowTexts(grids_.flxCalibration);
+  lblLogSSR_->setText(Qs(grids_.lblLogSSR));
+}
+
+void MainWindow::ShowGrids() {
+  ShowCalibrationGrid();
+  flxOutputStats_->ShowTexts(grids_.flxOutputStats);
+  flxContingency_->ShowTexts(grids_.flxContingency);
+  flxContingencyLag_->ShowTexts(grids_.flxContingencyLag);
+}
+
+void MainWindow::SelectCalibrationOption(CalibrationProduct product) {
+  QRadioButton* option = product == CalibrationProduct::Frankfurters ? optCalibrateFrankfurters_ : optCalibrateDeliMeats_;
+  SetOptionSelected(*option, true);
+  CalibrationOptionClicked(product);
+}
+
+void MainWindow::CalibrationOptionClicked(CalibrationProduct product) {
+  PullGridTexts();
+  SelectCalibrationProduct(grids_, product);
+  ShowCalibrationGrid();
+}
+
+void MainWindow::DrawGraph() {
+  GraphChoice choice = GraphChoice::None;
+  if (optGraphLMRetail_->isChecked())
+    choice = GraphChoice::LMRetail;
+  else if (optGraphLsppFCS_->isChecked())
+    choice = GraphChoice::LsppFCS;
+  ShowCurve(GraphCurve(model_, choice));
+}
+
+void MainWindow::ShowCurve(const std::optional<CurvePoints>& curve) {
+  if (curve) grfOutput_->PlotPoints(curve->X, curve->Y, Qs(curve->XTitle), Qs(curve->YTitle));
+}
+
+// ---- Run Model --------------------------------------------------------------
+
+void MainWindow::cmdRunModel_Click() {
+  if (running_) return;
+  const Fields fields = CurrentFields();
+  PullGridTexts();
+  running_ = true;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  SetTakingInput(false);
+  ShowRunProgress(Qs(stage::kPreparing), 0.0);
+  report_ = {};
+  retailCurve_.reset();
+
+  // The hooks run on the worker thread: what the window must do itself is
+  // posted to its own thread, in the order the run reaches it.
+  struct Posted {
+    std::string Stage;
+    int Permille = -1;
+  };
+  auto posted = std::make_shared<Posted>();
+  RunHooks hooks;
+  hooks.Progress = [this, posted](std::string_view stageName, double fraction) {
+    const int permille = static_cast<int>(fraction * 1000);
+    if (stageName == posted->Stage && permille < posted->Permille + 5) return;
+    posted->Stage = std::string(stageName);
+    posted->Permille = permille;
+    QMetaObject::invokeMethod(
+        this, [this, text = Qs(stageName), fraction] { ShowRunProgress(text, fraction); }, Qt::QueuedConnection);
+  };
+  hooks.AfterLotFile = [this] { QMetaObject::invokeMethod(this, [this] { dialogs_.Beep(); }, Qt::QueuedConnection); };
+  hooks.RetailGraph = [this](const std::optional<CurvePoints>& curve) { retailCurve_ = curve; };
+  const LotFilePlacement placement{std::filesystem::path(QFile::encodeName(programFolder_).toStdString()), std::nullopt};
+
+  connect(worker_, &RunWorker::finished, this, &MainWindow::RunFinished, Qt::SingleShotConnection);
+  worker_->Start([this, fields, placement, hooks] {
+    report_ = RunModel(fields, placement, *rng_, model_, grids_, hooks);
+  });
+}
+
+void MainWindow::RunFinished() {
+  running_ = false;
+  progressPanel_->hide();
+  SetTakingInput(true);
+  if (report_.Refused()) {
+    QApplication::restoreOverrideCursor();
+    Message(u"The model cannot be run:\n\n"_s + Qs(ProblemsText(report_.Problems)), MessageButtons::Ok,
+            MessageIcon::Exclamation, MessageAnswer::Ok);
+    Q_EMIT runFinished();
+    return;
+  }
+  ShowCalibrationGrid();
+  // The retail graph, as selecting its option draws it.
+  SetOptionSelected(*optGraphLMRetail_, true);
+  ShowCurve(retailCurve_);
+  flxOutputStats_->ShowTexts(grids_.flxOutputStats);
+  flxContingency_->ShowTexts(grids_.flxContingency);
+  flxContingencyLag_->ShowTexts(grids_.flxContingencyLag);
+  QApplication::restoreOverrideCursor();
+  if (!report_.LotFileError.empty())
+    Message(Qs(report_.LotFileError), MessageButtons::Ok, MessageIcon::Exclamation, MessageAnswer::Ok);
+  Q_EMIT runFinished();
+}
+
+void MainWindow::ShowRunProgress(const QString& stage, double fraction) {
+  if (!running_) return;
+  progressStage_->setText(stage);
+  progressBar_->setValue(static_cast<int>(fraction * 1000));
+  if (!progressPanel_->isVisible()) {
+    const QRect area = tab_->geometry();
+    progressPanel_->move(area.center() - QPoint(progressPanel_->width() / 2, progressPanel_->height() / 2));
+    progressPanel_->show();
+    progressPanel_->raise();
+  }
+}
+
+void MainWindow::SetTakingInput(bool taking) {
+  tab_->setEnabled(taking);
+  menuBar()->setEnabled(taking);
+}
+
+bool MainWindow::RunInProgress() const { return running_; }
+
+// ---- Scenario commands ------------------------------------------------------
+
+MessageAnswer MainWindow::Message(const QString& text, MessageButtons buttons, MessageIcon icon,
+                                  MessageAnswer defaultAnswer) {
+  return dialogs_.ShowMessage(this, MessageRequest{AppTitle(), text, buttons, icon, defaultAnswer});
+}
+
+void MainWindow::ReportFailure(const CommandOutcome& outcome) {
+  Message(Qs(outcome.Error), MessageButtons::Ok, MessageIcon::Critical, MessageAnswer::Ok);
+}
+
+void MainWindow::ApplyLoad(const CommandOutcome& outcome, const Fields& fields) {
+  switch (outcome.Status) {
+    case CommandStatus::Done:
+      ShowFields(fields);
+      if (outcome.Calibration) SelectCalibrationOption(*outcome.Calibration);
+      break;
+    case CommandStatus::Failed: ReportFailure(outcome); break;
+    case CommandStatus::Cancelled:
+    case CommandStatus::NeedsSaveAsDialog: break;
+  }
+}
+
+void MainWindow::cmdExampleData_Click() {
+  if (running_) return;
+  if (Message(Qs(kExampleDataWarning), MessageButtons::YesNo, MessageIcon::None, MessageAnswer::Yes) !=
+      MessageAnswer::Yes)
+    return;
+  Fields fields = CurrentFields();
+  const CommandOutcome outcome = ExampleDataCommand(QFile::encodeName(programFolder_).toStdString(), fields);
+  ApplyLoad(outcome, fields);
+}
+
+void MainWindow::mnuNew_Click() {
+  if (running_) return;
+  if (Message(Qs(kNewScenarioWarning), MessageButtons::YesNo, MessageIcon::Exclamation, MessageAnswer::No) !=
+      MessageAnswer::Yes)
+    return;
+  Fields fields = CurrentFields();
+  NewScenarioFields(fields);
+  ShowFields(fields);
+}
+
+void MainWindow::mnuOpen_Click() {
+  if (running_) return;
+  const QString path = dialogs_.AskPath(this, {FileDialogKind::Open, Qs(kOpenDialogTitle), Qs(kOpenDialogFilter)});
+  Fields fields = CurrentFields();
+  const CommandOutcome outcome = OpenCommand(session_, ChosenPath(path), fields);
+  ApplyLoad(outcome, fields);
+}
+
+void MainWindow::mnuSave_Click() {
+  if (running_) return;
+  const Fields fields = CurrentFields();
+  const CommandOutcome outcome = SaveCommand(session_, fields);
+  if (outcome.Status == CommandStatus::NeedsSaveAsDialog)
+    SaveAsDialogAndSave(fields);
+  else if (outcome.Status == CommandStatus::Failed)
+    ReportFailure(outcome);
+}
+
+void MainWindow::mnuSaveAs_Click() {
+  if (running_) return;
+  SaveAsDialogAndSave(CurrentFields());
+}
+
+void MainWindow::SaveAsDialogAndSave(const Fields& fields) {
+  const QString path =
+      dialogs_.AskPath(this, {FileDialogKind::Save, Qs(kSaveAsDialogTitle), Qs(kSaveAsDialogFilter)});
+  const CommandOutcome outcome = SaveAsCommand(session_, ChosenPath(path), fields);
+  if (outcome.Status == CommandStatus::Failed) ReportFailure(outcome);
+}
+
+QString MainWindow::CurrentScenarioPath() const { return QFile::decodeName(session_.CurrentScenarioPath.c_str()); }
+
+// ---- Print, Exit, Edit, Help ------------------------------------------------
+
+void MainWindow::mnuPrint_Click() {
+  if (running_) return;
+  QPrinter printer(QPrinter::HighResolution);
+  QPrintDialog dialog(&printer, this);
+  if (dialog.exec() == QDialog::Accepted) PrintPages(printer);
+}
+
+void MainWindow::PrintPages(QPrinter& printer) {
+  const int remembered = tab_->currentIndex();
+  QPainter painter(&printer);
+  bool first = true;
+  for (int page : kPrintedPages) {
+    tab_->setCurrentIndex(page);
+    const QPixmap image = grab();
+    if (!first) printer.newPage();
+    first = false;
+    const QRect area = painter.viewport();
+    const QSize size = image.size().scaled(area.size(), Qt::KeepAspectRatio);
+    painter.setViewport(area.x(), area.y(), size.width(), size.height());
+    painter.setWindow(image.rect());
+    painter.drawPixmap(0, 0, image);
+    painter.setViewport(area);
+    painter.setWindow(area);
+  }
+  painter.end();
+  tab_->setCurrentIndex(remembered);
+}
+
+void MainWindow::mnuExit_Click() { close(); }
+
+void MainWindow::mnuCut_Click() {
+  if (!running_) CutCommand(focusWidget());
+}
+
+void MainWindow::mnuCopy_Click() {
+  if (!running_) CopyCommand(focusWidget());
+}
+
+void MainWindow::mnuPaste_Click() {
+  if (!running_) PasteCommand(focusWidget());
+}
+
+void MainWindow::mnuOverview_Click() {
+  Message(kOverview, MessageButtons::Ok, MessageIcon::None, MessageAnswer::Ok);
+}
+
+// ---- Events -------------------------------------------------------------------
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  // Left unaccepted, the override lets the menu's shortcut act.
+  if (event->type() == QEvent::ShortcutOverride && IsEditShortcut(*static_cast<QKeyEvent*>(event))) {
+    event->ignore();
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // A run cannot be stopped part way; the window closes once it is over.
+  if (running_) {
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (progressPanel_ && progressPanel_->isVisible()) {
+    const QRect area = tab_->geometry();
+    progressPanel_->move(area.center() - QPoint(progressPanel_->width() / 2, progressPanel_->height() / 2));
+  }
+}
+
+}  // namespace torv::ui

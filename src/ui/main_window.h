@@ -1,0 +1,138 @@
+#pragma once
+// frmMain, the program's one window: eight tabbed pages of inputs, results
+// and the chart, the menu bar, and the model state it owns for the life of
+// the program (random source, ParameterSet and run arrays, result grids,
+// current scenario file).
+#include <QMainWindow>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+#include "model/fields.h"
+#include "model/random_source.h"
+#include "model/run_driver.h"
+#include "results/calibration.h"
+#include "results/graph_curve.h"
+#include "results/result_grids.h"
+#include "results/run_model.h"
+#include "scenario/scenario_commands.h"
+#include "ui/user_dialogs.h"
+
+class QLabel;
+class QPrinter;
+class QProgressBar;
+class QRadioButton;
+class QTabWidget;
+
+namespace torv::ui {
+
+class GraphChart;
+class ResultGrid;
+class RunWorker;
+
+struct WindowOptions {
+  // Seeds the random source with a fixed value (tests, screenshots); the
+  // program seeds it from the clock.
+  std::optional<uint32_t> Seed;
+  // The folder of the example scenario and of the lot file; empty means the
+  // folder that holds the executable.
+  QString ProgramFolder;
+};
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit MainWindow(UserDialogs& dialogs, WindowOptions options = {}, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // Event handlers of the window's buttons and menu items.
+  void cmdRunModel_Click();
+  void cmdExampleData_Click();
+  void mnuNew_Click();
+  void mnuOpen_Click();
+  void mnuSave_Click();
+  void mnuSaveAs_Click();
+  void mnuPrint_Click();
+  void mnuExit_Click();
+  void mnuCut_Click();
+  void mnuCopy_Click();
+  void mnuPaste_Click();
+  void mnuOverview_Click();
+
+  // Shows pages 0, 1, 2, 3, 4 and 6 in turn and prints an image of the whole
+  // window for each, then shows the page that was on show before.
+  void PrintPages(QPrinter& printer);
+
+  bool RunInProgress() const;
+  QString CurrentScenarioPath() const;
+  QString ProgramFolder() const { return programFolder_; }
+
+ Q_SIGNALS:
+  // A run is over and every display shows its results (or its refusal was
+  // shown). Tests wait on this.
+  void runFinished();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void BuildPages();
+  void BuildMenus();
+  void BuildProgressPanel();
+  void ConnectControls();
+  void FormLoad(std::optional<uint32_t> seed);
+  void LayOutGrids();
+
+  Fields CurrentFields() const;
+  void ShowFields(const Fields& fields);
+  void PullGridTexts();
+  void ShowGrids();
+  void ShowCalibrationGrid();
+  void SelectCalibrationOption(CalibrationProduct product);
+  void CalibrationOptionClicked(CalibrationProduct product);
+  void DrawGraph();
+  void ShowCurve(const std::optional<CurvePoints>& curve);
+
+  void RunFinished();
+  void ShowRunProgress(const QString& stage, double fraction);
+  void SetTakingInput(bool taking);
+  void ApplyLoad(const CommandOutcome& outcome, const Fields& fields);
+  void ReportFailure(const CommandOutcome& outcome);
+  MessageAnswer Message(const QString& text, MessageButtons buttons, MessageIcon icon, MessageAnswer defaultAnswer);
+  void SaveAsDialogAndSave(const Fields& fields);
+
+  UserDialogs& dialogs_;
+  QString programFolder_;
+
+  // Model state, owned for the life of the window.
+  std::optional<RandomSource> rng_;
+  ModelState model_;
+  ResultGrids grids_;
+  ScenarioSession session_;
+
+  // What the run on the worker thread hands back.
+  RunReport report_;
+  std::optional<CurvePoints> retailCurve_;
+  bool running_ = false;
+
+  QTabWidget* tab_ = nullptr;
+  ResultGrid* flxCalibration_ = nullptr;
+  ResultGrid* flxOutputStats_ = nullptr;
+  ResultGrid* flxContingency_ = nullptr;
+  ResultGrid* flxContingencyLag_ = nullptr;
+  QLabel* lblLogSSR_ = nullptr;
+  GraphChart* grfOutput_ = nullptr;
+  QRadioButton* optGraphLMRetail_ = nullptr;
+  QRadioButton* optGraphLsppFCS_ = nullptr;
+  QRadioButton* optCalibrateDeliMeats_ = nullptr;
+  QRadioButton* optCalibrateFrankfurters_ = nullptr;
+  QWidget* progressPanel_ = nullptr;
+  QLabel* progressStage_ = nullptr;
+  QProgressBar* progressBar_ = nullptr;
+  RunWorker* worker_ = nullptr;
+};
+
+}  // namespace torv::ui

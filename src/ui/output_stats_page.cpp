@@ -1,0 +1,36 @@
+#include <QGridLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "ui/controls.h"
+#include "ui/pages.h"
+#include "ui/result_grid.h"
+
+using namespace Qt::StringLiterals;
+
+namespace torv::ui {
+
+OutputStatsPage::OutputStatsPage(QWidget* parent) : QWidget(parent) {
+  setObjectName(u"elaTab6"_s);
+  auto* page = new QGridLayout(this);
+  page->setContentsMargins(10, 8, 10, 8);
+  page->setHorizontalSpacing(14);
+  page->setVerticalSpacing(6);
+  page->addWidget(new ResultGrid("flxOutputStats", 13, 5), 0, 0, 1, 2, Qt::AlignLeft);
+
+  QLabel* heading = Label(u"Contingency Table"_s, "lblContingency");
+  QFont bold = heading->font();
+  bold.setBold(true);
+  heading->setFont(bold);
+  page->addWidget(heading, 1, 0, 1, 2);
+
+  page->addWidget(WrappingLabel(u"Large Plant Results.  Simulataneous tests."_s, "lblContingencySimultaneous"), 2, 0,
+                  Qt::AlignTop);
+  page->addWidget(new ResultGrid("flxContingency", 4, 4), 2, 1, Qt::AlignLeft);
+  page->addWidget(WrappingLabel(u"Large Plant Results.  Lagged tests."_s, "lblContingencyLagged"), 3, 0, Qt::AlignTop);
+  page->addWidget(new ResultGrid("flxContingencyLag", 4, 4), 3, 1, Qt::AlignLeft);
+  page->setColumnStretch(2, 1);
+  page->setRowStretch(4, 1);
+}
+
+}  // namespace torv::ui

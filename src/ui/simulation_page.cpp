@@ -1,0 +1,88 @@
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "ui/controls.h"
+#include "ui/pages.h"
+#include "ui/result_grid.h"
+
+using namespace Qt::StringLiterals;
+
+namespace torv::ui {
+
+namespace {
+
+QGroupBox* SimulationDataFrame() {
+  QGroupBox* frame = Frame("frmSimulationData", u"Simulation Data"_s);
+  QGridLayout* grid = FrameGrid(frame);
+  grid->addWidget(Label(u"No. Lots to Simulate:"_s), 0, 0);
+  grid->addWidget(TextBox("txtNLots", 90), 0, 1);
+  grid->addWidget(Label(u"Output file: "_s), 1, 0);
+  grid->addWidget(TextBox("txtOutputFile", 170), 1, 1);
+  grid->setColumnStretch(2, 1);
+  return frame;
+}
+
+QHBoxLayout* LogSSRLine() {
+  auto* line = new QHBoxLayout;
+  line->addWidget(Label(u"Log SSR:"_s, "lblLogSSRcaption"));
+  QLabel* value = Label(QString(), "lblLogSSR");
+  value->setFrameShape(QFrame::Panel);
+  value->setFrameShadow(QFrame::Sunken);
+  value->setMinimumWidth(150);
+  value->setAutoFillBackground(true);
+  value->setBackgroundRole(QPalette::Base);
+  value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  line->addWidget(value);
+  line->addStretch(1);
+  return line;
+}
+
+QGroupBox* CalibrationChoiceFrame() {
+  QGroupBox* frame = Frame("fraCalibrationChoice", u"Calibration Choice"_s);
+  auto* box = new QVBoxLayout(frame);
+  box->setContentsMargins(8, 4, 8, 6);
+  box->addWidget(OptionButton("optCalibrateFrankfurters", u"Frankfurters"_s));
+  box->addWidget(OptionButton("optCalibrateDeliMeats", u"RTE Deli Meats"_s));
+  return frame;
+}
+
+QGroupBox* CalibrationFrame() {
+  QGroupBox* frame = Frame("fraCalibration", u"Calibration Basics - Retail LM/g"_s);
+  auto* box = new QVBoxLayout(frame);
+  box->setContentsMargins(8, 6, 8, 8);
+  box->addWidget(new ResultGrid("flxCalibration", 10, 4));
+  return frame;
+}
+
+}  // namespace
+
+SimulationPage::SimulationPage(QWidget* parent) : QWidget(parent) {
+  setObjectName(u"elaSimulation"_s);
+  auto* left = new QVBoxLayout;
+  left->setSpacing(10);
+  left->addWidget(SimulationDataFrame());
+  QPushButton* run = CommandButton("cmdRunModel", u"&Run Model"_s);
+  run->setToolTip(u"Click button to start the model."_s);
+  run->setMinimumSize(120, 32);
+  left->addWidget(run, 0, Qt::AlignLeft);
+  left->addLayout(LogSSRLine());
+  left->addWidget(CalibrationChoiceFrame());
+  left->addStretch(1);
+
+  auto* right = new QVBoxLayout;
+  right->addWidget(CalibrationFrame());
+  right->addStretch(1);
+
+  auto* page = new QHBoxLayout(this);
+  page->setContentsMargins(8, 6, 8, 6);
+  page->setSpacing(12);
+  page->addLayout(left, 1);
+  page->addLayout(right);
+}
+
+}  // namespace torv::ui

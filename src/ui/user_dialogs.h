@@ -1,0 +1,53 @@
+#pragma once
+// The window asks the user through this seam: message boxes, the open and
+// save dialogs and the beep. The program uses the system's; the tests answer
+// them from a script, so nothing waits on a person or a timer.
+#include <QString>
+
+class QWidget;
+
+namespace torv::ui {
+
+enum class MessageButtons { Ok, YesNo };
+enum class MessageIcon { None, Exclamation, Critical };
+enum class MessageAnswer { Ok, Yes, No };
+
+struct MessageRequest {
+  QString Title;
+  QString Text;
+  MessageButtons Buttons = MessageButtons::Ok;
+  MessageIcon Icon = MessageIcon::None;
+  MessageAnswer Default = MessageAnswer::Ok;
+};
+
+enum class FileDialogKind { Open, Save };
+
+struct FileRequest {
+  FileDialogKind Kind = FileDialogKind::Open;
+  QString Title;
+  QString Filter;  // pairs of description and pattern joined by "|", as the commands give them
+};
+
+class UserDialogs {
+ public:
+  virtual ~UserDialogs() = default;
+  virtual MessageAnswer ShowMessage(QWidget* parent, const MessageRequest& request) = 0;
+  // The chosen path, or empty when the user cancelled.
+  virtual QString AskPath(QWidget* parent, const FileRequest& request) = 0;
+  virtual void Beep() = 0;
+};
+
+// The desktop's own message boxes, file dialogs and beep.
+class SystemDialogs : public UserDialogs {
+ public:
+  MessageAnswer ShowMessage(QWidget* parent, const MessageRequest& request) override;
+  QString AskPath(QWidget* parent, const FileRequest& request) override;
+  void Beep() override;
+};
+
+// "Data Files (*.dat)|*.dat|All Files (*.*)|*.*" as a Qt name filter:
+// "Data Files (*.dat);;All Files (*)". "*.*" becomes "*" so that files
+// without an extension are listed too.
+QString NameFilterFromPairs(const QString& pairs);
+
+}  // namespace torv::ui
