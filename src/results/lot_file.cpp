@@ -7,7 +7,7 @@
 #include <memory>
 #include <system_error>
 
-#include "model/number_text.h"
+#include "results/lot_number_text.h"
 
 namespace torv {
 namespace {
@@ -53,7 +53,7 @@ class RecordWriter {
   }
   void Logical(bool v) { Text(v ? std::string_view("#TRUE#,") : std::string_view("#FALSE#,")); }
   void Number(double v) {
-    p_ += FormatGeneral15(v, p_);
+    p_ = AppendGeneral15(p_, v);
     *p_++ = ',';
   }
   // The last field ends the record instead of a comma.
