@@ -17,8 +17,8 @@ void Report(const RunHooks& hooks, std::string_view stageName, double fraction) 
   if (hooks.Progress) hooks.Progress(stageName, fraction);
 }
 
-std::string WriteLotFile(const ModelState& model, const LotFilePlacement& placement, const RunHooks& hooks) {
-  const std::optional<std::filesystem::path> path = LotFilePath(model.Params.OutputFile, placement);
+std::string WriteLotFile(const ModelState& model, const std::optional<std::filesystem::path>& path,
+                         const RunHooks& hooks) {
   if (!path) return {};
   std::function<void(double)> recordsDone;
   if (hooks.Progress)
@@ -49,7 +49,8 @@ RunReport RunModel(const Fields& fields, const LotFilePlacement& placement, Rand
   Report(hooks, stage::kRetailSample, kRetailShare);
   SelectRetailLots(model.Params, rng, model.Arrays);
   Report(hooks, stage::kLotFile, kLotFileShare);
-  report.LotFileError = WriteLotFile(model, placement, hooks);
+  report.LotFile = LotFilePath(model.Params.OutputFile, placement);
+  report.LotFileError = WriteLotFile(model, report.LotFile, hooks);
   if (hooks.AfterLotFile) hooks.AfterLotFile();
   Report(hooks, stage::kCalibration, kCalibrationShare);
   ShowCalibration(model.Arrays, grids);

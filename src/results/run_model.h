@@ -2,6 +2,7 @@
 // The whole run, as the "&Run Model" button starts it: the simulation (steps
 // 2 to 8), then the retail sample, the lot file, the calibration, the retail
 // graph and the output tables, each finished before the next begins.
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -44,6 +45,8 @@ struct RunReport {
   // The run completed, but its lot file could not be written: the message
   // names the file and what failed. Every display is filled all the same.
   std::string LotFileError;
+  // The lot file the run wrote, or tried to write; none for an empty name.
+  std::optional<std::filesystem::path> LotFile;
 
   bool Refused() const { return !Problems.empty(); }
 };

@@ -163,7 +163,8 @@ TEST(RunModel, AnOverridePathIsUsedAsGivenWhateverTheName) {
   const RunReport report = RunModel(f, {"/nonexistent", path}, rng, model, grids);
   ASSERT_FALSE(report.Refused()) << ProblemsText(report.Problems);
   EXPECT_EQ(report.LotFileError, "");
-  EXPECT_EQ(ReadFile(path).size() > 0, true);
+  EXPECT_EQ(report.LotFile, path);
+  EXPECT_EQ(ReadFile(path).substr(0, 13), "\"Plant Size\",");
 }
 
 TEST(RunModel, AnEmptyNameWritesNoFileAndTheRunGoesOn) {
@@ -176,6 +177,7 @@ TEST(RunModel, AnEmptyNameWritesNoFileAndTheRunGoesOn) {
   const RunReport report = RunModel(f, {folder.Path(), std::nullopt}, rng, model, grids);
   ASSERT_FALSE(report.Refused());
   EXPECT_EQ(report.LotFileError, "");
+  EXPECT_EQ(report.LotFile, std::nullopt);
   EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
   ExpectEveryDisplayFilled(grids, 500);
 }
