@@ -30,17 +30,17 @@ std::string Reason(int error) { return std::generic_category().message(error); }
 // Fills a large buffer record by record and hands it to the file whole.
 class RecordWriter {
  public:
-  explicit RecordWriter(std::FILE* file) : file_(file), buffer_(new char[kBufferSize]), p_(buffer_.get()) {}
+  RecordWriter(std::FILE* file, char* buffer) : file_(file), buffer_(buffer), p_(buffer) {}
 
   bool Room() {
     if (static_cast<size_t>(end() - p_) >= kRecordRoom) return true;
     return Flush();
   }
   bool Flush() {
-    const size_t n = static_cast<size_t>(p_ - buffer_.get());
-    p_ = buffer_.get();
+    const size_t n = static_cast<size_t>(p_ - buffer_);
+    p_ = buffer_;
     if (n == 0) return true;
-    return std::fwrite(buffer_.get(), 1, n, file_) == n;
+    return std::fwrite(buffer_, 1, n, file_) == n;
   }
 
   void Text(std::string_view s) {
@@ -63,9 +63,9 @@ class RecordWriter {
   }
 
  private:
-  char* end() const { return buffer_.get() + kBufferSize; }
+  char* end() const { return buffer_ + kBufferSize; }
   std::FILE* file_;
-  std::unique_ptr<char[]> buffer_;
+  char* buffer_;
   char* p_;
 };
 
@@ -154,6 +154,7 @@ std::vector<Problem> CheckOutputFileName(const Fields& fields) {
 std::string WriteLotOutputFile(const RunArrays& a, const std::filesystem::path& path,
                                const std::function<void(double)>& recordsDone) {
   const std::string shown = path.string();
+  const std::unique_ptr<char[]> buffer(new char[kBufferSize]);
   errno = 0;
   std::FILE* file = std::fopen(shown.c_str(), "wb");
   if (!file) return "Could not create the lot file \"" + shown + "\": " + Reason(errno) + ".";
@@ -162,7 +163,7 @@ std::string WriteLotOutputFile(const RunArrays& a, const std::filesystem::path& 
   bool written = false;
   int error = 0;
   {
-    RecordWriter w(file);
+    RecordWriter w(file, buffer.get());
     w.Text(kHeader);
     written = WriteRecords(w, a, recordsDone);
     if (!written) error = errno;
