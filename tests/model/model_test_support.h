@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "model/parameter_set.h"
 #include "model/random_source.h"
 #include "model/run_arrays.h"
+#include "model/run_driver.h"
 
 namespace torv::model_tests {
 
@@ -75,6 +77,45 @@ inline RunArrays SizedArrays(int32_t nLots) {
 // Marks the production days of a plant as contamination days.
 inline void MarkDays(RunArrays& a, int size, std::initializer_list<int> days) {
   for (int d : days) a.ContaminationDay[size][d] = 1;
+}
+
+// Every column of every plant size, the calendars, the retail arrays and the
+// ParameterSet of two runs are identical, bit for bit.
+inline void ExpectSameRun(const ModelState& a, const ModelState& b) {
+  EXPECT_EQ(a.Params, b.Params);
+  EXPECT_EQ(a.Arrays.NLots, b.Arrays.NLots);
+  for (int s = Large; s <= VerySmall; ++s) {
+    const PlantLots &x = a.Arrays.Lots[s], &y = b.Arrays.Lots[s];
+    SCOPED_TRACE("plant size " + std::to_string(s));
+    EXPECT_EQ(x.FCSSampled, y.FCSSampled);
+    EXPECT_EQ(x.EnhancedCleaning, y.EnhancedCleaning);
+    EXPECT_EQ(x.FCSResult, y.FCSResult);
+    EXPECT_EQ(x.LotResult, y.LotResult);
+    EXPECT_EQ(x.SampledByRule, y.SampledByRule);
+    EXPECT_EQ(x.SampledByFCS, y.SampledByFCS);
+    EXPECT_EQ(x.Day, y.Day);
+    EXPECT_EQ(x.FCSSwabArea, y.FCSSwabArea);
+    EXPECT_EQ(x.GIPEffic, y.GIPEffic);
+    EXPECT_EQ(x.CEAdded, y.CEAdded);
+    EXPECT_EQ(x.FCSArea, y.FCSArea);
+    EXPECT_EQ(x.FCSSanitationEffic, y.FCSSanitationEffic);
+    EXPECT_EQ(x.FCSLsspAtEndLot, y.FCSLsspAtEndLot);
+    EXPECT_EQ(x.LM, y.LM);
+    EXPECT_EQ(x.LMPP, y.LMPP);
+    EXPECT_EQ(x.LMRetail, y.LMRetail);
+    EXPECT_EQ(x.Lspp, y.Lspp);
+    EXPECT_EQ(x.LotMass, y.LotMass);
+    EXPECT_EQ(x.LotMassSampled, y.LotMassSampled);
+    EXPECT_EQ(x.Ratio, y.Ratio);
+    EXPECT_EQ(x.TC, y.TC);
+    EXPECT_EQ(x.PPReduct, y.PPReduct);
+    EXPECT_TRUE(a.Arrays.ContaminationDay[s] == b.Arrays.ContaminationDay[s]) << "contamination calendars differ";
+  }
+  EXPECT_EQ(a.Arrays.RetailLM, b.Arrays.RetailLM);
+  EXPECT_EQ(a.Arrays.RetailSelection, b.Arrays.RetailSelection);
+  EXPECT_EQ(a.Arrays.NLotsSelected, b.Arrays.NLotsSelected);
+  EXPECT_EQ(a.Arrays.NLotsToRetail, b.Arrays.NLotsToRetail);
+  EXPECT_EQ(a.Arrays.NRetailLots, b.Arrays.NRetailLots);
 }
 
 }  // namespace torv::model_tests

@@ -1,0 +1,228 @@
+// Inputs that would hang a run, crash it or index outside its arrays are
+// refused before anything changes, naming the field and the limit; the limits
+// themselves, and everything else the model tolerates, still run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/parameter_set.h"
+#include "model/run_checks.h"
+#include "model/run_driver.h"
+#include "tests/model/model_test_support.h"
+#include "tests/support/scenario_fixture.h"
+
+namespace torv {
+namespace {
+
+using Edits = std::vector<std::pair<const char*, const char*>>;
+
+Fields Scenario(const Edits& edits, int nLots = 100) {
+  Fields f = testing_support::RealisticScenario(nLots);
+  for (const auto& [control, text] : edits) f.SetText(control, text);
+  return f;
+}
+
+const Problem* ProblemFor(const std::vector<Problem>& problems, const std::string& control) {
+  for (const Problem& p : problems)
+    if (p.Control == control) return &p;
+  return nullptr;
+}
+
+struct RefusalCase {
+  const char* name;
+  Edits edits;
+  const char* control;  // the field the problem must name
+  const char* limit;    // words of the limit the message must give
+};
+
+class RefusalTest : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(RefusalTest, NamesTheFieldByCaptionAndControlWithItsLimit) {
+  const RefusalCase& c = GetParam();
+  const std::vector<Problem> problems = CheckRunInputs(Scenario(c.edits));
+  const Problem* problem = ProblemFor(problems, c.control);
+  ASSERT_NE(problem, nullptr) << "no problem names " << c.control << "; got:\n" << ProblemsText(problems);
+  const std::string caption = CaptionOf(c.control);
+  ASSERT_FALSE(caption.empty());
+  const std::string text = problem->Text();
+  EXPECT_NE(text.find(caption), std::string::npos) << text;
+  EXPECT_NE(text.find(std::string("(") + c.control + ")"), std::string::npos) << text;
+  EXPECT_NE(problem->Message.find(c.limit), std::string::npos) << text;
+  for (const Problem& p : problems) EXPECT_EQ(p.Control, c.control) << "only the edited field is at fault";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusalTest,
+    ::testing::Values(
+        // 1. lot count
+        RefusalCase{"NLotsBelow100", {{"txtNLots", "99"}}, "txtNLots", "100"},
+        RefusalCase{"NLotsRoundsBelow100", {{"txtNLots", "99.49"}}, "txtNLots", "100"},
+        RefusalCase{"NLotsEmpty", {{"txtNLots", ""}}, "txtNLots", "100"},
+        RefusalCase{"NLotsAbove2000000", {{"txtNLots", "2000001"}}, "txtNLots", "2000000"},
+        // 2. the Large plant's mean lot mass scales every FCS area
+        RefusalCase{"LargeLotMassZero", {{"txtLotMassMeanLarge", "0"}}, "txtLotMassMeanLarge", "0"},
+        // 3. a calendar that cannot advance (10^-0.3010299956639812 is 0.5 exactly)
+        RefusalCase{"GapRoundsToZero", {{"txtCEMean", "-0.5"}, {"txtCEStdDev", "0"}}, "txtCEMean", "1 day"},
+        RefusalCase{"GapJustUnderHalfADay", {{"txtCEMean", "-0.30103"}, {"txtCEStdDev", ""}}, "txtCEMean", "1 day"},
+        RefusalCase{"GapOfHalfADayRoundsToEvenZero", {{"txtCEMean", "-0.3010299956639812"}, {"txtCEStdDev", "0"}},
+                    "txtCEMean", "1 day"},
+        // 4. truncated normals that cannot reach their bounds
+        RefusalCase{"SmallLotMassBelowRange", {{"txtLotMassMeanSmall", "500"}, {"txtLotMassSDSmall", "0"}},
+                    "txtLotMassMeanSmall", "1000 to 100000"},
+        RefusalCase{"VerySmallLotMassAboveRange",
+                    {{"txtLotMassMeanVerySmall", "100001"}, {"txtLotMassSDVerySmall", "0"}},
+                    "txtLotMassMeanVerySmall", "1000 to 100000"},
+        RefusalCase{"RatioAboveOne", {{"txtRatioMean", "1.5"}, {"txtRatioStdDev", "0"}}, "txtRatioMean", "0 to 1"},
+        RefusalCase{"RatioBelowZero", {{"txtRatioMean", "-0.1"}, {"txtRatioStdDev", "0"}}, "txtRatioMean", "0 to 1"},
+        // 6. more tests a month than a month has lots
+        RefusalCase{"ProductTestsLarge", {{"txtNLotLarge", "61"}}, "txtNLotLarge", "60"},
+        RefusalCase{"ProductTestsSmall", {{"txtNLotSmall", "61"}}, "txtNLotSmall", "60"},
+        RefusalCase{"ProductTestsVerySmall", {{"txtNLotVerySmall", "1000"}}, "txtNLotVerySmall", "60"},
+        RefusalCase{"FCSTestsLarge", {{"txtNFCSLarge", "61"}}, "txtNFCSLarge", "60"},
+        RefusalCase{"FCSTestsSmall", {{"txtNFCSSmall", "60.6"}}, "txtNFCSSmall", "60"},
+        RefusalCase{"FCSTestsVerySmall", {{"txtNFCSVerySmall", "61"}}, "txtNFCSVerySmall", "60"},
+        // 7. a report lag before the swab
+        RefusalCase{"NegativeLag", {{"txtLagReportFCS", "-1"}}, "txtLagReportFCS", "0 days"},
+        RefusalCase{"SlightlyNegativeLag", {{"txtLagReportFCS", "-0.4"}}, "txtLagReportFCS", "0 days"},
+        // 8. packaging that can remove all growth
+        RefusalCase{"PackagingMinimumOne", {{"txtGIPEfficMin", "1"}, {"txtGIPEfficMax", "1"}}, "txtGIPEfficMin",
+                    "below 1"},
+        RefusalCase{"PackagingMaximumAboveOne", {{"txtGIPEfficMax", "1.01"}}, "txtGIPEfficMax", "at most 1"},
+        RefusalCase{"PackagingOnlyForVerySmall",
+                    {{"txtGIPFracLarge", "0"}, {"txtGIPFracSmall", "0"}, {"txtGIPFracVerySmall", "0.01"},
+                     {"txtGIPEfficMin", "1.2"}},
+                    "txtGIPEfficMin", "below 1"},
+        // 9. counts outside the 32-bit range
+        RefusalCase{"TriggerTooLarge", {{"txtFCSTrigger", "3E9"}}, "txtFCSTrigger", "2147483647"},
+        RefusalCase{"TriggerRoundsPastTheTop", {{"txtFCSTrigger", "2147483647.5"}}, "txtFCSTrigger", "2147483647"},
+        RefusalCase{"CompositedTooSmall", {{"txtFCSSwabsNComposited", "-2147483649"}}, "txtFCSSwabsNComposited",
+                    "-2147483648"},
+        RefusalCase{"FCSCountHuge", {{"txtNFCSLarge", "-1D400"}}, "txtNFCSLarge", "-2147483648"}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+TEST(CheckRunInputs, ListsEveryProblemAtOnce) {
+  const std::vector<Problem> problems =
+      CheckRunInputs(Scenario({{"txtNLots", "50"}, {"txtLagReportFCS", "-2"}, {"txtNFCSSmall", "61"}}));
+  EXPECT_NE(ProblemFor(problems, "txtNLots"), nullptr);
+  EXPECT_NE(ProblemFor(problems, "txtLagReportFCS"), nullptr);
+  EXPECT_NE(ProblemFor(problems, "txtNFCSSmall"), nullptr);
+  const std::string text = ProblemsText(problems);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<long>(problems.size()) - 1)
+      << "one problem a line";
+}
+
+// The limits themselves, and inputs the model runs as they are (fractions that
+// do not add up, a minimum above its maximum, probabilities outside 0..1,
+// negative spreads), must run.
+struct RunsCase {
+  const char* name;
+  Edits edits;
+};
+
+class StillRunsTest : public ::testing::TestWithParam<RunsCase> {};
+
+TEST_P(StillRunsTest, IsNotRefused) {
+  const Fields fields = Scenario(GetParam().edits);
+  const std::vector<Problem> problems = CheckRunInputs(fields);
+  EXPECT_TRUE(problems.empty()) << ProblemsText(problems);
+  RandomSource rng(21u);
+  ModelState model;
+  const std::vector<Problem> runProblems = RunSimulation(fields, rng, model);
+  EXPECT_TRUE(runProblems.empty()) << ProblemsText(runProblems);
+  EXPECT_EQ(model.Params.NLots, ReadNLots(fields));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StillRunsTest,
+    ::testing::Values(
+        RunsCase{"NLots100", {{"txtNLots", "100"}}}, RunsCase{"NLots99AndAHalfRoundsTo100", {{"txtNLots", "99.5"}}},
+        RunsCase{"SixtyTestsAMonth",
+                 {{"txtNLotLarge", "60"},
+                  {"txtNLotSmall", "60"},
+                  {"txtNLotVerySmall", "60"},
+                  {"txtNFCSLarge", "60"},
+                  {"txtNFCSSmall", "60.5"},
+                  {"txtNFCSVerySmall", "60"}}},
+        RunsCase{"NegativeTestCounts", {{"txtNLotLarge", "-3"}, {"txtNFCSSmall", "-60"}}},
+        RunsCase{"LagZero", {{"txtLagReportFCS", "0"}}}, RunsCase{"LagNegativeZero", {{"txtLagReportFCS", "-0"}}},
+        RunsCase{"GapJustOverHalfADay", {{"txtCEMean", "-0.3"}, {"txtCEStdDev", "0"}}},
+        RunsCase{"GapZeroMeanWithSpread", {{"txtCEMean", "-0.5"}, {"txtCEStdDev", "0.5"}}},
+        RunsCase{"LotMassAtItsBounds",
+                 {{"txtLotMassMeanLarge", "1000"},
+                  {"txtLotMassSDLarge", "0"},
+                  {"txtLotMassMeanSmall", "100000"},
+                  {"txtLotMassSDSmall", "0"}}},
+        RunsCase{"RatioAtItsBounds", {{"txtRatioMean", "1"}, {"txtRatioStdDev", "0"}}},
+        RunsCase{"RatioZero", {{"txtRatioMean", "0"}, {"txtRatioStdDev", "0"}}},
+        RunsCase{"PackagingUpToOne", {{"txtGIPEfficMin", "0.5"}, {"txtGIPEfficMax", "1"}}},
+        RunsCase{"NoPackagingAnyEfficiency",
+                 {{"txtGIPFracLarge", "0"},
+                  {"txtGIPFracSmall", "0"},
+                  {"txtGIPFracVerySmall", "-0.5"},
+                  {"txtGIPEfficMin", "3"},
+                  {"txtGIPEfficMax", "5"}}},
+        RunsCase{"CountAtTheBottomOfTheRange", {{"txtFCSTrigger", "-2147483648.5"}}},
+        RunsCase{"FractionsNotAddingUp", {{"txtFractionLarge", "0.9"}, {"txtFractionSmall", "0.9"}}},
+        RunsCase{"MinimumAboveMaximum",
+                 {{"txtFCSSwabMin", "500"},
+                  {"txtFCSSwabMax", "100"},
+                  {"txtPPMinReductLarge", "0.99"},
+                  {"txtPPMaxReductLarge", "0.1"}}},
+        RunsCase{"ProbabilitiesOutsideZeroToOne",
+                 {{"txtPDetectOneFCS", "1.5"}, {"txtPDetectOneLot", "-0.2"}, {"txtPPFracSmall", "2"}}},
+        RunsCase{"EfficienciesOutsideZeroToOne", {{"txtSSOPEff", "1.5"}, {"txtWipeEff", "-1"}}},
+        RunsCase{"NegativeSpreads", {{"txtTCStdDev", "-0.5"}, {"txtLotMassSDLarge", "-5000"}}},
+        RunsCase{"SwabCompositeAndProductLagIgnored",
+                 {{"txtFCSSwabsNComposited", "0"}, {"txtLagReportLot", "-7"}}}),
+    [](const ::testing::TestParamInfo<RunsCase>& info) { return std::string(info.param.name); });
+
+TEST(CheckRunInputs, TheLargestLotCountIsAccepted) {
+  EXPECT_TRUE(CheckRunInputs(Scenario({{"txtNLots", "2000000"}})).empty());
+}
+
+// ---------------------------------------------------------------- nothing changes
+
+class RefusedRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(RunSimulation(Scenario({}, 300), rng_, model_).empty()); }
+
+  // Runs the refused scenario and checks the last results are all still there.
+  void ExpectRefusedNaming(const Fields& fields, const std::string& control) {
+    const ModelState before = model_;
+    const std::vector<Problem> problems = RunSimulation(fields, rng_, model_);
+    ASSERT_FALSE(problems.empty());
+    EXPECT_NE(ProblemFor(problems, control), nullptr) << ProblemsText(problems);
+    model_tests::ExpectSameRun(model_, before);
+  }
+
+  RandomSource rng_{17u};
+  ModelState model_;
+};
+
+TEST_F(RefusedRunTest, RefusedBeforeTheStartLeavesResultsAndStreamAsTheyWere) {
+  RandomSource twin(17u);
+  ModelState ignored;
+  ASSERT_TRUE(RunSimulation(Scenario({}, 300), twin, ignored).empty());
+  ExpectRefusedNaming(Scenario({{"txtNLots", "50"}}), "txtNLots");
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(rng_.u(), twin.u()) << "a refused run draws nothing";
+}
+
+TEST_F(RefusedRunTest, LotMassThatCannotReachItsRangeStopsTheRunPartWay) {
+  ExpectRefusedNaming(Scenario({{"txtLotMassMeanSmall", "500"}, {"txtLotMassSDSmall", "1"}}),
+                      "txtLotMassMeanSmall");
+}
+
+TEST_F(RefusedRunTest, RatioThatCannotReachItsRangeStopsTheRunPartWay) {
+  ExpectRefusedNaming(Scenario({{"txtRatioMean", "5"}, {"txtRatioStdDev", "0.1"}}), "txtRatioMean");
+}
+
+TEST_F(RefusedRunTest, CalendarThatKeepsRoundingToZeroIsGivenUp) {
+  // A spread above 0 passes the check, but every gap still rounds to 0 days.
+  ExpectRefusedNaming(Scenario({{"txtCEMean", "-1"}, {"txtCEStdDev", "0.01"}}), "txtCEMean");
+}
+
+}  // namespace
+}  // namespace torv
