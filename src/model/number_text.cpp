@@ -94,7 +94,7 @@ double ParseLenientNumber(std::string_view text) {
     if (expDigits) exponent = expNegative ? -e : e;
   }
   std::string numeral = mantissa;
-  if (exponent != 0) numeral += "e" + std::to_string(exponent);
+  if (exponent != 0) numeral.append("e").append(std::to_string(exponent));
   double value = 0;
   auto [ptr, ec] = std::from_chars(numeral.data(), numeral.data() + numeral.size(), value);
   (void)ptr;
