@@ -1,7 +1,9 @@
 #pragma once
 // Inputs that would make a run hang, crash or index outside its arrays. Such a
-// run is refused before anything changes. Nothing else is refused: fractions
-// that do not add up, a minimum above its maximum and the like run as given.
+// run is refused before anything changes. Nothing else is refused: a minimum
+// above its maximum, probabilities outside 0..1 and the like run as given.
+// (The retail sample adds its own check on the plant shares, which would
+// otherwise overflow the selection list.)
 #include <vector>
 
 #include "model/fields.h"
