@@ -1,5 +1,23 @@
 #!/usr/bin/env bash
-# Starts what the build made: for now the engine's demonstration run.
+# Starts the desktop program from the build folder. With no display it says
+# so and runs the example scenario with the headless runner instead.
 set -euo pipefail
 build=${1:-build}
-"$build/torv-demo"
+window="$build/src/ui/torv"
+
+headless() {
+  if [ -x "$build/torv-run" ] && [ -f "$build/Base_listeria.dat" ]; then
+    exec "$build/torv-run" "$build/Base_listeria.dat" --seed 1 --lot-file "$build/Base_listeria_lots.csv"
+  fi
+  exec "$build/torv-demo"
+}
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display (DISPLAY and WAYLAND_DISPLAY are empty): running the example scenario with the headless runner instead."
+  headless
+fi
+if [ ! -x "$window" ]; then
+  echo "The desktop program was not built ($window): running the example scenario with the headless runner instead."
+  headless
+fi
+exec "$window"

@@ -13,6 +13,18 @@ namespace torv::ui {
 
 namespace {
 
+// Check-box states as the model holds them: 0 cleared, 1 ticked, 2 greyed.
+int ModelCheckState(Qt::CheckState state) {
+  switch (state) {
+    case Qt::Checked: return 1;
+    case Qt::PartiallyChecked: return 2;
+    case Qt::Unchecked: break;
+  }
+  return 0;
+}
+
+Qt::CheckState BoxState(int state) { return state == 1 ? Qt::Checked : state == 2 ? Qt::PartiallyChecked : Qt::Unchecked; }
+
 bool HasPrefix(const QObject& control, const char* prefix) {
   return control.objectName().startsWith(QLatin1String(prefix));
 }
@@ -26,7 +38,7 @@ Fields ReadFields(const QWidget& root) {
   for (const QPlainTextEdit* box : root.findChildren<QPlainTextEdit*>())
     if (HasPrefix(*box, "txt")) fields.SetText(Std(box->objectName()), Std(box->toPlainText()));
   for (const QCheckBox* box : root.findChildren<QCheckBox*>())
-    if (HasPrefix(*box, "chk")) fields.SetCheck(Std(box->objectName()), static_cast<int>(box->checkState()));
+    if (HasPrefix(*box, "chk")) fields.SetCheck(Std(box->objectName()), ModelCheckState(box->checkState()));
   for (const QRadioButton* option : root.findChildren<QRadioButton*>())
     if (HasPrefix(*option, "opt")) fields.SetOption(Std(option->objectName()), option->isChecked());
   return fields;
@@ -42,9 +54,8 @@ void WriteFields(QWidget& root, const Fields& fields) {
   }
   for (const auto& [name, state] : fields.Check) {
     auto* box = root.findChild<QCheckBox*>(Qs(name));
-    if (!box) continue;
-    if (state == Qt::PartiallyChecked) box->setTristate(true);
-    box->setCheckState(static_cast<Qt::CheckState>(state));
+    if (!box || state < 0 || state > 2) continue;
+    box->setCheckState(BoxState(state));
   }
   for (const auto& [name, selected] : fields.Option)
     if (auto* option = root.findChild<QRadioButton*>(Qs(name))) SetOptionSelected(*option, selected);

@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <filesystem>
@@ -100,6 +101,10 @@ void MainWindow::BuildPages() {
   tab_ = new QTabWidget;
   tab_->setObjectName(u"tabTORVMain"_s);
   tab_->setUsesScrollButtons(false);
+  // The eight captions fit the window's width in a slightly smaller size.
+  QFont tabFont = font();
+  tabFont.setPixelSize(11);
+  tab_->tabBar()->setFont(tabFont);
   tab_->addTab(new ProjectPage, u"&Project"_s);
   tab_->addTab(new PlantDataPage, u"P&lant Data"_s);
   tab_->addTab(new ContaminationPage, u"&Contamination Data"_s);

@@ -1,0 +1,504 @@
+// The window as it stands after start-up: pages, controls and captions,
+// grid layouts, menus, hint texts, and the fields read from and written to
+// the controls.
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QtTest>
+
+#include "model/parameter_set.h"
+#include "results/text_grid.h"
+#include "tests/support/scenario_fixture.h"
+#include "ui/field_binding.h"
+#include "ui/graph_chart.h"
+#include "ui/result_grid.h"
+#include "ui/user_dialogs.h"
+#include "window_fixture.h"
+
+using namespace Qt::StringLiterals;
+using torv::ui::testing::WindowUnderTest;
+
+namespace torv::ui {
+
+class WindowLayoutTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void init() { w_ = std::make_unique<WindowUnderTest>(); }
+  void cleanup() { w_.reset(); }
+
+  void windowHasItsCaptionAndClientSize();
+  void pagesInOrder_data();
+  void pagesInOrder();
+  void namedControls_data();
+  void namedControls();
+  void labels_data();
+  void labels();
+  void everyParameterControlExists();
+  void hintTexts();
+  void introPicture();
+  void startUpState();
+  void gridLayouts_data();
+  void gridLayouts();
+  void menus_data();
+  void menus();
+  void fieldsRoundTrip();
+  void checkBoxStates_data();
+  void checkBoxStates();
+  void optionPairCanBeCleared();
+  void nameFilterFromPairs_data();
+  void nameFilterFromPairs();
+
+ private:
+  std::unique_ptr<WindowUnderTest> w_;
+};
+
+void WindowLayoutTest::windowHasItsCaptionAndClientSize() {
+  MainWindow& window = *w_->Window;
+  QCOMPARE(window.objectName(), u"frmMain"_s);
+  QCOMPARE(window.windowTitle(), u"Torv"_s);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QCOMPARE(window.centralWidget()->size(), QSize(760, 500));
+  QCOMPARE(window.centralWidget()->objectName(), u"tabTORVMain"_s);
+}
+
+void WindowLayoutTest::pagesInOrder_data() {
+  QTest::addColumn<int>("index");
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<QString>("panel");
+  const struct {
+    const char* Caption;
+    const char* Panel;
+  } pages[] = {{"&Project", "ela1ProjInfo"},          {"P&lant Data", "ela2PlantData"},
+               {"&Contamination Data", "ela3ContaminationData"}, {"P&ost-Processing Data", "elaPostProcessTab"},
+               {"&Advanced Data", "ela4AdvancedData"},   {"&Simulation", "elaSimulation"},
+               {"&Graphs", "ela5Graphs"},                {"&Output Stats", "elaTab6"}};
+  int index = 0;
+  for (const auto& page : pages) {
+    QTest::newRow(page.Panel) << index << QString::fromUtf8(page.Caption) << QString::fromUtf8(page.Panel);
+    ++index;
+  }
+}
+
+void WindowLayoutTest::pagesInOrder() {
+  QFETCH(int, index);
+  QFETCH(QString, caption);
+  QFETCH(QString, panel);
+  auto* tab = w_->Find<QTabWidget>("tabTORVMain");
+  QCOMPARE(tab->count(), 8);
+  QCOMPARE(tab->tabText(index), caption);
+  QCOMPARE(tab->widget(index)->objectName(), panel);
+}
+
+// Every named control of the window: the page that holds it, its kind and its caption.
+void WindowLayoutTest::namedControls_data() {
+  QTest::addColumn<QString>("page");
+  QTest::addColumn<QString>("control");
+  QTest::addColumn<QString>("caption");
+  auto row = [](const char* page, const char* control, const QString& caption = {}) {
+    QTest::newRow(control) << QString::fromUtf8(page) << QString::fromUtf8(control) << caption;
+  };
+  row("ela1ProjInfo", "cmdExampleData", u"&Example Data"_s);
+  row("ela1ProjInfo", "frmRunInfo", u"Model Run Information"_s);
+  for (const char* box : {"txtRunName", "txtAuthors", "txtDate", "txtDescription"}) row("ela1ProjInfo", box);
+
+  row("ela2PlantData", "fraPlantSize", u"Plant Size Distribution"_s);
+  row("ela2PlantData", "fraLotTesting", u"Product Testing "_s);
+  row("ela2PlantData", "fraLotTestType", u"Testing Type"_s);
+  row("ela2PlantData", "optLotRandom", u"Random"_s);
+  row("ela2PlantData", "optLotSystematic", u"Systematic"_s);
+  row("ela2PlantData", "fraLotPositiveAction", u"Positive Result Actions"_s);
+  row("ela2PlantData", "chkLotPositiveActionDispose", u"Dispose product"_s);
+  row("ela2PlantData", "fraFCSTesting", u"Food Contact Surface Testing "_s);
+  row("ela2PlantData", "fraFCSTestType", u"Testing Type:"_s);
+  row("ela2PlantData", "optFCSRandom", u"Random"_s);
+  row("ela2PlantData", "optFCSSystematic", u"Systematic"_s);
+  row("ela2PlantData", "fraFCSPositive", u"Positive Result Actions"_s);
+  row("ela2PlantData", "chkFCSPositiveActionTestLot", u"Test Lot "_s);
+  row("ela2PlantData", "chkFCSPositiveActionClean", u"Enhanced Cleaning"_s);
+  row("ela2PlantData", "chkHoldFCSLarge", QString());
+  row("ela2PlantData", "chkHoldFCSSmall", QString());
+  row("ela2PlantData", "chkHoldFCSVerySmall", QString());
+  row("ela2PlantData", "fraSanitation", u"Sanitation Data"_s);
+  for (const char* box : {"txtFractionLarge", "txtFractionSmall", "txtFractionVerySmall", "txtLotMassMeanLarge",
+                          "txtLotMassMeanSmall", "txtLotMassMeanVerySmall", "txtLotMassSDLarge", "txtLotMassSDSmall",
+                          "txtLotMassSDVerySmall", "txtNLotLarge", "txtNLotSmall", "txtNLotVerySmall", "txtNFCSLarge",
+                          "txtNFCSSmall", "txtNFCSVerySmall", "txtFCSTrigger", "txtWipeEff", "txtSSOPEff",
+                          "txtEnhanceEff"})
+    row("ela2PlantData", box);
+
+  row("ela3ContaminationData", "fraCE", u"Contamination Event Timing  (Normal log scale)"_s);
+  row("ela3ContaminationData", "fraCELevels", u"Contamination Event Levels (Normal log scale)"_s);
+  row("ela3ContaminationData", "fraDuration", u"Contamination Event Duration (Normal log scale)"_s);
+  row("ela3ContaminationData", "fraTC", u"Transfer Coefficients (Normal Log scale)"_s);
+  row("ela3ContaminationData", "fraFCSSampled", u"FCS Tested Area (Uniform)"_s);
+  row("ela3ContaminationData", "fraRTESampled", u"RTE Sampled Mass (Uniform)"_s);
+  for (const char* box : {"txtCEMean", "txtCEStdDev", "txtCEAddMean", "txtCEAddStdDev", "txtDurationMean",
+                          "txtDurationStdDev", "txtTCMean", "txtTCStdDev", "txtFCSSwabMin", "txtFCSSwabMax",
+                          "txtFCSSwabsNComposited", "txtRTESampledMin", "txtRTESampledMax"})
+    row("ela3ContaminationData", box);
+
+  row("elaPostProcessTab", "fraPostProcessing", u"Post Processing Treatment"_s);
+  row("elaPostProcessTab", "fraPPPackage", u"Growth Inhibiting Packaging"_s);
+  for (const char* box : {"txtPPFracLarge", "txtPPFracSmall", "txtPPFracVerySmall", "txtPPMinReductLarge",
+                          "txtPPMinReductSmall", "txtPPMinReductVerySmall", "txtPPMaxReductLarge",
+                          "txtPPMaxReductSmall", "txtPPMaxReductVerySmall", "txtGIPFracLarge", "txtGIPFracSmall",
+                          "txtGIPFracVerySmall", "txtGIPEfficMin", "txtGIPEfficMax"})
+    row("elaPostProcessTab", box);
+
+  row("ela4AdvancedData", "fraDetectionLimits", u"Testing and Detection Limits"_s);
+  row("ela4AdvancedData", "fraFCSArea", u"Food Contact Surface Area (Uniform)"_s);
+  row("ela4AdvancedData", "fraRatio", u"Lm to Lspp Ratio (Normal)"_s);
+  row("ela4AdvancedData", "fraPostRetailGrowth", u"Post Processing Growth"_s);
+  row("ela4AdvancedData", "lblCaution", u"Caution - These parameters should generally not be changed."_s);
+  for (const char* box : {"txtLagReportFCS", "txtLagReportLot", "txtPDetectOneFCS", "txtPDetectOneLot",
+                          "txtFCSAreaLargeMin", "txtFCSAreaLargeMax", "txtRatioMean", "txtRatioStdDev", "txtGrowth"})
+    row("ela4AdvancedData", box);
+
+  row("elaSimulation", "frmSimulationData", u"Simulation Data"_s);
+  row("elaSimulation", "txtNLots");
+  row("elaSimulation", "txtOutputFile");
+  row("elaSimulation", "cmdRunModel", u"&Run Model"_s);
+  row("elaSimulation", "lblLogSSRcaption", u"Log SSR:"_s);
+  row("elaSimulation", "lblLogSSR", QString());
+  row("elaSimulation", "fraCalibrationChoice", u"Calibration Choice"_s);
+  row("elaSimulation", "optCalibrateFrankfurters", u"Frankfurters"_s);
+  row("elaSimulation", "optCalibrateDeliMeats", u"RTE Deli Meats"_s);
+  row("elaSimulation", "fraCalibration", u"Calibration Basics - Retail LM/g"_s);
+  row("elaSimulation", "flxCalibration");
+
+  row("ela5Graphs", "fraGraphSelect", u"Graph Selection"_s);
+  row("ela5Graphs", "optGraphLsppFCS", u"Lspp concentration on FCS (large)"_s);
+  row("ela5Graphs", "optGraphLMRetail", u"LM concentration in RTE product."_s);
+  row("ela5Graphs", "grfOutput");
+
+  row("elaTab6", "flxOutputStats");
+  row("elaTab6", "flxContingency");
+  row("elaTab6", "flxContingencyLag");
+}
+
+QString CaptionOfWidget(const QWidget* widget) {
+  if (auto* frame = qobject_cast<const QGroupBox*>(widget)) return frame->title();
+  if (auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text();
+  if (auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
+  return {};
+}
+
+void WindowLayoutTest::namedControls() {
+  QFETCH(QString, page);
+  QFETCH(QString, control);
+  QFETCH(QString, caption);
+  auto* panel = w_->Window->findChild<QWidget*>(page);
+  QVERIFY2(panel, qPrintable(page));
+  const QList<QWidget*> found = panel->findChildren<QWidget*>(control);
+  QVERIFY2(found.size() == 1, qPrintable(control + u" on "_s + page));
+  const QWidget* widget = found.front();
+  if (control.startsWith(u"txt"_s))
+    QVERIFY(qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget));
+  else if (control.startsWith(u"chk"_s))
+    QVERIFY(qobject_cast<const QCheckBox*>(widget));
+  else if (control.startsWith(u"opt"_s))
+    QVERIFY(qobject_cast<const QRadioButton*>(widget));
+  else if (control.startsWith(u"cmd"_s))
+    QVERIFY(qobject_cast<const QPushButton*>(widget));
+  else if (control.startsWith(u"fra"_s) || control.startsWith(u"frm"_s))
+    QVERIFY(qobject_cast<const QGroupBox*>(widget));
+  else if (control.startsWith(u"flx"_s))
+    QVERIFY(qobject_cast<const ResultGrid*>(widget));
+  else if (control.startsWith(u"grf"_s))
+    QVERIFY(qobject_cast<const GraphChart*>(widget));
+  QCOMPARE(CaptionOfWidget(widget), caption);
+}
+
+// Every caption of a label, on its page, exactly as written.
+void WindowLayoutTest::labels_data() {
+  QTest::addColumn<QString>("page");
+  QTest::addColumn<QString>("caption");
+  const struct {
+    const char* Page;
+    std::vector<const char*> Captions;
+  } pages[] = {
+      {"ela1ProjInfo", {"Torv", "Run Name:", "Authors:", "Date:", "Description:"}},
+      {"ela2PlantData",
+       {"Fraction  produced (0-1)", "Mean Lot Mass (lb)", "Std, Dev. Lot Mass (lb)", "Large:", "Small:", "Very Small:",
+        "No. Tests / month", "Test and Hold Product?", "Large Plants", "Small Plants", "Very Small Plants",
+        "Sequential FCS Positives to trigger enhanced cleaning", "Wipe Down Btw Lots Efficiency (0-1):",
+        "End of Day Cleaning Efficiency (0-1):", "Enhanced Cleaning after FCS positive (0-1):"}},
+      {"ela3ContaminationData",
+       {"Mean Time btw Contamination Events (log10 d):", "Std Dev forTime btw Contamination Events (log10 d):",
+        "Mean  Levels  (log10 cfu/cm^2): ", "Std Dev for Levels (log10 cfu/cm^2):",
+        "Mean Contamintion Event Duration (log10 d):", "Std Dev Contamination Event Duration (log10 d):",
+        "Mean Transfer Coef (log10 fraction/lot): ", "Std Dev Transfer Coef (log10 fraction/lot): ",
+        "Min FCS swabbed per test (cm^2):", "Max FCS swabbed per test (cm^2):",
+        "Number of Swabs composited per sample:", "Min RTE Mass Sampled (g)", "Max RTE Mass Sampled (g)"}},
+      {"elaPostProcessTab",
+       {"Large:", "Small:", "Very Small:", "Fraction of Plants Applying", "Reduction in LM (Uniform)", "Minimum",
+        "Maximum", "Fraction Efficiency (uniform)", "Minimum:", "Maximum:"}},
+      {"ela4AdvancedData",
+       {"FCS Testing Report Lag (d):", "Product Testing Report Lag (d):",
+        "Probability of detecting 1 Lspp cfu in FCS test:", "Probability of detecting 1 LM cfu in product  test:",
+        "Large Plants", "Min FCS Area  (cm^2): ", "Max FCS Area (cm^2):",
+        "Area for small and very small plants assumed proportional based on lbs/lot.", "Mean Ratio:", "Std Dev Ratio:",
+        "Growth factor (log scale)", "Caution - These parameters should generally not be changed."}},
+      {"elaSimulation", {"No. Lots to Simulate:", "Output file: ", "Log SSR:"}},
+      {"elaTab6",
+       {"Contingency Table", "Large Plant Results.  Simulataneous tests.", "Large Plant Results.  Lagged tests."}},
+  };
+  for (const auto& page : pages)
+    for (const char* caption : page.Captions)
+      QTest::addRow("%s: %s", page.Page, caption) << QString::fromUtf8(page.Page) << QString::fromUtf8(caption);
+}
+
+void WindowLayoutTest::labels() {
+  QFETCH(QString, page);
+  QFETCH(QString, caption);
+  auto* panel = w_->Window->findChild<QWidget*>(page);
+  QVERIFY(panel);
+  bool found = false;
+  for (const QLabel* label : panel->findChildren<QLabel*>()) found = found || label->text() == caption;
+  QVERIFY2(found, qPrintable(u"no label \""_s + caption + u"\""_s));
+}
+
+// The engine's catalogue of the ParameterSet controls and the window agree.
+void WindowLayoutTest::everyParameterControlExists() {
+  ParameterSet scratch;
+  for (const FieldBinding& binding : BindFields(scratch)) {
+    const QString name = QString::fromUtf8(binding.Control.data(), static_cast<qsizetype>(binding.Control.size()));
+    QWidget* widget = w_->Window->findChild<QWidget*>(name);
+    QVERIFY2(widget, qPrintable(name));
+    if (binding.Kind == FieldKind::Check || binding.Kind == FieldKind::HoldFlag)
+      QVERIFY2(qobject_cast<QCheckBox*>(widget), qPrintable(name));
+    else
+      QVERIFY2(qobject_cast<QLineEdit*>(widget), qPrintable(name));
+  }
+}
+
+void WindowLayoutTest::hintTexts() {
+  for (const char* hold : {"chkHoldFCSLarge", "chkHoldFCSSmall", "chkHoldFCSVerySmall"})
+    QCOMPARE(w_->Find<QCheckBox>(hold)->toolTip(),
+             u"If selected, the tested lot will be held until the results become available."_s);
+  QCOMPARE(w_->Find<QPushButton>("cmdRunModel")->toolTip(), u"Click button to start the model."_s);
+}
+
+void WindowLayoutTest::introPicture() {
+  auto* picture = w_->Find<QLabel>("imgIntroPic");
+  QVERIFY(picture);
+  const QPixmap pixmap = picture->pixmap();
+  QVERIFY(!pixmap.isNull());
+  QCOMPARE(pixmap.size(), QSize(388, 416));
+}
+
+void WindowLayoutTest::startUpState() {
+  QCOMPARE(w_->Find<QTabWidget>("tabTORVMain")->currentIndex(), 0);
+  auto* calibration = w_->Find<ResultGrid>("flxCalibration");
+  QCOMPARE(calibration->Text(1, 1), u"7.4E-06"_s);
+  QCOMPARE(calibration->Text(8, 1), u"1.4E+05"_s);
+  QCOMPARE(calibration->Text(9, 1), QString());
+  for (int r = 1; r <= 9; ++r) {
+    QCOMPARE(calibration->Text(r, 2), QString());
+    QCOMPARE(calibration->Text(r, 3), QString());
+  }
+  QCOMPARE(w_->Find<QLabel>("lblLogSSR")->text(), QString());
+  for (const char* name : {"flxOutputStats", "flxContingency", "flxContingencyLag"}) {
+    auto* grid = w_->Find<ResultGrid>(name);
+    for (int r = 1; r < grid->rowCount(); ++r)
+      for (int c = 1; c < grid->columnCount(); ++c) QCOMPARE(grid->Text(r, c), QString());
+    QCOMPARE(grid->Text(0, 1).isEmpty(), false);
+  }
+  QCOMPARE(w_->Find<ResultGrid>("flxContingency")->Text(0, 0), QString());
+  QCOMPARE(w_->Find<ResultGrid>("flxContingencyLag")->Text(0, 0), QString());
+  QVERIFY(w_->Find<GraphChart>("grfOutput")->Points().isEmpty());
+  QVERIFY(w_->Find<QRadioButton>("optCalibrateDeliMeats")->isChecked());
+  for (const char* option : {"optCalibrateFrankfurters", "optLotRandom", "optLotSystematic", "optFCSRandom",
+                             "optFCSSystematic", "optGraphLMRetail", "optGraphLsppFCS"})
+    QVERIFY2(!w_->Find<QRadioButton>(option)->isChecked(), option);
+  QCOMPARE(w_->Window->CurrentScenarioPath(), QString());
+  QCOMPARE(w_->Dialogs.Messages.size(), size_t{0});
+}
+
+void WindowLayoutTest::gridLayouts_data() {
+  QTest::addColumn<QString>("grid");
+  QTest::addColumn<QList<int>>("twips");
+  QTest::addColumn<QStringList>("headings");
+  QTest::addColumn<QStringList>("labels");
+  QTest::newRow("flxCalibration") << u"flxCalibration"_s << QList<int>{1000, 1200, 1200, 1200}
+                                  << QStringList{u"Percentile"_s, u"FDA"_s, u"Retail"_s, u"PP Large"_s}
+                                  << QStringList{u"80th"_s, u"85th"_s, u"90th"_s, u"95th"_s, u"99th"_s, u"99.5th"_s,
+                                                 u"99.9th"_s, u"99.99th"_s, u"max"_s};
+  QTest::newRow("flxOutputStats")
+      << u"flxOutputStats"_s << QList<int>{1500, 1000, 1000, 1000, 1000}
+      << QStringList{u"Statistic"_s, u"Large"_s, u"Small"_s, u"Very Small"_s, u"Selected"_s}
+      << QStringList{u"No. Lots Produced"_s, u"No. Lots Selected"_s,   u"No. Lots to Retail"_s,
+                     u"No. Lots Tested"_s,   u"    by Routine"_s,      u"    by FCS Positive"_s,
+                     u"No. Lots Failed"_s,   u"Q90 (cfu/gm)"_s,        u"Q95 (cfu/gm)"_s,
+                     u"Q99 (cfu/gm)"_s,      u"No. FCS tests"_s,       u"No. FCS tests failed"_s};
+  for (const char* name : {"flxContingency", "flxContingencyLag"})
+    QTest::newRow(name) << QString::fromUtf8(name) << QList<int>{1500, 1500, 1500, 1500}
+                        << QStringList{QString(), u"Lot pos"_s, u"Lot neg"_s, u"Lot not tested"_s}
+                        << QStringList{u"FCS pos"_s, u"FCS neg"_s, u"FCS not tested"_s};
+}
+
+void WindowLayoutTest::gridLayouts() {
+  QFETCH(QString, grid);
+  QFETCH(QList<int>, twips);
+  QFETCH(QStringList, headings);
+  QFETCH(QStringList, labels);
+  auto* flx = w_->Window->findChild<ResultGrid*>(grid);
+  QCOMPARE(flx->columnCount(), twips.size());
+  QCOMPARE(flx->rowCount(), labels.size() + 1);
+  for (int c = 0; c < twips.size(); ++c) {
+    // Twips / 15 is the width; only a column 0 whose labels would be cut off
+    // in the window's font is wider.
+    const int width = (twips[c] + 7) / 15;
+    if (c == 0)
+      QVERIFY(flx->columnWidth(c) >= width);
+    else
+      QCOMPARE(flx->columnWidth(c), width);
+    QCOMPARE(flx->Text(0, c), headings[c]);
+  }
+  for (int r = 0; r < labels.size(); ++r) QCOMPARE(flx->Text(r + 1, 0), labels[r]);
+  // Every cell is on show: the grid never scrolls.
+  int width = 0;
+  for (int c = 0; c < flx->columnCount(); ++c) width += flx->columnWidth(c);
+  QVERIFY(flx->viewport()->width() >= width);
+  // The heading row and the label column take no selection.
+  flx->selectAll();
+  for (const QModelIndex& index : flx->selectionModel()->selectedIndexes()) {
+    QVERIFY(index.row() > 0);
+    QVERIFY(index.column() > 0);
+  }
+}
+
+void WindowLayoutTest::menus_data() {
+  QTest::addColumn<QString>("menu");
+  QTest::addColumn<QString>("item");
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<bool>("enabled");
+  QTest::addColumn<QKeySequence>("shortcut");
+  const struct {
+    const char *Menu, *Item, *Caption;
+    bool Enabled;
+    QKeySequence Shortcut;
+  } items[] = {{"mnuFile", "mnuNew", "&New", true, {}},
+               {"mnuFile", "mnuOpen", "&Open", true, {}},
+               {"mnuFile", "mnuSave", "&Save", true, {}},
+               {"mnuFile", "mnuSaveAs", "Save &As", true, {}},
+               {"mnuFile", "mnuPrint", "&Print", false, {}},
+               {"mnuFile", "mnuExit", "E&xit", true, {}},
+               {"mnuEdit", "mnuCut", "Cu&t", true, QKeySequence(Qt::CTRL | Qt::Key_X)},
+               {"mnuEdit", "mnuCopy", "&Copy", true, QKeySequence(Qt::CTRL | Qt::Key_C)},
+               {"mnuEdit", "mnuPaste", "&Paste", true, QKeySequence(Qt::CTRL | Qt::Key_V)},
+               {"mnuHelp", "mnuOverview", "&Overview", true, {}},
+               {"mnuHelp", "mnuHelpContents", "&Contents", false, {}},
+               {"mnuHelp", "mnuAbout", "&About", false, {}}};
+  for (const auto& i : items)
+    QTest::newRow(i.Item) << QString::fromUtf8(i.Menu) << QString::fromUtf8(i.Item) << QString::fromUtf8(i.Caption)
+                          << i.Enabled << i.Shortcut;
+}
+
+void WindowLayoutTest::menus() {
+  QFETCH(QString, menu);
+  QFETCH(QString, item);
+  QFETCH(QString, caption);
+  QFETCH(bool, enabled);
+  QFETCH(QKeySequence, shortcut);
+  const QList<QAction*> bar = w_->Window->menuBar()->actions();
+  QCOMPARE(bar.size(), 3);
+  const QStringList menuCaptions{u"&File"_s, u"&Edit"_s, u"&Help"_s};
+  for (int i = 0; i < 3; ++i) QCOMPARE(bar[i]->text(), menuCaptions[i]);
+  auto* m = w_->Window->findChild<QMenu*>(menu);
+  QVERIFY(m);
+  QAction* action = nullptr;
+  for (QAction* a : m->actions())
+    if (a->objectName() == item) action = a;
+  QVERIFY2(action, qPrintable(item));
+  QCOMPARE(action->text(), caption);
+  QCOMPARE(action->isEnabled(), enabled);
+  QCOMPARE(action->shortcut(), shortcut);
+}
+
+// What the window reads from its controls is what was written into them.
+void WindowLayoutTest::fieldsRoundTrip() {
+  Fields scenario = testing_support::RealisticScenario(1000);
+  scenario.SetText("txtRunName", "Trial run");
+  scenario.SetText("txtDescription", "Two lines\nof description");
+  scenario.SetCheck("chkHoldFCSSmall", 2);
+  scenario.SetOption("optFCSRandom", false);
+  scenario.SetOption("optFCSSystematic", true);
+  WriteFields(*w_->Window, scenario);
+  const Fields read = ReadFields(*w_->Window);
+  for (const auto& [name, text] : scenario.Text) QCOMPARE(std::string(read.TextOf(name)), text);
+  for (const auto& [name, state] : scenario.Check) QCOMPARE(read.CheckOf(name), state);
+  for (const auto& [name, selected] : scenario.Option) QCOMPARE(read.OptionOf(name), selected);
+  QVERIFY(w_->Find<QRadioButton>("optFCSSystematic")->isChecked());
+  QVERIFY(!w_->Find<QRadioButton>("optFCSRandom")->isChecked());
+}
+
+// The model's check-box states (0 clear, 1 ticked, 2 greyed) show as such.
+void WindowLayoutTest::checkBoxStates_data() {
+  QTest::addColumn<int>("state");
+  QTest::addColumn<int>("shown");
+  QTest::newRow("clear") << 0 << int(Qt::Unchecked);
+  QTest::newRow("ticked") << 1 << int(Qt::Checked);
+  QTest::newRow("greyed") << 2 << int(Qt::PartiallyChecked);
+}
+
+void WindowLayoutTest::checkBoxStates() {
+  QFETCH(int, state);
+  QFETCH(int, shown);
+  Fields fields;
+  fields.SetCheck("chkFCSPositiveActionClean", state);
+  WriteFields(*w_->Window, fields);
+  auto* box = w_->Find<QCheckBox>("chkFCSPositiveActionClean");
+  QCOMPARE(int(box->checkState()), shown);
+  QCOMPARE(ReadFields(*w_->Window).CheckOf("chkFCSPositiveActionClean"), state);
+  // A click moves between clear and ticked only.
+  box->click();
+  QCOMPARE(box->checkState(), state == 1 ? Qt::Unchecked : Qt::Checked);
+}
+
+void WindowLayoutTest::optionPairCanBeCleared() {
+  Fields fields;
+  fields.SetOption("optLotRandom", true);
+  WriteFields(*w_->Window, fields);
+  QVERIFY(w_->Find<QRadioButton>("optLotRandom")->isChecked());
+  fields.SetOption("optLotRandom", false);
+  fields.SetOption("optLotSystematic", false);
+  WriteFields(*w_->Window, fields);
+  QVERIFY(!w_->Find<QRadioButton>("optLotRandom")->isChecked());
+  QVERIFY(!w_->Find<QRadioButton>("optLotSystematic")->isChecked());
+  // The pair stays exclusive for the user.
+  w_->Find<QRadioButton>("optLotSystematic")->click();
+  w_->Find<QRadioButton>("optLotRandom")->click();
+  QVERIFY(!w_->Find<QRadioButton>("optLotSystematic")->isChecked());
+}
+
+void WindowLayoutTest::nameFilterFromPairs_data() {
+  QTest::addColumn<QString>("pairs");
+  QTest::addColumn<QString>("filter");
+  QTest::newRow("open") << u"Data Files (*.dat)|*.dat|All Files (*.*)|*.*"_s
+                        << u"Data Files (*.dat);;All Files (*)"_s;
+  QTest::newRow("save as") << u"Data files (*.dat)|*.dat|All Files (*.*)|*.*"_s
+                           << u"Data files (*.dat);;All Files (*)"_s;
+  QTest::newRow("no brackets") << u"Text|*.txt;*.csv"_s << u"Text (*.txt *.csv)"_s;
+}
+
+void WindowLayoutTest::nameFilterFromPairs() {
+  QFETCH(QString, pairs);
+  QFETCH(QString, filter);
+  QCOMPARE(NameFilterFromPairs(pairs), filter);
+}
+
+}  // namespace torv::ui
+
+QTEST_MAIN(torv::ui::WindowLayoutTest)
+#include "window_layout_test.moc"
