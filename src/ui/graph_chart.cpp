@@ -36,6 +36,7 @@ GraphChart::GraphChart(QWidget* parent)
 
 void GraphChart::PlotPoints(const std::vector<double>& x, const std::vector<double>& y, const QString& xTitle,
                             const QString& yTitle) {
+  chart()->setTitle(QString());
   xAxis_->setTitleText(xTitle);
   yAxis_->setTitleText(yTitle);
   const size_t count = std::min(x.size(), y.size());
@@ -57,6 +58,15 @@ void GraphChart::PlotPoints(const std::vector<double>& x, const std::vector<doub
     xAxis_->setTickInterval(std::max(1.0, std::ceil((to - from) / 10)));
   }
 }
+
+void GraphChart::ShowNotDrawn(const QString& reason) {
+  series_->clear();
+  xAxis_->setRange(0, 1);
+  xAxis_->setTickInterval(1);
+  chart()->setTitle(reason);
+}
+
+QString GraphChart::Note() const { return chart()->title(); }
 
 QList<QPointF> GraphChart::Points() const { return series_->points(); }
 QString GraphChart::XTitle() const { return xAxis_->titleText(); }

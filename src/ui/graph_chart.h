@@ -22,7 +22,11 @@ class GraphChart : public QChartView {
   void PlotPoints(const std::vector<double>& x, const std::vector<double>& y, const QString& xTitle,
                   const QString& yTitle);
 
+  // Empties the chart and says why in its title; the axis titles stay.
+  void ShowNotDrawn(const QString& reason);
+
   QList<QPointF> Points() const;
+  QString Note() const;
   QString XTitle() const;
   QString YTitle() const;
 

@@ -278,11 +278,16 @@ void MainWindow::DrawGraph() {
     choice = GraphChoice::LMRetail;
   else if (optGraphLsppFCS_->isChecked())
     choice = GraphChoice::LsppFCS;
-  ShowCurve(GraphCurve(model_, choice));
+  ShowCurve(GraphCurve(model_, choice), choice);
 }
 
-void MainWindow::ShowCurve(const std::optional<CurvePoints>& curve) {
-  if (curve) grfOutput_->PlotPoints(curve->X, curve->Y, Qs(curve->XTitle), Qs(curve->YTitle));
+// A curve of too many values is not drawn. Rather than leave the last curve
+// on show as if it were this one, the chart is emptied and says why.
+void MainWindow::ShowCurve(const std::optional<CurvePoints>& curve, GraphChoice choice) {
+  if (curve)
+    grfOutput_->PlotPoints(curve->X, curve->Y, Qs(curve->XTitle), Qs(curve->YTitle));
+  else if (choice != GraphChoice::None)
+    grfOutput_->ShowNotDrawn(u"Not drawn: the curve has %1 values or more."_s.arg(kGraphPointLimit));
 }
 
 // ---- Run Model --------------------------------------------------------------
@@ -338,7 +343,7 @@ void MainWindow::RunFinished() {
   ShowCalibrationGrid();
   // The retail graph, as selecting its option draws it.
   SetOptionSelected(*optGraphLMRetail_, true);
-  ShowCurve(retailCurve_);
+  ShowCurve(retailCurve_, GraphChoice::LMRetail);
   flxOutputStats_->ShowTexts(grids_.flxOutputStats);
   flxContingency_->ShowTexts(grids_.flxContingency);
   flxContingencyLag_->ShowTexts(grids_.flxContingencyLag);

@@ -94,7 +94,7 @@ class MainWindow : public QMainWindow {
   void SelectCalibrationOption(CalibrationProduct product);
   void CalibrationOptionClicked(CalibrationProduct product);
   void DrawGraph();
-  void ShowCurve(const std::optional<CurvePoints>& curve);
+  void ShowCurve(const std::optional<CurvePoints>& curve, GraphChoice choice);
 
   void RunFinished();
   void ShowRunProgress(const QString& stage, double fraction);

@@ -52,6 +52,8 @@ void TakeScreenshots(MainWindow& window, const QString& folder) {
   window.cmdExampleData_Click();
   QObject::connect(&window, &MainWindow::runFinished, &window, [&window, folder] { SavePages(window, folder); });
   window.cmdRunModel_Click();
+  // The window as it stands while the run goes on: no input, progress shown.
+  window.grab().save(QDir(folder).filePath(u"run-in-progress.png"_s));
 }
 
 }  // namespace torv::ui

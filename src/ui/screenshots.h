@@ -18,7 +18,8 @@ class AnsweringDialogs : public UserDialogs {
   void Beep() override {}
 };
 
-// Loads the example, runs it and saves a PNG of each page into `folder`, then
+// Loads the example, runs it and saves a PNG of each page into `folder` (and
+// one of the window during the run), then
 // quits the application (exit code 1 when a picture could not be saved).
 void TakeScreenshots(MainWindow& window, const QString& folder);
 

@@ -31,9 +31,10 @@ QHBoxLayout* LogSSRLine() {
   auto* line = new QHBoxLayout;
   line->addWidget(Label(u"Log SSR:"_s, "lblLogSSRcaption"));
   QLabel* value = Label(QString(), "lblLogSSR");
-  value->setFrameShape(QFrame::Panel);
+  value->setFrameShape(QFrame::StyledPanel);
   value->setFrameShadow(QFrame::Sunken);
-  value->setMinimumWidth(150);
+  value->setMinimumWidth(110);
+  value->setMargin(2);
   value->setAutoFillBackground(true);
   value->setBackgroundRole(QPalette::Base);
   value->setTextInteractionFlags(Qt::TextSelectableByMouse);

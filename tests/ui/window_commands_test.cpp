@@ -86,6 +86,7 @@ class WindowCommandsTest : public QObject {
   void windowRefusesToCloseDuringARun();
   void graphOptionsRedrawFromTheSameRun();
   void calibrationOptionsWriteTargetsAndBlankTheLabel();
+  void curveTooLargeToDrawEmptiesTheChartAndSaysWhy();
   void newScenario_data();
   void newScenario();
   void saveAsThenOpenRestoresTheScenario();
@@ -245,6 +246,28 @@ void WindowCommandsTest::graphOptionsRedrawFromTheSameRun() {
   w.Find<QRadioButton>("optGraphLMRetail")->click();
   QCOMPARE(chart->XTitle(), u"log10 Lm Conc (cfu/gm) at Retail"_s);
   QCOMPARE(chart->Points(), retail);
+}
+
+void WindowCommandsTest::curveTooLargeToDrawEmptiesTheChartAndSaysWhy() {
+  WindowUnderTest w;
+  QVERIFY(LoadExample(w));
+  QVERIFY(RunAndWait(w));
+  auto* chart = w.Find<GraphChart>("grfOutput");
+  QVERIFY(!chart->Points().isEmpty());
+  QCOMPARE(chart->Note(), QString());
+  w.Find<QLineEdit>("txtNLots")->setText(u"40000"_s);
+  QVERIFY(RunAndWait(w));
+  QVERIFY(chart->Points().isEmpty());
+  QVERIFY2(chart->Note().contains(u"32000"_s), qPrintable(chart->Note()));
+  QCOMPARE(chart->XTitle(), u"log10 Lm Conc (cfu/gm) at Retail"_s);
+  w.Find<QRadioButton>("optGraphLsppFCS")->click();
+  QVERIFY(chart->Points().isEmpty());
+  QVERIFY(!chart->Note().isEmpty());
+  // A smaller run draws again, without the note.
+  w.Find<QLineEdit>("txtNLots")->setText(u"1000"_s);
+  QVERIFY(RunAndWait(w));
+  QVERIFY(!chart->Points().isEmpty());
+  QCOMPARE(chart->Note(), QString());
 }
 
 void WindowCommandsTest::calibrationOptionsWriteTargetsAndBlankTheLabel() {
