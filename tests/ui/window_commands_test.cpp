@@ -3,6 +3,8 @@
 // Open, Save, Save As, Print, Overview and Exit. Message boxes and file
 // dialogs are answered by the test's script.
 #include <QAction>
+#include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -83,6 +85,8 @@ class WindowCommandsTest : public QObject {
   void missingExampleGivesAClearMessage();
   void secondRunReplacesTheFirst();
   void refusedRunLeavesThePreviousResults();
+  void lotFileThatCannotBeWrittenIsReportedAfterTheDisplays();
+  void saveThatFailsIsReported();
   void windowRefusesToCloseDuringARun();
   void graphOptionsRedrawFromTheSameRun();
   void calibrationOptionsWriteTargetsAndBlankTheLabel();
@@ -119,7 +123,10 @@ void WindowCommandsTest::exampleDataAnsweredYesThenRun() {
   QVERIFY(!w.Window->menuBar()->isEnabled());
   QVERIFY(!w.Find<QWidget>("fraRunProgress")->isHidden());
   QVERIFY(!w.Find<QLabel>("lblRunStage")->text().isEmpty());
+  QVERIFY(QApplication::overrideCursor());
+  QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
   QVERIFY(finished.wait(kRunTimeoutMs));
+  QVERIFY(!QApplication::overrideCursor());
   QVERIFY(!w.Window->RunInProgress());
   QVERIFY(w.Window->centralWidget()->isEnabled());
   QVERIFY(w.Window->menuBar()->isEnabled());
@@ -217,6 +224,34 @@ void WindowCommandsTest::refusedRunLeavesThePreviousResults() {
   QVERIFY(ShownResults(w) == before);
   QCOMPARE(w.Dialogs.Beeps, 1);
   QVERIFY(w.Window->centralWidget()->isEnabled());
+}
+
+void WindowCommandsTest::lotFileThatCannotBeWrittenIsReportedAfterTheDisplays() {
+  WindowUnderTest w;
+  QVERIFY(LoadExample(w));
+  w.Find<QLineEdit>("txtOutputFile")->setText(u"no such folder/lots.csv"_s);
+  QVERIFY(RunAndWait(w));
+  QCOMPARE(w.Dialogs.Messages.size(), size_t{2});
+  const MessageRequest& report = w.Dialogs.Messages.back();
+  QVERIFY2(report.Text.contains(u"lots.csv"_s), qPrintable(report.Text));
+  QCOMPARE(report.Buttons, MessageButtons::Ok);
+  QCOMPARE(w.Dialogs.Beeps, 1);
+  const Shown shown = ShownResults(w);
+  QVERIFY(!shown.LogSSR.isEmpty());
+  QVERIFY(!shown.OutputStats.Text(1, 1).empty());
+  QVERIFY(!shown.Contingency.Text(1, 1).empty());
+  QVERIFY(!shown.Points.isEmpty());
+}
+
+void WindowCommandsTest::saveThatFailsIsReported() {
+  WindowUnderTest w;
+  QVERIFY(LoadExample(w));
+  const QString path = w.Folder.filePath(u"no such folder/scenario.dat"_s);
+  w.Dialogs.Paths.push_back(path);
+  MenuItem(w, "mnuSaveAs")->trigger();
+  QCOMPARE(w.Dialogs.Messages.size(), size_t{2});
+  QVERIFY2(w.Dialogs.Messages.back().Text.contains(u"scenario.dat"_s), qPrintable(w.Dialogs.Messages.back().Text));
+  QCOMPARE(w.Window->CurrentScenarioPath(), QString());
 }
 
 void WindowCommandsTest::windowRefusesToCloseDuringARun() {

@@ -38,6 +38,9 @@ class WindowLayoutTest : public QObject {
   void windowHasItsCaptionAndClientSize();
   void pagesInOrder_data();
   void pagesInOrder();
+  void accessKeysShowPages_data();
+  void accessKeysShowPages();
+  void sharedAccessKeyReachesBothPages();
   void namedControls_data();
   void namedControls();
   void labels_data();
@@ -97,6 +100,44 @@ void WindowLayoutTest::pagesInOrder() {
   QCOMPARE(tab->count(), 8);
   QCOMPARE(tab->tabText(index), caption);
   QCOMPARE(tab->widget(index)->objectName(), panel);
+}
+
+void WindowLayoutTest::accessKeysShowPages_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("page");
+  const struct {
+    Qt::Key Key;
+    int Page;
+  } keys[] = {{Qt::Key_L, 1}, {Qt::Key_C, 2}, {Qt::Key_O, 3}, {Qt::Key_A, 4},
+              {Qt::Key_S, 5}, {Qt::Key_G, 6}, {Qt::Key_P, 0}};
+  for (const auto& k : keys) QTest::addRow("Alt+%c to page %d", char(k.Key), k.Page) << int(k.Key) << k.Page;
+}
+
+void WindowLayoutTest::accessKeysShowPages() {
+  QFETCH(int, key);
+  QFETCH(int, page);
+  MainWindow& window = *w_->Window;
+  window.show();
+  window.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  auto* tab = w_->Find<QTabWidget>("tabTORVMain");
+  tab->setCurrentIndex(page == 7 ? 0 : 7);
+  QTest::keyClick(&window, static_cast<Qt::Key>(key), Qt::AltModifier);
+  QCOMPARE(tab->currentIndex(), page);
+}
+
+// "P&ost-Processing Data" and "&Output Stats" share their access key: it
+// goes to each in turn.
+void WindowLayoutTest::sharedAccessKeyReachesBothPages() {
+  MainWindow& window = *w_->Window;
+  window.show();
+  window.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  auto* tab = w_->Find<QTabWidget>("tabTORVMain");
+  QTest::keyClick(&window, Qt::Key_O, Qt::AltModifier);
+  QCOMPARE(tab->currentIndex(), 3);
+  QTest::keyClick(&window, Qt::Key_O, Qt::AltModifier);
+  QCOMPARE(tab->currentIndex(), 7);
 }
 
 // Every named control of the window: the page that holds it, its kind and its caption.
