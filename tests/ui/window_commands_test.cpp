@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -374,6 +375,7 @@ void WindowCommandsTest::saveAsThenOpenRestoresTheScenario() {
   WindowUnderTest w;
   QVERIFY(LoadExample(w));
   w.Find<QLineEdit>("txtRunName")->setText(u"Round trip"_s);
+  w.Find<QPlainTextEdit>("txtDescription")->setPlainText(u"A description\non two lines, with a comma"_s);
   w.Find<QRadioButton>("optCalibrateFrankfurters")->click();
   const Fields saved = ReadFields(*w.Window);
   const QString path = w.Folder.filePath(u"saved scenario.dat"_s);
