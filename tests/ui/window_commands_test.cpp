@@ -55,11 +55,21 @@ Shown ShownResults(const WindowUnderTest& w) {
           w.Find<QLabel>("lblLogSSR")->text(), w.Find<GraphChart>("grfOutput")->Points()};
 }
 
-bool LoadExample(WindowUnderTest& w) {
+// Presses "&Example Data" and answers Yes; the problem, if the example did
+// not load, or the empty text.
+QString LoadExample(WindowUnderTest& w) {
+  if (!QFile::exists(testing::ExampleSource())) return u"the example scenario is missing: "_s + testing::ExampleSource();
   w.Dialogs.Answers.push_back(MessageAnswer::Yes);
   w.Find<QPushButton>("cmdExampleData")->click();
-  return w.Dialogs.Messages.size() == 1 && w.Dialogs.Unanswered == 0;
+  if (w.Dialogs.Messages.size() != 1) return u"the example did not load: "_s + w.Dialogs.Messages.back().Text;
+  return {};
 }
+
+#define LOAD_EXAMPLE(w)                               \
+  do {                                                \
+    const QString problem = LoadExample(w);           \
+    QVERIFY2(problem.isEmpty(), qPrintable(problem)); \
+  } while (false)
 
 bool RunAndWait(WindowUnderTest& w) {
   QSignalSpy finished(w.Window.get(), &MainWindow::runFinished);
@@ -105,7 +115,7 @@ class WindowCommandsTest : public QObject {
 
 void WindowCommandsTest::exampleDataAnsweredYesThenRun() {
   WindowUnderTest w;
-  QVERIFY(LoadExample(w));
+  LOAD_EXAMPLE(w);
   const MessageRequest& warning = w.Dialogs.Messages.front();
   QCOMPARE(warning.Text, u"WARNING! You are about to erase all existing data.  Continue?"_s);
   QCOMPARE(warning.Title, u"Torv"_s);
@@ -200,7 +210,7 @@ void WindowCommandsTest::missingExampleGivesAClearMessage() {
 
 void WindowCommandsTest::secondRunReplacesTheFirst() {
   WindowUnderTest w;
-  QVERIFY(LoadExample(w));
+  LOAD_EXAMPLE(w);
   QVERIFY(RunAndWait(w));
   const Shown first = ShownResults(w);
   QVERIFY(RunAndWait(w));
@@ -213,7 +223,7 @@ void WindowCommandsTest::secondRunReplacesTheFirst() {
 
 void WindowCommandsTest::refusedRunLeavesThePreviousResults() {
   WindowUnderTest w;
-  QVERIFY(LoadExample(w));
+  LOAD_EXAMPLE(w);
   QVERIFY(RunAndWait(w));
   const Shown before = ShownResults(w);
   w.Find<QLineEdit>("txtNLots")->setText(u"5"_s);
@@ -229,7 +239,7 @@ void WindowCommandsTest::refusedRunLeavesThePreviousResults() {
 
 void WindowCommandsTest::lotFileThatCannotBeWrittenIsReportedAfterTheDisplays() {
   WindowUnderTest w;
-  QVERIFY(LoadExample(w));
+  LOAD_EXAMPLE(w);
   w.Find<QLineEdit>("txtOutputFile")->setText(u"no such folder/lots.csv"_s);
   QVERIFY(RunAndWait(w));
   QCOMPARE(w.Dialogs.Messages.size(), size_t{2});
@@ -246,7 +256,7 @@ void WindowCommandsTest::lotFileThatCannotBeWrittenIsReportedAfterTheDisplays() 
 
 void WindowCommandsTest::saveThatFailsIsReported() {
   WindowUnderTest w;
-  QVERIFY(LoadExample(w));
+  LOAD_EXAMPLE(w);
   const QString path = w.Folder.filePath(u"no such folder/scenario.dat"_s);
   w.Dialogs.Paths.push_back(path);
   MenuItem(w, "mnuSaveAs")->trigger();
@@ -257,7 +267,7 @@ void WindowCommandsTest::saveThatFailsIsReported() {
 
 void WindowCommandsTest::windowRefusesToCloseDuringARun() {
   WindowUnderTest w;
-  QVERIFY(LoadExample(w));
+  LOAD_EXAMPLE(w);
   w.Window->show();
   QSignalSpy finished(w.Window.get(), &MainWindow::runFinished);
   w.Find<QPushButton>("cmdRunModel")->click();
@@ -269,7 +279,7 @@ void WindowCommandsTest::windowRefusesToCloseDuringARun() {
 
 void WindowCommandsTest::graphOptionsRedrawFromTheSameRun() {
   WindowUnderTest w;
-  QVERIFY(LoadExample(w));
+  LOAD_EXAMPLE(w);
   QVERIFY(RunAndWait(w));
   auto* chart = w.Find<GraphChart>("grfOutput");
   const QList<QPointF> retail = chart->Points();
@@ -286,7 +296,7 @@ void WindowCommandsTest::graphOptionsRedrawFromTheSameRun() {
 
 void WindowCommandsTest::curveTooLargeToDrawEmptiesTheChartAndSaysWhy() {
   WindowUnderTest w;
-  QVERIFY(LoadExample(w));
+  LOAD_EXAMPLE(w);
   QVERIFY(RunAndWait(w));
   auto* chart = w.Find<GraphChart>("grfOutput");
   QVERIFY(!chart->Points().isEmpty());
@@ -308,7 +318,7 @@ void WindowCommandsTest::curveTooLargeToDrawEmptiesTheChartAndSaysWhy() {
 
 void WindowCommandsTest::calibrationOptionsWriteTargetsAndBlankTheLabel() {
   WindowUnderTest w;
-  QVERIFY(LoadExample(w));
+  LOAD_EXAMPLE(w);
   QVERIFY(RunAndWait(w));
   auto* grid = w.Find<ResultGrid>("flxCalibration");
   auto* label = w.Find<QLabel>("lblLogSSR");
@@ -339,7 +349,7 @@ void WindowCommandsTest::newScenario_data() {
 void WindowCommandsTest::newScenario() {
   QFETCH(bool, yes);
   WindowUnderTest w;
-  QVERIFY(LoadExample(w));
+  LOAD_EXAMPLE(w);
   w.Find<QLineEdit>("txtRunName")->setText(u"Kept"_s);
   const Fields before = ReadFields(*w.Window);
   w.Dialogs.Answers.push_back(yes ? MessageAnswer::Yes : MessageAnswer::No);
@@ -373,7 +383,7 @@ void WindowCommandsTest::newScenario() {
 
 void WindowCommandsTest::saveAsThenOpenRestoresTheScenario() {
   WindowUnderTest w;
-  QVERIFY(LoadExample(w));
+  LOAD_EXAMPLE(w);
   w.Find<QLineEdit>("txtRunName")->setText(u"Round trip"_s);
   w.Find<QPlainTextEdit>("txtDescription")->setPlainText(u"A description\non two lines, with a comma"_s);
   w.Find<QRadioButton>("optCalibrateFrankfurters")->click();
@@ -412,7 +422,7 @@ void WindowCommandsTest::saveAsThenOpenRestoresTheScenario() {
 
 void WindowCommandsTest::saveWritesToTheCurrentFile() {
   WindowUnderTest w;
-  QVERIFY(LoadExample(w));
+  LOAD_EXAMPLE(w);
   const QString path = w.Folder.filePath(u"current.dat"_s);
   w.Dialogs.Paths.push_back(path);
   MenuItem(w, "mnuSaveAs")->trigger();
@@ -427,7 +437,7 @@ void WindowCommandsTest::saveWritesToTheCurrentFile() {
 
 void WindowCommandsTest::cancelledDialogsChangeNothing() {
   WindowUnderTest w;
-  QVERIFY(LoadExample(w));
+  LOAD_EXAMPLE(w);
   const Fields before = ReadFields(*w.Window);
   w.Dialogs.Paths = {QString(), QString()};
   MenuItem(w, "mnuOpen")->trigger();
@@ -441,7 +451,7 @@ void WindowCommandsTest::cancelledDialogsChangeNothing() {
 
 void WindowCommandsTest::damagedFileUnderOpenIsNamedAndChangesNothing() {
   WindowUnderTest w;
-  QVERIFY(LoadExample(w));
+  LOAD_EXAMPLE(w);
   const QString good = w.Folder.filePath(u"good.dat"_s);
   w.Dialogs.Paths.push_back(good);
   MenuItem(w, "mnuSaveAs")->trigger();
@@ -465,7 +475,7 @@ void WindowCommandsTest::damagedFileUnderOpenIsNamedAndChangesNothing() {
 
 void WindowCommandsTest::printShowsAndPrintsSixPages() {
   WindowUnderTest w;
-  QVERIFY(LoadExample(w));
+  LOAD_EXAMPLE(w);
   QVERIFY(RunAndWait(w));
   auto* tab = w.Find<QTabWidget>("tabTORVMain");
   tab->setCurrentIndex(7);
@@ -500,7 +510,7 @@ void WindowCommandsTest::overviewMessage() {
 
 void WindowCommandsTest::exitClosesAtOnce() {
   WindowUnderTest w;
-  QVERIFY(LoadExample(w));
+  LOAD_EXAMPLE(w);
   w.Find<QLineEdit>("txtRunName")->setText(u"Unsaved"_s);
   w.Window->show();
   QVERIFY(QTest::qWaitForWindowExposed(w.Window.get()));
