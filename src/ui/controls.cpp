@@ -21,6 +21,7 @@ QLineEdit* TextBox(QAnyStringView name, int width) {
 
 QLabel* Label(const QString& caption, QAnyStringView name) {
   auto* label = new QLabel(caption);
+  label->setTextFormat(Qt::PlainText);  // captions as written, doubled spaces and all
   if (!name.isEmpty()) label->setObjectName(name);
   return label;
 }
