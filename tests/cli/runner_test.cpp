@@ -1,0 +1,242 @@
+// The headless runner, run as a separate program the way scripts use it.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "model/fields.h"
+#include "scenario/scenario_io.h"
+
+namespace torv {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kRunner = std::string(TORV_BINARY_DIR) + "/torv-run";
+const std::string kExample = std::string(TORV_SOURCE_DIR) + "/data/Base_listeria.dat";
+// The runner's JSON for the example scenario with seed 1. To regenerate it on
+// purpose (after a deliberate change of the model, the displays or the
+// example), run the test with TORV_UPDATE_GOLDEN=1 and review the diff.
+const std::string kGoldenJson = std::string(TORV_SOURCE_DIR) + "/tests/cli/golden/Base_listeria_seed1.json";
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+std::string Quoted(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+struct RunResult {
+  int Status = -1;
+  std::string Out, Err;
+};
+
+class Runner : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(kRunner)) << "build the torv-run target first: " << kRunner;
+    static std::atomic<int> counter{0};
+    folder_ = fs::temp_directory_path() /
+              ("torv-cli-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::create_directories(folder_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+
+  // Runs torv-run with the given (already quoted) arguments in the scratch folder.
+  RunResult Run(const std::string& args) {
+    const std::string command = "cd " + Quoted(folder_.string()) + " && " + Quoted(kRunner) + " " + args +
+                                " > stdout.txt 2> stderr.txt";
+    const int raw = std::system(command.c_str());
+    RunResult r;
+    r.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.Out = ReadBytes(folder_ / "stdout.txt");
+    r.Err = ReadBytes(folder_ / "stderr.txt");
+    return r;
+  }
+
+  // The example scenario with some fields changed, saved in the scratch folder.
+  std::string ExampleWith(const std::string& name, const std::vector<std::pair<std::string, std::string>>& texts) {
+    Fields fields;
+    EXPECT_TRUE(LoadScenario(kExample, fields).Ok());
+    for (const auto& [control, text] : texts) fields.SetText(control, text);
+    const std::string path = (folder_ / name).string();
+    EXPECT_TRUE(SaveScenario(fields, path).Ok());
+    return path;
+  }
+
+  fs::path folder_;
+};
+
+struct UsageCase {
+  const char* Name;
+  const char* Args;
+};
+
+class RunnerUsage : public Runner, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(RunnerUsage, WrongUsageExitsTwoWithTheUsageLine) {
+  std::string args = GetParam().Args;
+  const std::string marker = "EXAMPLE";
+  if (size_t at = args.find(marker); at != std::string::npos) args.replace(at, marker.size(), Quoted(kExample));
+  const RunResult r = Run(args);
+  EXPECT_EQ(r.Status, 2) << r.Err;
+  EXPECT_NE(r.Err.find("usage: torv-run SCENARIO.dat [--seed N] [--lot-file PATH] [--json PATH|-]"),
+            std::string::npos)
+      << r.Err;
+  EXPECT_EQ(r.Out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunnerUsage,
+    ::testing::Values(UsageCase{"NoArguments", ""}, UsageCase{"UnknownOption", "EXAMPLE --sead 1"},
+                      UsageCase{"SeedWithoutValue", "EXAMPLE --seed"}, UsageCase{"NegativeSeed", "EXAMPLE --seed -1"},
+                      UsageCase{"SeedBeyond32Bits", "EXAMPLE --seed 4294967296"},
+                      UsageCase{"SeedNotANumber", "EXAMPLE --seed 12abc"},
+                      UsageCase{"TwoScenarios", "EXAMPLE EXAMPLE"}, UsageCase{"JsonTwice", "EXAMPLE --json - --json -"},
+                      UsageCase{"OnlyOptions", "--seed 1 --json -"}),
+    [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.Name); });
+
+TEST_F(Runner, UnreadableScenarioExitsOneNamingTheFile) {
+  const RunResult missing = Run("absent.dat --seed 1");
+  EXPECT_EQ(missing.Status, 1);
+  EXPECT_NE(missing.Err.find("\"absent.dat\": No such file or directory"), std::string::npos) << missing.Err;
+
+  std::ofstream(folder_ / "short.dat", std::ios::binary) << "\"a\"\r\n\"b\"\r\n";
+  const RunResult damaged = Run("short.dat --seed 1");
+  EXPECT_EQ(damaged.Status, 1);
+  EXPECT_NE(damaged.Err.find("\"short.dat\": the file ends early, at record 3"), std::string::npos) << damaged.Err;
+  EXPECT_EQ(damaged.Out, "");
+}
+
+TEST_F(Runner, RefusedRunExitsOneNamingTheField) {
+  const std::string scenario = ExampleWith("few.dat", {{"txtNLots", "50"}, {"txtOutputFile", "few_lots.csv"}});
+  const RunResult r = Run(Quoted(scenario) + " --seed 1");
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_NE(r.Err.find("(txtNLots)"), std::string::npos) << r.Err;
+  EXPECT_EQ(r.Out, "");
+  EXPECT_FALSE(fs::exists(folder_ / "few_lots.csv"));
+}
+
+TEST_F(Runner, OutputFileNameClimbingOutOfTheFolderIsRefused) {
+  const std::string scenario = ExampleWith("escape.dat", {{"txtOutputFile", "../escaped.csv"}});
+  const RunResult r = Run(Quoted(scenario) + " --seed 1");
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_NE(r.Err.find("(txtOutputFile)"), std::string::npos) << r.Err;
+}
+
+TEST_F(Runner, SameSeedGivesByteIdenticalJsonAndLotFiles) {
+  const std::string example = Quoted(kExample);
+  const RunResult first = Run(example + " --seed 1 --json first.json --lot-file first.csv");
+  const RunResult second = Run(example + " --seed 1 --json second.json --lot-file second.csv");
+  ASSERT_EQ(first.Status, 0) << first.Err;
+  ASSERT_EQ(second.Status, 0) << second.Err;
+  const std::string json = ReadBytes(folder_ / "first.json");
+  EXPECT_FALSE(json.empty());
+  EXPECT_EQ(json, ReadBytes(folder_ / "second.json"));
+  const std::string lots = ReadBytes(folder_ / "first.csv");
+  EXPECT_GT(lots.size(), 1000000u);
+  EXPECT_EQ(lots, ReadBytes(folder_ / "second.csv"));
+  EXPECT_EQ(first.Out, second.Out) << "the printed tables come from the same grids";
+
+  const RunResult other = Run(example + " --seed 2 --json other.json --lot-file other.csv");
+  ASSERT_EQ(other.Status, 0) << other.Err;
+  EXPECT_NE(ReadBytes(folder_ / "other.csv"), lots) << "another seed gives another run";
+}
+
+TEST_F(Runner, JsonOnStandardOutputMatchesTheGoldenFile) {
+  const RunResult r = Run(Quoted(kExample) + " --seed 1 --json - --lot-file lots.csv");
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  if (const char* update = std::getenv("TORV_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+    std::ofstream(kGoldenJson, std::ios::binary) << r.Out;
+    GTEST_SKIP() << "golden file rewritten: " << kGoldenJson;
+  }
+  const std::string golden = ReadBytes(kGoldenJson);
+  ASSERT_FALSE(golden.empty()) << "missing " << kGoldenJson << "; run with TORV_UPDATE_GOLDEN=1 to create it";
+  EXPECT_EQ(r.Out, golden);
+}
+
+TEST_F(Runner, JsonHoldsTheFourGridsHeadingsFirstAndTheLogSSR) {
+  const RunResult r = Run(Quoted(kExample) + " --seed 3 --json - --lot-file lots.csv");
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  const std::string& j = r.Out;
+  EXPECT_EQ(j.rfind("{\n  \"flxCalibration\": [\n    [\"Percentile\", \"FDA\", \"Retail\", \"PP Large\"],\n", 0), 0u)
+      << j.substr(0, 200);
+  EXPECT_NE(j.find("\n    [\"max\", \"\", \""), std::string::npos) << "the max row has no target";
+  EXPECT_NE(j.find("\"flxOutputStats\": [\n    [\"Statistic\", \"Large\", \"Small\", \"Very Small\", \"Selected\"],"),
+            std::string::npos);
+  EXPECT_NE(j.find("\"flxContingency\": [\n    [\"\", \"Lot pos\", \"Lot neg\", \"Lot not tested\"],"),
+            std::string::npos);
+  EXPECT_NE(j.find("\"flxContingencyLag\": [\n    [\"\", \"Lot pos\", \"Lot neg\", \"Lot not tested\"],"),
+            std::string::npos);
+  EXPECT_NE(j.find("    [\"No. Lots Produced\", \"10000\", \"10000\", \"10000\", \"\"],"), std::string::npos);
+  const size_t label = j.find("\"lblLogSSR\": \"");
+  ASSERT_NE(label, std::string::npos);
+  EXPECT_NE(j[label + 14], '"') << "the log SSR label is filled";
+  EXPECT_EQ(j.substr(j.size() - 4), "\"\n}\n");
+}
+
+TEST_F(Runner, PrintsAlignedTablesAndTheLogSSR) {
+  const RunResult r = Run(Quoted(kExample) + " --seed 1 --lot-file lots.csv");
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_NE(r.Out.find("Calibration Basics - Retail LM/g (flxCalibration)\nPercentile  "), std::string::npos)
+      << r.Out;
+  EXPECT_NE(r.Out.find("\nLog SSR: "), std::string::npos);
+  EXPECT_NE(r.Out.find("Large Plant Results.  Lagged tests. (flxContingencyLag)\n"), std::string::npos);
+  // Every row of a grid is as wide as its widest row once padded: check the calibration grid.
+  std::istringstream lines(r.Out);
+  std::string line;
+  std::getline(lines, line);
+  std::getline(lines, line);
+  const size_t headingWidth = line.size();
+  for (int row = 1; row <= 8; ++row) {
+    std::getline(lines, line);
+    EXPECT_EQ(line.size(), headingWidth) << line;
+  }
+}
+
+TEST_F(Runner, LotFileGoesToTheScenarioNameInTheCurrentFolderOrNowhere) {
+  const std::string named = ExampleWith("named.dat", {{"txtOutputFile", "named_lots.csv"}});
+  ASSERT_EQ(Run(Quoted(named) + " --seed 1").Status, 0);
+  const std::string lots = ReadBytes(folder_ / "named_lots.csv");
+  EXPECT_EQ(lots.rfind("\"Plant Size\",\"Lot\",\"Day\",\"Contamintion Day?\",", 0), 0u);
+
+  const std::string unnamed = ExampleWith("unnamed.dat", {{"txtOutputFile", ""}});
+  const auto before = std::distance(fs::directory_iterator(folder_), fs::directory_iterator());
+  const RunResult r = Run(Quoted(unnamed) + " --seed 1");
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), before)
+      << "an empty output-file name writes no file";
+  EXPECT_NE(r.Out.find("Log SSR: "), std::string::npos);
+}
+
+TEST_F(Runner, LotFileThatCannotBeWrittenFailsAfterPrintingTheResults) {
+  const RunResult r = Run(Quoted(kExample) + " --seed 1 --lot-file no-such-folder/lots.csv");
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_NE(r.Err.find("no-such-folder/lots.csv"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Out.find("Log SSR: "), std::string::npos) << "the run's displays still appear";
+}
+
+TEST_F(Runner, LargestSeedIsAccepted) {
+  const RunResult r = Run(Quoted(kExample) + " --seed 4294967295 --lot-file lots.csv --json seed.json");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_TRUE(fs::exists(folder_ / "seed.json"));
+}
+
+}  // namespace
+}  // namespace torv
