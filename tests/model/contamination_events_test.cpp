@@ -107,6 +107,23 @@ TEST(GenerateCE, SizesDrawInTurnGapThenDurationEndingWithTheOvershootingGap) {
   EXPECT_TRUE(ScriptUsedUp(rng));
 }
 
+TEST(GenerateCE, AnEventOnTheLastDayIsStillFollowedByTheOvershootingGap) {
+  // 20 lots: 10 days. Gap 9 puts the event on day 10 itself; the loop goes on
+  // and draws one more gap. Gap, duration, gap for each size: nine deviates,
+  // five pairs, the last deviate saved.
+  ParameterSet p = Calendar(20, 9, 3);
+  std::vector<float> pairs;
+  for (int i = 0; i < 5; ++i) pairs.insert(pairs.end(), {kPairU1, kPairU2});
+  RandomSource rng = RandomSource::Scripted(pairs);
+  RunArrays a = model_tests::SizedArrays(0);
+
+  generateCE(p, rng, a);
+
+  for (int s = Large; s <= VerySmall; ++s) EXPECT_EQ(MarkedDays(a, s), (std::vector<int>{10, 11, 12, 13}));
+  EXPECT_TRUE(rng.Normal().HaveSaved);
+  EXPECT_TRUE(ScriptUsedUp(rng));
+}
+
 TEST(GenerateCE, DaysPastTheCalendarAreClipped) {
   // 2,000,000 lots: 1,000,000 days. The first event starts on day 1,000,000 and
   // lasts longer than any 32-bit count of days.

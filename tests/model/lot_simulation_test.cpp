@@ -230,9 +230,10 @@ TEST(SimulateLots, UnreachableRatioStopsTheRunNamingTheRatio) {
 // ---------------------------------------------------------------- the order of draws
 
 // Two lots per size. Uniform draws carry marker values k/16 that show where
-// they landed; normal deviates (every spread 0) take whole Box-Muller pairs
-// whose values do not matter, only how many uniforms they use. Large lot 1 is
-// contaminated and swabbed, and tests positive. The deviates fall as:
+// they landed. Every Box-Muller pair gives the deviate 0 and then the saved D
+// (about 1.665); the deviates of lot mass, TC and ratio have spreads, so their
+// values show which of the two each took. Large lot 1 is contaminated and
+// swabbed, and tests positive. The deviates fall as:
 //   Large lot 1: CE (new pair), lot mass (saved), TC (new pair), ratio (saved)
 //   Large lot 2: the same
 //   Small lot 1: lot mass (new pair), TC (saved), ratio (new pair)
@@ -248,6 +249,9 @@ TEST(SimulateLots, DrawsEachLotsUniformsInTheModelsOrder) {
   p.RTESampledMin = 0;
   p.RTESampledMax = 100;
   p.RatioMean = 0.5;
+  p.RatioStdDev = 0.1;
+  p.TCStdDev = 1;
+  p.LotMassSD = {0, 100, 100, 100};
   p.PDetectOneFCS = 0.5;
   p.FCSPositiveActionTestLot = 1;
   p.FCSPositiveActionClean = 1;
@@ -298,12 +302,18 @@ TEST(SimulateLots, DrawsEachLotsUniformsInTheModelsOrder) {
   EXPECT_EQ(V.FCSSwabArea, (std::vector<double>{0, 5 / 16.0, 11 / 16.0}));
   EXPECT_EQ(V.FCSArea, (std::vector<double>{5000 / 16.0 * 0.25, 7000 / 16.0 * 0.25, 13000 / 16.0 * 0.25}));
   EXPECT_EQ(V.LotMassSampled, (std::vector<double>{0, 900 / 16.0, 1500 / 16.0}));
-  for (const PlantLots* plant : {&L, &S, &V}) {
-    EXPECT_EQ(plant->TC[1], 0.01);
-    EXPECT_EQ(plant->Ratio[2], 0.5);
+  // Deviates: 0 from a new pair, D when saved.
+  const double d = 0.5 * std::sqrt(-2.0 * std::log(0.25) / 0.25);
+  const double tcAtD = std::pow(10.0, d * 1 + -2), ratioAtD = d * 0.1 + 0.5;
+  EXPECT_EQ(L.LotMass, (std::vector<double>{0, d * 100 + 5000, d * 100 + 5000}));
+  EXPECT_EQ(L.TC, (std::vector<double>{0, 0.01, 0.01}));
+  EXPECT_EQ(L.Ratio, (std::vector<double>{0, ratioAtD, ratioAtD}));
+  for (const PlantLots* plant : {&S, &V}) {
+    EXPECT_EQ(plant->TC, (std::vector<double>{0, tcAtD, 0.01}));
+    EXPECT_EQ(plant->Ratio, (std::vector<double>{0, 0.5, ratioAtD}));
   }
-  EXPECT_EQ(S.LotMass[1], 2500.0);
-  EXPECT_EQ(V.LotMass[2], 1250.0);
+  EXPECT_EQ(S.LotMass, (std::vector<double>{0, 2500, d * 100 + 2500}));
+  EXPECT_EQ(V.LotMass, (std::vector<double>{0, 1250, d * 100 + 1250}));
 }
 
 // ---------------------------------------------------------------- FCS positives

@@ -251,6 +251,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, LogGammaTest,
                                            LogGammaCase{13, 19.987214495661886150},   // ln 479001600
                                            LogGammaCase{101, 363.73937555556349014}));  // ln 100!
 
+// The six coefficients are the short decimal literals of the model, not the
+// longer published expansions, and the series is evaluated step by step in
+// double precision. These values come from an independent evaluation of that
+// series (IEEE double arithmetic, the same literals); the longer expansions
+// give other bits for every one of these arguments.
+TEST(LogGamma, UsesTheListedCoefficientsToTheLastBit) {
+  EXPECT_EQ(LogGamma(0.5), 0x1.250d048e7a348p-1);
+  EXPECT_EQ(LogGamma(1.0), 0.0);
+  EXPECT_EQ(LogGamma(1.5), -0x1.eeb95b094c300p-4);
+  EXPECT_EQ(LogGamma(2.0), -0x1.0000000000000p-50);
+  EXPECT_EQ(LogGamma(3.7), 0x1.6d9625e359b85p+0);
+  EXPECT_EQ(LogGamma(13.0), 0x1.3fcba16d5038ap+4);
+}
+
 TEST(Log10, IsTheBaseTenLogarithm) {
   EXPECT_NEAR(Log10(1000), 3.0, 1e-15);
   EXPECT_EQ(Log10(1), 0.0);
