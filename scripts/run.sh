@@ -6,10 +6,7 @@ build=${1:-build}
 window="$build/src/ui/torv"
 
 headless() {
-  if [ -x "$build/torv-run" ] && [ -f "$build/Base_listeria.dat" ]; then
-    exec "$build/torv-run" "$build/Base_listeria.dat" --seed 1 --lot-file "$build/Base_listeria_lots.csv"
-  fi
-  exec "$build/torv-demo"
+  exec "$build/torv-run" "$build/Base_listeria.dat" --lot-file "$build/Base_listeria_lots.csv"
 }
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
