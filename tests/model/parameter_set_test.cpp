@@ -221,6 +221,70 @@ TEST(ReadParameters, OverwritesEveryFieldOfAnEarlierRead) {
   EXPECT_EQ(p, ParameterSet{}) << "empty fields read as 0, clear and empty text";
 }
 
+// Problems name a field by the caption beside it on the input page. The
+// caption is quoted as it stands there, doubled spaces and trailing blanks
+// included; frame names and plant sizes may be added around it.
+struct CaptionCase {
+  const char* control;
+  const char* caption;
+};
+
+class CaptionTest : public ::testing::TestWithParam<CaptionCase> {};
+
+TEST_P(CaptionTest, QuotesThePagesCaptionAsItStands) {
+  const CaptionCase c = GetParam();
+  const std::string caption = CaptionOf(c.control);
+  EXPECT_NE(caption.find(c.caption), std::string::npos)
+      << c.control << ": \"" << caption << "\" should hold \"" << c.caption << "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, CaptionTest,
+    ::testing::Values(CaptionCase{"txtFractionSmall", "Fraction  produced (0-1)"},
+                      CaptionCase{"txtLotMassMeanLarge", "Mean Lot Mass (lb)"},
+                      CaptionCase{"txtLotMassSDVerySmall", "Std, Dev. Lot Mass (lb)"},
+                      CaptionCase{"txtSSOPEff", "End of Day Cleaning Efficiency (0-1):"},
+                      CaptionCase{"txtWipeEff", "Wipe Down Btw Lots Efficiency (0-1):"},
+                      CaptionCase{"txtEnhanceEff", "Enhanced Cleaning after FCS positive (0-1):"},
+                      CaptionCase{"txtFCSTrigger", "Sequential FCS Positives to trigger enhanced cleaning"},
+                      CaptionCase{"txtNFCSLarge", "No. Tests / month"},
+                      CaptionCase{"chkHoldFCSSmall", "Test and Hold Product?"},
+                      CaptionCase{"chkFCSPositiveActionTestLot", "Test Lot "},
+                      CaptionCase{"chkFCSPositiveActionClean", "Enhanced Cleaning"},
+                      CaptionCase{"chkLotPositiveActionDispose", "Dispose product"},
+                      CaptionCase{"txtNLotVerySmall", "No. Tests / month"},
+                      CaptionCase{"txtCEMean", "Mean Time btw Contamination Events (log10 d):"},
+                      CaptionCase{"txtCEStdDev", "Std Dev forTime btw Contamination Events (log10 d):"},
+                      CaptionCase{"txtDurationMean", "Mean Contamintion Event Duration (log10 d):"},
+                      CaptionCase{"txtDurationStdDev", "Std Dev Contamination Event Duration (log10 d):"},
+                      CaptionCase{"txtCEAddMean", "Mean  Levels  (log10 cfu/cm^2): "},
+                      CaptionCase{"txtCEAddStdDev", "Std Dev for Levels (log10 cfu/cm^2):"},
+                      CaptionCase{"txtTCMean", "Mean Transfer Coef (log10 fraction/lot): "},
+                      CaptionCase{"txtTCStdDev", "Std Dev Transfer Coef (log10 fraction/lot): "},
+                      CaptionCase{"txtFCSSwabMin", "Min FCS swabbed per test (cm^2):"},
+                      CaptionCase{"txtFCSSwabMax", "Max FCS swabbed per test (cm^2):"},
+                      CaptionCase{"txtFCSSwabsNComposited", "Number of Swabs composited per sample:"},
+                      CaptionCase{"txtRTESampledMin", "Min RTE Mass Sampled (g)"},
+                      CaptionCase{"txtRTESampledMax", "Max RTE Mass Sampled (g)"},
+                      CaptionCase{"txtPPFracLarge", "Fraction of Plants Applying"},
+                      CaptionCase{"txtPPMinReductSmall", "Minimum"},
+                      CaptionCase{"txtPPMaxReductVerySmall", "Maximum"},
+                      CaptionCase{"txtGIPFracSmall", "Fraction of Plants Applying"},
+                      CaptionCase{"txtGIPEfficMin", "Minimum:"},
+                      CaptionCase{"txtGIPEfficMax", "Maximum:"},
+                      CaptionCase{"txtPDetectOneFCS", "Probability of detecting 1 Lspp cfu in FCS test:"},
+                      CaptionCase{"txtPDetectOneLot", "Probability of detecting 1 LM cfu in product  test:"},
+                      CaptionCase{"txtLagReportFCS", "FCS Testing Report Lag (d):"},
+                      CaptionCase{"txtLagReportLot", "Product Testing Report Lag (d):"},
+                      CaptionCase{"txtRatioMean", "Mean Ratio:"},
+                      CaptionCase{"txtRatioStdDev", "Std Dev Ratio:"},
+                      CaptionCase{"txtFCSAreaLargeMin", "Min FCS Area  (cm^2): "},
+                      CaptionCase{"txtFCSAreaLargeMax", "Max FCS Area (cm^2):"},
+                      CaptionCase{"txtGrowth", "Growth factor (log scale)"},
+                      CaptionCase{"txtNLots", "No. Lots to Simulate:"},
+                      CaptionCase{"txtOutputFile", "Output file: "}),
+    [](const ::testing::TestParamInfo<CaptionCase>& info) { return std::string(info.param.control); });
+
 TEST(ReadNLots, ReadsTheLotCountAsReadParametersDoes) {
   for (const char* text : {"1000", "2.5", "&H64", "1E3x", ""}) {
     Fields fields;
