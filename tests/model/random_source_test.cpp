@@ -35,6 +35,12 @@ TEST(UniformSource, SeededSourceIsMersenneTwisterAfterOneDiscardedPoissonOfTen) 
   }
 }
 
+TEST(UniformSource, ClockSeededSourceAlsoTakesTheStartUpDraw) {
+  RandomSource rng;
+  EXPECT_EQ(rng.Poisson().LastMean, 10.0);
+  EXPECT_EQ(rng.Poisson().G, std::exp(-10.0));
+}
+
 TEST(UniformSource, DrawsStayBelowOneWith24Bits) {
   RandomSource rng(12345u);
   for (int i = 0; i < 100000; ++i) {

@@ -32,7 +32,8 @@ TEST(RunSimulation, SameSeedGivesIdenticalArrays) {
     enhanced += CountFlags(L.EnhancedCleaning);
     sampledByFCS += CountFlags(L.SampledByFCS);
     lotPositives += CountFlags(L.LotResult);
-    contaminatedLots += static_cast<int>(std::count_if(L.CEAdded.begin(), L.CEAdded.end(), [](double x) { return x > 0; }));
+    contaminatedLots +=
+        static_cast<int>(std::count_if(L.CEAdded.begin(), L.CEAdded.end(), [](double x) { return x > 0; }));
   }
   EXPECT_GT(contaminatedLots, 0);
   EXPECT_GT(positives, 0);
