@@ -11,8 +11,9 @@ void generateCE(const ParameterSet& p, RandomSource& rng, RunArrays& a) {
     int64_t d = 1;
     int64_t furthestMarked = 0;  // days up to here that an event reached are already set
     int64_t gapDraws = 0;
+    const int64_t maxGapDraws = MaxContaminationGapDraws(horizon);
     while (d <= horizon) {
-      if (++gapDraws > kMaxContaminationGapDraws) {
+      if (++gapDraws > maxGapDraws) {
         throw RunRefused({FieldProblem(
             "txtCEMean", "the time between contamination events rounds to 0 days so often that the calendar of the " +
                              std::string(PlantSizeName(s)) + " plant cannot advance over its " +

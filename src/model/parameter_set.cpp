@@ -83,7 +83,7 @@ std::vector<FieldBinding> BindFields(ParameterSet& p) {
   b.CountTriple({"txtNFCSLarge", "txtNFCSSmall", "txtNFCSVerySmall"},
                 "Food Contact Surface Testing, No. Tests / month", p.NFCSTests);
   b.HoldTriple({"chkHoldFCSLarge", "chkHoldFCSSmall", "chkHoldFCSVerySmall"}, "Test and Hold Product?", p.HoldFCS);
-  b.Check("chkFCSPositiveActionTestLot", "Food Contact Surface Testing, Positive Result Actions, Test Lot",
+  b.Check("chkFCSPositiveActionTestLot", "Food Contact Surface Testing, Positive Result Actions, Test Lot ",
           p.FCSPositiveActionTestLot);
   b.Check("chkFCSPositiveActionClean", "Food Contact Surface Testing, Positive Result Actions, Enhanced Cleaning",
           p.FCSPositiveActionClean);
@@ -95,10 +95,10 @@ std::vector<FieldBinding> BindFields(ParameterSet& p) {
   b.Real("txtCEStdDev", "Std Dev forTime btw Contamination Events (log10 d):", p.CEIntervalStdDev);
   b.Real("txtDurationMean", "Mean Contamintion Event Duration (log10 d):", p.CEDurationMean);
   b.Real("txtDurationStdDev", "Std Dev Contamination Event Duration (log10 d):", p.CEDurationStdDev);
-  b.Real("txtCEAddMean", "Mean  Levels  (log10 cfu/cm^2):", p.CEAddMean);
+  b.Real("txtCEAddMean", "Mean  Levels  (log10 cfu/cm^2): ", p.CEAddMean);
   b.Real("txtCEAddStdDev", "Std Dev for Levels (log10 cfu/cm^2):", p.CEAddStdDev);
-  b.Real("txtTCMean", "Mean Transfer Coef (log10 fraction/lot):", p.TCMean);
-  b.Real("txtTCStdDev", "Std Dev Transfer Coef (log10 fraction/lot):", p.TCStdDev);
+  b.Real("txtTCMean", "Mean Transfer Coef (log10 fraction/lot): ", p.TCMean);
+  b.Real("txtTCStdDev", "Std Dev Transfer Coef (log10 fraction/lot): ", p.TCStdDev);
   b.Real("txtFCSSwabMin", "Min FCS swabbed per test (cm^2):", p.FCSSwabMin);
   b.Real("txtFCSSwabMax", "Max FCS swabbed per test (cm^2):", p.FCSSwabMax);
   b.Count("txtFCSSwabsNComposited", "Number of Swabs composited per sample:", p.FCSSwabsNComposited);
@@ -120,11 +120,11 @@ std::vector<FieldBinding> BindFields(ParameterSet& p) {
   b.Real("txtLagReportLot", "Product Testing Report Lag (d):", p.LagReportLot);
   b.Real("txtRatioMean", "Lm to Lspp Ratio (Normal), Mean Ratio:", p.RatioMean);
   b.Real("txtRatioStdDev", "Lm to Lspp Ratio (Normal), Std Dev Ratio:", p.RatioStdDev);
-  b.Real("txtFCSAreaLargeMin", "Food Contact Surface Area (Uniform), Min FCS Area  (cm^2):", p.FCSAreaLargeMin);
+  b.Real("txtFCSAreaLargeMin", "Food Contact Surface Area (Uniform), Min FCS Area  (cm^2): ", p.FCSAreaLargeMin);
   b.Real("txtFCSAreaLargeMax", "Food Contact Surface Area (Uniform), Max FCS Area (cm^2):", p.FCSAreaLargeMax);
   b.Real("txtGrowth", "Growth factor (log scale)", p.GrowthFactor);
   b.Count("txtNLots", "No. Lots to Simulate:", p.NLots);
-  b.Text("txtOutputFile", "Output file:", p.OutputFile);
+  b.Text("txtOutputFile", "Output file: ", p.OutputFile);
   return out;
 }
 

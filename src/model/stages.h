@@ -2,6 +2,7 @@
 // The simulation stages of one run, in the order the run driver calls them.
 // Each reads the ParameterSet and the arrays earlier stages filled, and draws
 // from the shared random source in the model's order.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -19,8 +20,13 @@ constexpr double kLotMassLo = 1000, kLotMassHi = 100000;
 constexpr double kRatioLo = 0, kRatioHi = 1;
 constexpr int32_t kMaxTestsPerMonth = 60;
 // Work bound of generateCE: gap draws per plant size before the calendar is
-// given up as unable to advance (a real calendar needs at most one per day).
-constexpr int64_t kMaxContaminationGapDraws = 10LL * kLastCalendarDay;
+// given up as unable to advance. A calendar whose gaps mostly round to 0 days
+// still finishes when at least one draw in 64 moves it on a day.
+constexpr int64_t kGapDrawsPerDay = 64;
+constexpr int64_t kMinContaminationGapDraws = 1000000;
+inline int64_t MaxContaminationGapDraws(int64_t horizonDays) {
+  return std::max(kMinContaminationGapDraws, kGapDrawsPerDay * horizonDays);
+}
 
 // Production day of lot j (1-based): two lots a day.
 inline int32_t ProductionDay(int32_t j) { return (j - 1) / kLotsPerDay + 1; }
