@@ -10,11 +10,21 @@ using MarkTable = std::vector<Flag> PlantLots::*;
 
 // Counts above 60 a month are refused before a run; the clamp only keeps the
 // position list in bounds for callers that skip the checks.
-int32_t TestsPerMonth(int32_t n) { return std::min(n, kMaxTestsPerMonth); }
+CountBySize TestsPerMonth(CountBySize counts) {
+  for (auto& c : counts) c = std::min(c, kMaxTestsPerMonth);
+  return counts;
+}
+
+// Marks positions 1..n of one month, those that fall within the run.
+void MarkMonth(std::vector<Flag>& marks, int32_t month, const Position& position, int32_t n, int32_t nLots) {
+  for (int32_t k = 1; k <= n; ++k) {
+    const int64_t lot = static_cast<int64_t>(month - 1) * kLotsPerMonth + position[k];
+    if (lot <= nLots) marks[lot] = 1;
+  }
+}
 
 void ScheduleRandom(const CountBySize& counts, MarkTable mark, int32_t nLots, RandomSource& rng, RunArrays& a) {
-  CountBySize n = counts;
-  for (auto& c : n) c = TestsPerMonth(c);
+  const CountBySize n = TestsPerMonth(counts);
   Position position{};
   const int32_t months = NMonths(nLots);
   for (int s = Large; s <= VerySmall; ++s) {
@@ -22,17 +32,13 @@ void ScheduleRandom(const CountBySize& counts, MarkTable mark, int32_t nLots, Ra
     std::vector<Flag>& marks = a.Lots[s].*mark;
     for (int32_t m = 1; m <= months; ++m) {
       GenerateNRandomTests(rng, position, n[s]);
-      for (int32_t k = 1; k <= n[s]; ++k) {
-        const int64_t lot = static_cast<int64_t>(m - 1) * kLotsPerMonth + position[k];
-        if (lot <= nLots) marks[lot] = 1;
-      }
+      MarkMonth(marks, m, position, n[s], nLots);
     }
   }
 }
 
 void ScheduleSystematic(const CountBySize& counts, MarkTable mark, int32_t nLots, RandomSource& rng, RunArrays& a) {
-  CountBySize n = counts;
-  for (auto& c : n) c = TestsPerMonth(c);
+  const CountBySize n = TestsPerMonth(counts);
   Position position{};
   const int32_t months = NMonths(nLots);
   for (int s = Large; s <= VerySmall; ++s) {
@@ -41,12 +47,7 @@ void ScheduleSystematic(const CountBySize& counts, MarkTable mark, int32_t nLots
     const int32_t testInterval = kLotsPerMonth / n[s];
     position[1] = rng.RandomInteger(1, testInterval);
     for (int32_t k = 2; k <= n[s]; ++k) position[k] = position[k - 1] + testInterval;
-    for (int32_t m = 1; m <= months; ++m) {
-      for (int32_t k = 1; k <= n[s]; ++k) {
-        const int64_t lot = static_cast<int64_t>(m - 1) * kLotsPerMonth + position[k];
-        if (lot <= nLots) marks[lot] = 1;
-      }
-    }
+    for (int32_t m = 1; m <= months; ++m) MarkMonth(marks, m, position, n[s], nLots);
   }
 }
 
