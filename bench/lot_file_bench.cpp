@@ -65,12 +65,18 @@ BENCHMARK(BM_LotFileFormattingOnly)->Unit(benchmark::kMillisecond)->Iterations(3
 
 namespace {
 
-// One number of the lot file, over values spread across its usual range.
-void BM_LotFileNumber(benchmark::State& state) {
+// Values spread across the lot file's usual range, 1e-12 to 1e8.
+std::vector<double> SpreadValues() {
   std::mt19937_64 gen(3);
   std::uniform_real_distribution<double> log10Value(-12, 8);
   std::vector<double> values(1 << 16);
   for (double& v : values) v = std::pow(10.0, log10Value(gen));
+  return values;
+}
+
+// One number of the lot file, over values spread across its usual range.
+void BM_LotFileNumber(benchmark::State& state) {
+  const std::vector<double> values = SpreadValues();
   char buf[40];
   size_t i = 0;
   for (auto _ : state) {
@@ -83,10 +89,7 @@ BENCHMARK(BM_LotFileNumber);
 
 // The exact formatter it stands in for.
 void BM_LotFileNumberExact(benchmark::State& state) {
-  std::mt19937_64 gen(3);
-  std::uniform_real_distribution<double> log10Value(-12, 8);
-  std::vector<double> values(1 << 16);
-  for (double& v : values) v = std::pow(10.0, log10Value(gen));
+  const std::vector<double> values = SpreadValues();
   char buf[40];
   size_t i = 0;
   for (auto _ : state) {
