@@ -7,6 +7,7 @@
 
 #include "cli/runner_args.h"
 #include "cli/runner_output.h"
+#include "model/file_replacement.h"
 #include "model/random_source.h"
 #include "model/run_driver.h"
 #include "results/calibration.h"
@@ -28,19 +29,9 @@ bool WriteAll(std::FILE* out, const std::string& text) {
 }
 
 bool WriteJsonFile(const std::string& path, const std::string& json) {
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) {
-    PrintError("cannot create the JSON file \"" + path + "\": " + std::strerror(errno) + ".");
-    return false;
-  }
-  const bool written = WriteAll(out, json);
-  const int writeErrno = errno;
-  const bool closed = std::fclose(out) == 0;
-  if (!written || !closed) {
-    PrintError("cannot write the JSON file \"" + path + "\": " + std::strerror(written ? errno : writeErrno) + ".");
-    return false;
-  }
-  return true;
+  const std::string error = torv::ReplaceFileContents(path, json, "JSON file");
+  if (!error.empty()) PrintError(error);
+  return error.empty();
 }
 
 int Run(const RunnerArgs& args) {

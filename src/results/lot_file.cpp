@@ -7,6 +7,7 @@
 #include <memory>
 #include <system_error>
 
+#include "model/file_replacement.h"
 #include "results/lot_number_text.h"
 
 namespace torv {
@@ -24,8 +25,6 @@ constexpr size_t kRecordRoom = 1024;
 constexpr int32_t kProgressEvery = 1 << 16;
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
-
-std::string Reason(int error) { return std::generic_category().message(error); }
 
 // Fills a large buffer record by record and hands it to the file whole.
 class RecordWriter {
@@ -153,27 +152,16 @@ std::vector<Problem> CheckOutputFileName(const Fields& fields) {
 
 std::string WriteLotOutputFile(const RunArrays& a, const std::filesystem::path& path,
                                const std::function<void(double)>& recordsDone) {
-  const std::string shown = path.string();
   const std::unique_ptr<char[]> buffer(new char[kBufferSize]);
-  errno = 0;
-  std::FILE* file = std::fopen(shown.c_str(), "wb");
-  if (!file) return "Could not create the lot file \"" + shown + "\": " + Reason(errno) + ".";
+  FileReplacement file(path, "lot file", FileSync::FlushOnly);
+  if (std::string error = file.Open(); !error.empty()) return error;
   // Our own large buffer does the buffering; a second one would only copy.
-  std::setvbuf(file, nullptr, _IONBF, 0);
-  bool written = false;
-  int error = 0;
-  {
-    RecordWriter w(file, buffer.get());
-    w.Text(kHeader);
-    written = WriteRecords(w, a, recordsDone);
-    if (!written) error = errno;
-  }
+  std::setvbuf(file.Stream(), nullptr, _IONBF, 0);
+  RecordWriter w(file.Stream(), buffer.get());
+  w.Text(kHeader);
   errno = 0;
-  const bool closed = std::fclose(file) == 0;
-  if (written && !closed) error = errno;
-  if (!written || !closed)
-    return "Could not write the lot file \"" + shown + "\": " + Reason(error) + "; the file is incomplete.";
-  return {};
+  if (!WriteRecords(w, a, recordsDone)) file.NoteWriteFailure(errno);
+  return file.Commit();
 }
 
 }  // namespace torv

@@ -35,8 +35,8 @@ std::optional<std::filesystem::path> LotFilePath(std::string_view fileName, cons
 // separators, since scenario files travel between platforms.
 std::vector<Problem> CheckOutputFileName(const Fields& fields);
 
-// Writes the header and 3 x NLots records to path, replacing any file there.
-// Returns the empty text on success, or a message naming the file and what
+// Writes the header and 3 x NLots records to path, replacing any file there
+// whole: a failure part way leaves the old file as it was. Returns the empty text on success, or a message naming the file and what
 // failed. `recordsDone` (optional) hears the share of the records written.
 std::string WriteLotOutputFile(const RunArrays& a, const std::filesystem::path& path,
                                const std::function<void(double)>& recordsDone = {});

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "model/file_replacement.h"
 #include "model/number_text.h"
 #include "scenario/scenario_layout.h"
 
@@ -85,18 +86,7 @@ std::string UnreadableValue(const ScenarioFile& file) {
 FileOutcome WriteScenarioFile(const ScenarioFile& file, const std::string& path) {
   if (std::string problem = UnreadableValue(file); !problem.empty())
     return {"Cannot save the scenario file \"" + path + "\": " + problem};
-  const std::string text = ScenarioText(file);
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) return {"Cannot create the scenario file \"" + path + "\": " + std::strerror(errno) + "."};
-  const size_t written = std::fwrite(text.data(), 1, text.size(), out);
-  const int writeErrno = errno;
-  const bool flushed = std::fflush(out) == 0;
-  const int flushErrno = errno;
-  const bool closed = std::fclose(out) == 0;
-  if (written != text.size()) return {"Cannot write the scenario file \"" + path + "\": " + std::strerror(writeErrno) + "."};
-  if (!flushed || !closed)
-    return {"Cannot write the scenario file \"" + path + "\": " + std::strerror(flushed ? errno : flushErrno) + "."};
-  return {};
+  return {ReplaceFileContents(path, ScenarioText(file), "scenario file")};
 }
 
 }  // namespace torv

@@ -25,8 +25,9 @@ std::string ScenarioText(const ScenarioFile& file);
 // its record and control; empty when every value can be read back.
 std::string UnreadableValue(const ScenarioFile& file);
 
-// Writes the file in one pass, creating or replacing it. Refuses, writing
-// nothing, a scenario that could not be read back.
+// Writes the file in one pass, creating it or replacing it whole: a failure
+// part way leaves the old file as it was. Refuses, writing nothing, a
+// scenario that could not be read back.
 FileOutcome WriteScenarioFile(const ScenarioFile& file, const std::string& path);
 
 }  // namespace torv

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "tests/results/results_fixture.h"
+#include "tests/support/write_failure.h"
 
 namespace torv {
 namespace {
@@ -134,6 +135,22 @@ TEST(LotFile, AFullDeviceIsReportedNotPassedOver) {
   const std::string message = WriteLotOutputFile(EmptyRun(20000), "/dev/full");
   EXPECT_NE(message.find("/dev/full"), std::string::npos) << message;
   EXPECT_NE(message.find("No space left on device"), std::string::npos) << message;
+}
+
+TEST(LotFile, AWriteFailurePartWayKeepsTheOldFile) {
+  TempFolder folder;
+  const auto path = folder.Path() / "lots.csv";
+  const std::string old = "an earlier run's lots\r\n";
+  std::ofstream(path, std::ios::binary) << old;
+  std::string message;
+  {
+    testing_support::FileSizeLimit limit(64 * 1024);
+    message = WriteLotOutputFile(EmptyRun(20000), path);
+  }
+  EXPECT_EQ(ReadFile(path), old);
+  EXPECT_NE(message.find("Cannot write the lot file \"" + path.string() + "\": File too large"), std::string::npos)
+      << message;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1) << "no temporary file left";
 }
 
 TEST(LotFilePath, JoinsTheNameToTheFolderUnlessOverriddenAndEmptyMeansNone) {

@@ -8,6 +8,7 @@
 #include "scenario/scenario_reader.h"
 #include "scenario/scenario_writer.h"
 #include "tests/scenario/scenario_test_support.h"
+#include "tests/support/write_failure.h"
 
 namespace torv {
 namespace {
@@ -361,6 +362,24 @@ TEST(SaveScenario, UnwritablePathNamesTheFileAndTheReason) {
   const std::string path = folder.File("no-such-folder/x.dat");
   const FileOutcome saved = SaveScenario(SmallScenarioFields(), path);
   EXPECT_EQ(saved.Error, "Cannot create the scenario file \"" + path + "\": No such file or directory.");
+}
+
+// A save that fails part way (a full disk) leaves the scenario it was to
+// replace byte for byte, so the user's file is never lost.
+TEST(SaveScenario, AWriteFailurePartWayKeepsTheOldFile) {
+  ScratchFolder folder;
+  const std::string path = folder.File("a.dat");
+  WriteBytes(path, kSmallScenarioBytes);
+  Fields fields = SmallScenarioFields();
+  fields.SetText("txtDescription", std::string(20000, 'd'));
+  FileOutcome saved;
+  {
+    testing_support::FileSizeLimit limit(std::string(kSmallScenarioBytes).size() + 100);
+    saved = SaveScenario(fields, path);
+  }
+  EXPECT_EQ(ReadBytes(path), kSmallScenarioBytes);
+  EXPECT_NE(saved.Error.find("Cannot write the scenario file \"" + path + "\""), std::string::npos) << saved.Error;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1) << "no temporary file left";
 }
 
 // Values the reader would refuse are refused when saving, so that every saved
