@@ -3,22 +3,17 @@
 #include "model/number_text.h"
 #include "model/run_problem.h"
 #include "model/stages.h"
+#include "model/truncated_draws.h"
 
 namespace torv {
 namespace {
 
-// A truncated normal that ran out of redraws stops the run, naming the field.
-[[noreturn]] void RefuseBoundedDraw(const std::string& control, const std::string& what) {
-  throw RunRefused({FieldProblem(
-      control, what + " found no value within its bounds after " + std::to_string(kTruncatedNormalMaxDraws) +
-                   " draws; bring the mean closer to the bounds or widen the standard deviation.")});
-}
-
+// A truncated normal that ran out of redraws stops the run, naming the field to change.
 double DrawLotMass(const ParameterSet& p, RandomSource& rng, int s) {
   try {
     return rng.TruncatedNormalDeviate(p.LotMassMean[s], p.LotMassSD[s], kLotMassLo, kLotMassHi);
   } catch (const DrawLimitExceeded&) {
-    RefuseBoundedDraw("txtLotMassMean" + std::string(PlantSizeSuffix(s)), "The lot mass (1000 to 100000 lb)");
+    throw RunRefused({RedrawLimitProblem(LotMassDraw(p, s), kTruncatedNormalMaxDraws)});
   }
 }
 
@@ -26,7 +21,7 @@ double DrawRatio(const ParameterSet& p, RandomSource& rng) {
   try {
     return rng.TruncatedNormalDeviate(p.RatioMean, p.RatioStdDev, kRatioLo, kRatioHi);
   } catch (const DrawLimitExceeded&) {
-    RefuseBoundedDraw("txtRatioMean", "The LM:Lspp ratio (0 to 1)");
+    throw RunRefused({RedrawLimitProblem(RatioDraw(p), kTruncatedNormalMaxDraws)});
   }
 }
 

@@ -5,6 +5,7 @@
 #include "model/number_text.h"
 #include "model/parameter_set.h"
 #include "model/stages.h"
+#include "model/truncated_draws.h"
 
 namespace torv {
 namespace {
@@ -96,6 +97,7 @@ std::vector<Problem> CheckRunInputs(const Fields& fields) {
   CheckLotCount(p, out);
   CheckLotMass(p, out);
   CheckRatio(p, out);
+  for (Problem& problem : CheckTruncatedDraws(p)) out.push_back(std::move(problem));
   CheckContaminationCalendar(p, out);
   CheckTestsPerMonth(p, out);
   CheckReportLag(p, out);
