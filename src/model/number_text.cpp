@@ -163,4 +163,13 @@ std::string FormatRoundTrip(double value) {
   return std::string(buf, n);
 }
 
+std::string FormatGeneral15Readable(double value) {
+  char buf[40];
+  const int n = FormatGeneral15(value, buf);
+  double back = 0;
+  const auto r = std::from_chars(buf, buf + n, back);
+  if (!std::isfinite(value) || r.ec == std::errc()) return std::string(buf, n);
+  return FormatRoundTrip(value);
+}
+
 }  // namespace torv

@@ -35,4 +35,10 @@ std::string FormatGeneral15(double value);
 // (at most 15 significant digits whenever 15 digits are enough).
 std::string FormatRoundTrip(double value);
 
+// The 15-digit general form, except where that form would read back beyond
+// the largest double (values within a few units in the last place of it,
+// which 15 digits round up to 1.79769313486232E+308): those get the
+// round-trip form, so a file never holds a number it cannot read back.
+std::string FormatGeneral15Readable(double value);
+
 }  // namespace torv

@@ -2,9 +2,12 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "model/message_text.h"
 #include "model/number_text.h"
 #include "scenario/scenario_layout.h"
 
@@ -72,7 +75,7 @@ class FieldReader {
       ++pos_;
       return Status::Field;
     }
-    problem = "the text \"" + token.Text + "\" is followed by other characters before the next comma";
+    problem = "the text \"" + Excerpt(token.Text) + "\" is followed by other characters before the next comma";
     return Status::Malformed;
   }
 
@@ -81,7 +84,7 @@ class FieldReader {
 };
 
 std::string Shown(const Token& token) {
-  std::string text = token.Text.size() > 40 ? token.Text.substr(0, 40) + "..." : token.Text;
+  std::string text = Excerpt(token.Text);
   if (token.Quoted) return "the text \"" + text + "\"";
   if (text.empty()) return "an empty field";
   return "\"" + text + "\"";
@@ -156,7 +159,7 @@ std::string Store(const Token& token, const ScenarioValue& v) {
   if (std::string problem = ScenarioRangeProblem(v.Kind, value); !problem.empty()) {
     std::string caption = CaptionOf(v.Control);
     return (caption.empty() ? std::string() : caption + " ") + "(" + std::string(v.Control) + ") " + problem +
-           "; it is " + token.Text + ".";
+           "; it is " + Excerpt(token.Text) + ".";
   }
   switch (v.Kind) {
     case K::Number: *v.Number = value; break;
@@ -168,6 +171,22 @@ std::string Store(const Token& token, const ScenarioValue& v) {
     case K::Logical: break;
   }
   return {};
+}
+
+// Closes the file however the reading ends.
+struct Descriptor {
+  int fd;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+const char* FileKind(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a pipe";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "neither a file nor a folder";
 }
 
 std::string Where(const ScenarioRecord& record, size_t field) {
@@ -206,16 +225,32 @@ ParsedScenario ParseScenarioText(std::string_view text, const std::string& fileN
 }
 
 ParsedScenario ReadScenarioFile(const std::string& path) {
-  std::FILE* in = std::fopen(path.c_str(), "rb");
-  if (!in) return {std::nullopt, "Cannot open the scenario file \"" + path + "\": " + std::strerror(errno) + "."};
+  auto refuse = [&path](const std::string& why) {
+    return ParsedScenario{std::nullopt, "Cannot open the scenario file \"" + path + "\": " + why};
+  };
+  // Opened without blocking, so a pipe with no writer cannot hang the open;
+  // kind and size then come from the open file itself, so they cannot change
+  // between the look and the read.
+  const Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+  if (file.fd < 0) return refuse(std::string(std::strerror(errno)) + ".");
+  struct stat info {};
+  if (::fstat(file.fd, &info) != 0) return refuse(std::string(std::strerror(errno)) + ".");
+  if (!S_ISREG(info.st_mode)) return refuse(std::string("it is ") + FileKind(info.st_mode) + ", not a scenario file.");
+  if (info.st_size > kMaxScenarioFileBytes)
+    return refuse("it holds " + std::to_string(static_cast<long long>(info.st_size)) +
+                  " bytes; a scenario file is at most " + std::to_string(kMaxScenarioFileBytes) + " bytes.");
   std::string text;
   char buffer[8192];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, n);
-  const bool failed = std::ferror(in) != 0;
-  const int readErrno = errno;
-  std::fclose(in);
-  if (failed) return {std::nullopt, "Cannot read the scenario file \"" + path + "\": " + std::strerror(readErrno) + "."};
+  for (;;) {
+    const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {std::nullopt, "Cannot read the scenario file \"" + path + "\": " + std::strerror(errno) + "."};
+    text.append(buffer, static_cast<size_t>(n));
+    // A file that grows while it is read is held to the same bound.
+    if (text.size() > static_cast<size_t>(kMaxScenarioFileBytes))
+      return refuse("it grew beyond " + std::to_string(kMaxScenarioFileBytes) + " bytes while being read.");
+  }
   return ParseScenarioText(text, path);
 }
 

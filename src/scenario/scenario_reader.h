@@ -19,7 +19,12 @@ struct ParsedScenario {
 // Parses the contents of a scenario file; `fileName` only goes into messages.
 ParsedScenario ParseScenarioText(std::string_view text, const std::string& fileName);
 
-// Reads and parses the file at `path`.
+// A scenario file is a few kilobytes; anything larger is not one.
+inline constexpr long long kMaxScenarioFileBytes = 1 << 20;
+
+// Reads and parses the file at `path`. Refuses, before reading a byte,
+// anything that is not a regular file (a folder, a device such as /dev/zero,
+// a pipe) or that is larger than kMaxScenarioFileBytes.
 ParsedScenario ReadScenarioFile(const std::string& path);
 
 }  // namespace torv

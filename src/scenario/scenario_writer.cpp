@@ -25,7 +25,7 @@ void AppendQuoted(std::string& out, std::string_view text) {
 void AppendValue(std::string& out, const ScenarioValue& v) {
   switch (v.Kind) {
     case K::Text: AppendQuoted(out, *v.Text); break;
-    case K::Number: out += FormatGeneral15(*v.Number); break;
+    case K::Number: out += FormatGeneral15Readable(*v.Number); break;
     case K::Integer:
     case K::MonthlyCount:
     case K::CheckState: out += std::to_string(*v.Integer); break;

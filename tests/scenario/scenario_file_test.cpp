@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <functional>
 
 #include "model/parameter_set.h"
@@ -225,6 +228,29 @@ TEST(ScenarioRoundTrip, QuotesAndLineBreaksInRunInformationSurvive) {
   EXPECT_EQ(loaded.TextOf("txtNLots"), "1000") << "the fields after the texts must not shift";
 }
 
+// Values next to the largest double, whose 15-digit form would round beyond
+// it, are saved with enough digits to read back exactly.
+TEST(ScenarioRoundTrip, ValuesNextToTheLargestNumberReadBack) {
+  ScratchFolder folder;
+  const std::string path = folder.File("edge.dat");
+  Fields f = SmallScenarioFields();
+  f.SetText("txtGrowth", "1.7976931348623157E+308");
+  f.SetText("txtCEAddMean", "-1.7976931348623151E+308");
+  f.SetText("txtTCMean", "1.79769313486231E+308");
+  ASSERT_TRUE(SaveScenario(f, path).Ok());
+  Fields loaded;
+  const ScenarioLoad load = LoadScenario(path, loaded);
+  ASSERT_TRUE(load.Ok()) << load.Error;
+  ParameterSet expected, actual;
+  ReadParameters(f, expected);
+  ReadParameters(loaded, actual);
+  EXPECT_EQ(actual.GrowthFactor, expected.GrowthFactor);
+  EXPECT_EQ(actual.CEAddMean, expected.CEAddMean);
+  EXPECT_EQ(actual.TCMean, expected.TCMean);
+  const std::string saved = ReadBytes(path);
+  EXPECT_NE(saved.find("\r\n1.79769313486231E+308,"), std::string::npos) << "other values keep 15 digits";
+}
+
 // Puts a line break after every field: commas outside quotes become CR LF.
 std::string OneFieldPerLine(const std::string& text) {
   std::string out;
@@ -340,6 +366,23 @@ INSTANTIATE_TEST_SUITE_P(
                    "record 6 (fraction of product), field 3: expected a number"}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.Name); });
 
+// Whatever a damaged field holds, the message quotes only its beginning.
+TEST(DamagedScenario, LongFieldsAreQuotedShort) {
+  const std::string huge(1000000, '7');
+  const std::string cases[] = {
+      ReplaceLine(kSmallScenarioBytes, 60, "\"" + huge + "\".csv"),        // text followed by other characters
+      ReplaceLine(kSmallScenarioBytes, 56, "\"" + huge + "\""),            // quoted text for a number
+      ReplaceLine(kSmallScenarioBytes, 26, "1.2," + huge + "x"),           // word for a number
+      ReplaceLine(kSmallScenarioBytes, 16, std::string(100000, '0') + "40000,3,1"),  // count out of range
+  };
+  for (const std::string& text : cases) {
+    const ParsedScenario parsed = ParseScenarioText(text, "long.dat");
+    ASSERT_FALSE(parsed.File.has_value());
+    EXPECT_LT(parsed.Error.size(), 400u) << parsed.Error.substr(0, 400);
+    EXPECT_NE(parsed.Error.find("...")  , std::string::npos) << parsed.Error.substr(0, 400);
+  }
+}
+
 TEST(DamagedScenario, CountAtTheSixteenBitLimitStillLoads) {
   const ParsedScenario parsed = ParseScenarioText(ReplaceLine(kSmallScenarioBytes, 16, "32767,-32768,0"), "edge.dat");
   ASSERT_TRUE(parsed.File.has_value()) << parsed.Error;
@@ -355,6 +398,76 @@ TEST(LoadScenario, MissingFileNamesTheFileAndTheReason) {
   const ScenarioLoad load = LoadScenario(path, fields);
   EXPECT_EQ(load.Error, "Cannot open the scenario file \"" + path + "\": No such file or directory.");
   ExpectSameFields(fields, before);
+}
+
+// Anything that is not a scenario file-sized regular file is refused before a
+// byte of it is read: a folder, a device that never ends, a pipe that would
+// block, a file far too large (sparse, so it costs no disk).
+struct NotAScenarioCase {
+  const char* Name;
+  std::function<std::string(const ScratchFolder&)> Make;  // the path to open
+  const char* Expected;
+};
+
+void PrintTo(const NotAScenarioCase& c, std::ostream* os) { *os << c.Name; }
+
+class NotAScenario : public ::testing::TestWithParam<NotAScenarioCase> {};
+
+std::string SparseFile(const ScratchFolder& folder, const char* name, long long bytes) {
+  const std::string path = folder.File(name);
+  WriteBytes(path, "");
+  std::filesystem::resize_file(path, static_cast<std::uintmax_t>(bytes));
+  return path;
+}
+
+TEST_P(NotAScenario, IsRefusedBeforeReadingNamingTheFile) {
+  ScratchFolder folder;
+  const std::string path = GetParam().Make(folder);
+  Fields fields = DistinctScenarioFields();
+  const Fields before = fields;
+  const ScenarioLoad load = LoadScenario(path, fields);
+  EXPECT_EQ(load.Error.rfind("Cannot open the scenario file \"" + path + "\": ", 0), 0u) << load.Error;
+  EXPECT_NE(load.Error.find(GetParam().Expected), std::string::npos) << load.Error;
+  ExpectSameFields(fields, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NotAScenario,
+    ::testing::Values(
+        NotAScenarioCase{"Folder", [](const ScratchFolder& f) { return f.Path().string(); }, "it is a folder"},
+        NotAScenarioCase{"EndlessDevice", [](const ScratchFolder&) { return std::string("/dev/zero"); },
+                         "it is a device"},
+        NotAScenarioCase{"PipeWithNoWriter",
+                         [](const ScratchFolder& f) {
+                           const std::string path = f.File("pipe.dat");
+                           EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+                           return path;
+                         },
+                         "it is a pipe"},
+        NotAScenarioCase{"TwoGigabytes",
+                         [](const ScratchFolder& f) { return SparseFile(f, "huge.dat", 2LL << 30); },
+                         "it holds 2147483648 bytes; a scenario file is at most 1048576 bytes"},
+        NotAScenarioCase{"OneByteTooMany",
+                         [](const ScratchFolder& f) { return SparseFile(f, "big.dat", kMaxScenarioFileBytes + 1); },
+                         "at most 1048576 bytes"},
+        NotAScenarioCase{"LinkToAFolder",
+                         [](const ScratchFolder& f) {
+                           const std::string path = f.File("link.dat");
+                           std::filesystem::create_directory_symlink(f.Path(), path);
+                           return path;
+                         },
+                         "it is a folder"}),
+    [](const ::testing::TestParamInfo<NotAScenarioCase>& info) { return std::string(info.param.Name); });
+
+TEST(LoadScenario, AFileOfExactlyTheLargestSizeLoads) {
+  ScratchFolder folder;
+  const std::string path = folder.File("padded.dat");
+  std::string text = kSmallScenarioBytes;
+  text.resize(static_cast<size_t>(kMaxScenarioFileBytes), ' ');  // blanks after the last record are ignored
+  WriteBytes(path, text);
+  Fields fields;
+  const ScenarioLoad load = LoadScenario(path, fields);
+  EXPECT_TRUE(load.Ok()) << load.Error;
 }
 
 TEST(SaveScenario, UnwritablePathNamesTheFileAndTheReason) {
