@@ -22,7 +22,7 @@ const torv::ModelState& MillionLotRun() {
   static const std::unique_ptr<torv::ModelState> model = [] {
     auto m = std::make_unique<torv::ModelState>();
     torv::RandomSource rng(1u);
-    torv::RunSimulation(torv::testing_support::RealisticScenario(1000000), rng, *m);
+    torv::RunSimulation(torv::testing_support::InputsOf(torv::testing_support::RealisticScenario(1000000)), rng, *m);
     return m;
   }();
   return *model;

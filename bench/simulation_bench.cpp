@@ -12,7 +12,7 @@ void BM_Simulation(benchmark::State& state) {
   torv::RandomSource rng(1u);
   for (auto _ : state) {
     torv::ModelState model;
-    auto problems = torv::RunSimulation(fields, rng, model);
+    auto problems = torv::RunSimulation(torv::testing_support::InputsOf(fields), rng, model);
     if (!problems.empty()) state.SkipWithError("run refused");
     benchmark::DoNotOptimize(model.Arrays.Lots[1].LMRetail.data());
   }

@@ -17,6 +17,20 @@
 
 namespace torv {
 
+// Control names of the scenario settings that are not ParameterSet fields.
+namespace control {
+inline constexpr const char* kRunName = "txtRunName";
+inline constexpr const char* kAuthors = "txtAuthors";
+inline constexpr const char* kDate = "txtDate";
+inline constexpr const char* kDescription = "txtDescription";
+inline constexpr const char* kFCSRandom = "optFCSRandom";
+inline constexpr const char* kFCSSystematic = "optFCSSystematic";
+inline constexpr const char* kLotRandom = "optLotRandom";
+inline constexpr const char* kLotSystematic = "optLotSystematic";
+inline constexpr const char* kCalibrateDeliMeats = "optCalibrateDeliMeats";
+inline constexpr const char* kCalibrateFrankfurters = "optCalibrateFrankfurters";
+}  // namespace control
+
 // The input pages, numbered as the window's tabs (0 = Project).
 enum class InputPage : int { Project = 0, PlantData = 1, Contamination = 2, PostProcessing = 3, Advanced = 4,
                              Simulation = 5 };

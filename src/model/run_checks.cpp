@@ -12,21 +12,12 @@ namespace {
 
 std::string Shown(double v) { return FormatGeneral15(v); }
 
-void CheckCountsInRange(const Fields& fields, std::vector<Problem>& out) {
-  ParameterSet scratch;
-  for (const FieldBinding& f : BindFields(scratch)) {
-    if (f.Kind != FieldKind::Count) continue;
-    const double v = ParseLenientNumber(fields.TextOf(f.Control));
-    if (!CountFromReal(v))
-      out.push_back(FieldProblem(std::string(f.Control), "must be a whole number from -2147483648 to 2147483647; it is " +
-                                                             Shown(v) + "."));
-  }
-}
-
 void CheckLotCount(const ParameterSet& p, std::vector<Problem>& out) {
   if (p.NLots < kMinNLots || p.NLots > kMaxNLots)
-    out.push_back(FieldProblem("txtNLots", "must be from 100 to 2000000 lots (the retail sample leaves out the first 99 "
-                                           "lots; the calendar holds 1000000 days); it is " +
+    out.push_back(FieldProblem("txtNLots", "must be from " + std::to_string(kMinNLots) + " to " + std::to_string(kMaxNLots) +
+                                           " lots (the retail sample leaves out the first " +
+                                           std::to_string(kMinNLots - 1) + " lots; the calendar holds " +
+                                           std::to_string(kLastCalendarDay) + " days); it is " +
                                                std::to_string(p.NLots) + "."));
 }
 
@@ -38,15 +29,16 @@ void CheckLotMass(const ParameterSet& p, std::vector<Problem>& out) {
     const double mean = p.LotMassMean[s];
     if (p.LotMassSD[s] == 0 && !(mean >= kLotMassLo && mean <= kLotMassHi))
       out.push_back(FieldProblem("txtLotMassMean" + std::string(PlantSizeSuffix(s)),
-                                 "with a standard deviation of 0 it must lie from 1000 to 100000 lb, the range of "
-                                 "a lot mass; it is " + Shown(mean) + "."));
+                                 "with a standard deviation of 0 it must lie from " + Shown(kLotMassLo) + " to " +
+                                     Shown(kLotMassHi) + " lb, the range of a lot mass; it is " + Shown(mean) + "."));
   }
 }
 
 void CheckRatio(const ParameterSet& p, std::vector<Problem>& out) {
   if (p.RatioStdDev == 0 && !(p.RatioMean >= kRatioLo && p.RatioMean <= kRatioHi))
-    out.push_back(FieldProblem("txtRatioMean", "with a standard deviation of 0 it must lie from 0 to 1, the range of "
-                                               "the LM:Lspp ratio; it is " + Shown(p.RatioMean) + "."));
+    out.push_back(FieldProblem("txtRatioMean", "with a standard deviation of 0 it must lie from " + Shown(kRatioLo) + " to " +
+                                               Shown(kRatioHi) + ", the range of the LM:Lspp ratio; it is " +
+                                               Shown(p.RatioMean) + "."));
 }
 
 void CheckContaminationCalendar(const ParameterSet& p, std::vector<Problem>& out) {
@@ -56,21 +48,21 @@ void CheckContaminationCalendar(const ParameterSet& p, std::vector<Problem>& out
                                             "it is " + Shown(p.CEIntervalMean) + "."));
 }
 
+std::string TestsPerMonthLimit() {
+  return "must be at most " + std::to_string(kMaxTestsPerMonth) + " tests a month (a month has " +
+         std::to_string(kLotsPerMonth) + " lots); it is ";
+}
+
 void CheckTestsPerMonth(const ParameterSet& p, std::vector<Problem>& out) {
   for (int s = Large; s <= VerySmall; ++s) {
     const std::string suffix(PlantSizeSuffix(s));
     if (p.NLotTests[s] > kMaxTestsPerMonth)
-      out.push_back(FieldProblem("txtNLot" + suffix, "must be at most 60 tests a month (a month has 60 lots); it is " +
+      out.push_back(FieldProblem("txtNLot" + suffix, TestsPerMonthLimit() +
                                                          std::to_string(p.NLotTests[s]) + "."));
     if (p.NFCSTests[s] > kMaxTestsPerMonth)
-      out.push_back(FieldProblem("txtNFCS" + suffix, "must be at most 60 tests a month (a month has 60 lots); it is " +
+      out.push_back(FieldProblem("txtNFCS" + suffix, TestsPerMonthLimit() +
                                                          std::to_string(p.NFCSTests[s]) + "."));
   }
-}
-
-void CheckReportLag(const ParameterSet& p, std::vector<Problem>& out) {
-  if (p.LagReportFCS < 0)
-    out.push_back(FieldProblem("txtLagReportFCS", "must be 0 days or more; it is " + Shown(p.LagReportFCS) + "."));
 }
 
 void CheckPackaging(const ParameterSet& p, std::vector<Problem>& out) {
@@ -81,26 +73,18 @@ void CheckPackaging(const ParameterSet& p, std::vector<Problem>& out) {
     out.push_back(FieldProblem("txtGIPEfficMin", "must be below 1 while packaging is applied (a Fraction of Plants "
                                                  "Applying above 0): an efficiency of 1 leaves no growth to take the "
                                                  "logarithm of; it is " + Shown(p.GIPEfficMin) + "."));
-  if (p.GIPEfficMax > 1)
-    out.push_back(FieldProblem("txtGIPEfficMax", "must be at most 1 while packaging is applied (a Fraction of Plants "
-                                                 "Applying above 0): an efficiency above 1 leaves no growth to take "
-                                                 "the logarithm of; it is " + Shown(p.GIPEfficMax) + "."));
 }
 
 }  // namespace
 
-std::vector<Problem> CheckRunInputs(const Fields& fields) {
+std::vector<Problem> CheckModelLimits(const ParameterSet& p) {
   std::vector<Problem> out;
-  CheckCountsInRange(fields, out);
-  ParameterSet p;
-  ReadParameters(fields, p);
   CheckLotCount(p, out);
   CheckLotMass(p, out);
   CheckRatio(p, out);
   for (Problem& problem : CheckTruncatedDraws(p)) out.push_back(std::move(problem));
   CheckContaminationCalendar(p, out);
   CheckTestsPerMonth(p, out);
-  CheckReportLag(p, out);
   CheckPackaging(p, out);
   return out;
 }

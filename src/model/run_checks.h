@@ -1,12 +1,12 @@
 #pragma once
-// Inputs that would make a run hang, crash or index outside its arrays. Such a
-// run is refused before anything changes. Nothing else is refused: a minimum
-// above its maximum, probabilities outside 0..1 and the like run as given.
-// (The retail sample adds its own check on the plant shares, which would
-// otherwise overflow the selection list.)
+// Values that would make a run hang, crash or index outside its arrays, beyond
+// what each field means (shares within 0..1, masses and spreads not negative,
+// minimums not above maximums, which the typed inputs check first). Such a run
+// is refused before anything changes. (The retail sample adds its own check on
+// the plant shares, which would otherwise overflow the selection list.)
 #include <vector>
 
-#include "model/fields.h"
+#include "model/parameter_set.h"
 #include "model/run_problem.h"
 
 namespace torv {
@@ -14,6 +14,7 @@ namespace torv {
 constexpr int32_t kMinNLots = 100;
 constexpr int32_t kMaxNLots = 2000000;
 
-std::vector<Problem> CheckRunInputs(const Fields& fields);
+// The limits a run needs of the values, beyond what each field means.
+std::vector<Problem> CheckModelLimits(const ParameterSet& params);
 
 }  // namespace torv

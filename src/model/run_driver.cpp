@@ -1,6 +1,5 @@
 #include "model/run_driver.h"
 
-#include "model/run_checks.h"
 #include "model/stages.h"
 
 namespace torv {
@@ -12,15 +11,15 @@ void Report(const ProgressFn& progress, std::string_view stageName, double fract
 
 }  // namespace
 
-void RunStages(const Fields& fields, RandomSource& rng, ModelState& next, const ProgressFn& progress) {
+void RunStages(const RunInputs& inputs, RandomSource& rng, ModelState& next, const ProgressFn& progress) {
   const ParameterSet& p = next.Params;
   RunArrays& a = next.Arrays;
   Report(progress, stage::kContamination, 0.05);
   generateCE(p, rng, a);
   Report(progress, stage::kSchedules, 0.1);
-  if (fields.OptionOf("optLotRandom")) ScheduleLotTestsRandom(p, rng, a);
+  if (inputs.LotScheme == TestingScheme::Random) ScheduleLotTestsRandom(p, rng, a);
   else ScheduleLotTestsSystematic(p, rng, a);
-  if (fields.OptionOf("optFCSRandom")) ScheduleFCSTestsRandom(p, rng, a);
+  if (inputs.FCSScheme == TestingScheme::Random) ScheduleFCSTestsRandom(p, rng, a);
   else ScheduleFCSTestsSystematic(p, rng, a);
   Report(progress, stage::kLots, 0.15);
   SimulateLots(p, rng, a);
@@ -28,18 +27,23 @@ void RunStages(const Fields& fields, RandomSource& rng, ModelState& next, const 
   PostProcess(p, rng, a);
 }
 
-std::vector<Problem> RunSimulation(const Fields& fields, RandomSource& rng, ModelState& model,
+std::vector<Problem> RunSimulation(const RunInputs& inputs, RandomSource& rng, ModelState& model,
                                    const ProgressFn& progress) {
-  std::vector<Problem> problems = CheckRunInputs(fields);
+  std::vector<Problem> problems = CheckRunInputs(inputs);
   if (!problems.empty()) return problems;
+  return RunCheckedSimulation(inputs, rng, model, progress);
+}
+
+std::vector<Problem> RunCheckedSimulation(const RunInputs& inputs, RandomSource& rng, ModelState& model,
+                                          const ProgressFn& progress) {
   Report(progress, stage::kPreparing, 0.0);
   // The run builds a fresh state and replaces the old one only when every
   // stage has finished, so a run stopped part way leaves the last results.
   ModelState next;
-  SizeRunArrays(ReadNLots(fields), next.Arrays);
-  ReadParameters(fields, next.Params);
+  SizeRunArrays(inputs.Params.NLots, next.Arrays);
+  next.Params = inputs.Params;
   try {
-    RunStages(fields, rng, next, progress);
+    RunStages(inputs, rng, next, progress);
   } catch (const RunRefused& refused) {
     return refused.Problems();
   }

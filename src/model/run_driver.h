@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "model/fields.h"
 #include "model/parameter_set.h"
 #include "model/random_source.h"
 #include "model/run_arrays.h"
+#include "model/run_inputs.h"
 #include "model/run_problem.h"
 
 namespace torv {
@@ -33,18 +33,22 @@ inline constexpr std::string_view kLots = "Simulating lots";
 inline constexpr std::string_view kPostProcess = "Post-processing and growth to retail";
 }  // namespace stage
 
-// Steps 2 to 8 of a run: size the arrays, read the parameters, lay out the
+// Steps 2 to 8 of a run: size the arrays, take the parameters, lay out the
 // contamination calendar, both testing schedules (random or systematic as the
-// option buttons say), simulate the lots and carry them to retail.
+// inputs say), simulate the lots and carry them to retail.
 // Inputs that would hang, crash or index outside an array are refused before
 // anything changes: the problems are returned and `model` is left as it was.
 // A stage that gives up part way (a bound hit) also leaves `model` untouched;
 // the random stream has moved on either way only when the run started.
-std::vector<Problem> RunSimulation(const Fields& fields, RandomSource& rng, ModelState& model,
+std::vector<Problem> RunSimulation(const RunInputs& inputs, RandomSource& rng, ModelState& model,
                                    const ProgressFn& progress = {});
+
+// The same for inputs that CheckRunInputs has already passed.
+std::vector<Problem> RunCheckedSimulation(const RunInputs& inputs, RandomSource& rng, ModelState& model,
+                                          const ProgressFn& progress = {});
 
 // The stages themselves, on an already sized and read state (for tests and
 // for callers that build the state step by step).
-void RunStages(const Fields& fields, RandomSource& rng, ModelState& next, const ProgressFn& progress = {});
+void RunStages(const RunInputs& inputs, RandomSource& rng, ModelState& next, const ProgressFn& progress = {});
 
 }  // namespace torv

@@ -1,32 +1,45 @@
 #include "model/run_problem.h"
 
-#include "model/parameter_set.h"
+#include "model/control_catalogue.h"
 
 namespace torv {
 
-std::string Problem::Text() const {
+namespace {
+
+std::string Describe(const Problem& p, bool withControl) {
   std::string out;
-  if (!Caption.empty()) out.append("\"").append(Caption).append("\"");
-  if (!Control.empty()) {
+  if (!p.Caption.empty()) out.append("\"").append(p.Caption).append("\"");
+  if (withControl && !p.Control.empty()) {
     if (!out.empty()) out.append(" ");
-    out.append("(").append(Control).append(")");
+    out.append("(").append(p.Control).append(")");
   }
+  if (!p.Page.empty()) out.append(" on the ").append(p.Page).append(" page");
   if (!out.empty()) out.append(": ");
-  return out.append(Message);
+  return out.append(p.Message);
 }
 
-Problem FieldProblem(const std::string& control, const std::string& message) {
-  return Problem{control, CaptionOf(control), message};
-}
-
-std::string ProblemsText(const std::vector<Problem>& problems) {
+std::string Lines(const std::vector<Problem>& problems, bool withControl) {
   std::string out;
   for (const Problem& p : problems) {
     if (!out.empty()) out += "\n";
-    out += p.Text();
+    out += Describe(p, withControl);
   }
   return out;
 }
+
+}  // namespace
+
+std::string Problem::Text() const { return Describe(*this, true); }
+std::string Problem::ShownText() const { return Describe(*this, false); }
+
+Problem FieldProblem(const std::string& control, const std::string& message) {
+  const ControlSpec* c = FindControl(control);
+  if (!c) return Problem{control, {}, message, {}};
+  return Problem{control, c->Caption(), message, std::string(PageName(c->Page))};
+}
+
+std::string ProblemsText(const std::vector<Problem>& problems) { return Lines(problems, true); }
+std::string ShownProblemsText(const std::vector<Problem>& problems) { return Lines(problems, false); }
 
 RunRefused::RunRefused(std::vector<Problem> problems)
     : std::runtime_error(ProblemsText(problems)), problems_(std::move(problems)) {}

@@ -12,16 +12,22 @@ struct Problem {
   std::string Control;  // txtNLots; empty when no single field is at fault
   std::string Caption;  // "No. Lots to Simulate:"
   std::string Message;  // "must be from 100 to 2000000 lots; it is 50."
+  std::string Page;     // "Simulation": the input page that holds the field; empty when none
 
-  // "No. Lots to Simulate: (txtNLots): must be from 100 to 2000000 lots; it is 50."
+  // For the runner, with the control name:
+  // "No. Lots to Simulate:" (txtNLots) on the Simulation page: must be from 100 to 2000000 lots; it is 50.
   std::string Text() const;
+  // For the window, as the user knows the field:
+  // "No. Lots to Simulate:" on the Simulation page: must be from 100 to 2000000 lots; it is 50.
+  std::string ShownText() const;
 };
 
 // Builds a problem for a ParameterSet control, its caption taken from the catalogue.
 Problem FieldProblem(const std::string& control, const std::string& message);
 
-// Every problem on its own line, for a message box or stderr.
+// Every problem on its own line, for stderr (Text) or a message box (ShownText).
 std::string ProblemsText(const std::vector<Problem>& problems);
+std::string ShownProblemsText(const std::vector<Problem>& problems);
 
 class RunRefused : public std::runtime_error {
  public:

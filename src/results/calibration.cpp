@@ -92,11 +92,6 @@ std::string LogSSRText(const TextGrid& grid, int32_t nRetail) {
 
 }  // namespace
 
-CalibrationProduct CalibrationProductOf(const Fields& fields) {
-  return fields.OptionOf("optCalibrateFrankfurters") ? CalibrationProduct::Frankfurters
-                                                     : CalibrationProduct::DeliMeats;
-}
-
 void SetDeliMeatTargets(TextGrid& flxCalibration) { SetTargets(flxCalibration, kDeliMeatTargets); }
 void SetFrankfurterTargets(TextGrid& flxCalibration) { SetTargets(flxCalibration, kFrankfurterTargets); }
 

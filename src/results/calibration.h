@@ -3,17 +3,11 @@
 // percentiles of one product, condensed into the log SSR.
 #include <cstdint>
 
-#include "model/fields.h"
+#include "model/run_inputs.h"
 #include "model/run_arrays.h"
 #include "results/result_grids.h"
 
 namespace torv {
-
-enum class CalibrationProduct { DeliMeats, Frankfurters };
-
-// The choice the option buttons hold: Frankfurters when optCalibrateFrankfurters
-// is selected, RTE deli meats otherwise (the window selects those at start-up).
-CalibrationProduct CalibrationProductOf(const Fields& fields);
 
 // Write the product's eight target texts into the "FDA" column, rows 1..8,
 // and touch no other cell.

@@ -5,12 +5,6 @@
 
 namespace torv {
 
-GraphChoice GraphChoiceOf(const Fields& fields) {
-  if (fields.OptionOf("optGraphLMRetail")) return GraphChoice::LMRetail;
-  if (fields.OptionOf("optGraphLsppFCS")) return GraphChoice::LsppFCS;
-  return GraphChoice::None;
-}
-
 std::optional<CurvePoints> GraphCurve(const ModelState& model, GraphChoice choice) {
   const RunArrays& a = model.Arrays;
   CurvePoints curve;

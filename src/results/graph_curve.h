@@ -6,15 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "model/fields.h"
 #include "model/run_driver.h"
 
 namespace torv {
 
 enum class GraphChoice { None, LMRetail, LsppFCS };
-
-// optGraphLMRetail first, then optGraphLsppFCS, else None.
-GraphChoice GraphChoiceOf(const Fields& fields);
 
 // Curves of more values than this leave the chart as it was.
 constexpr int32_t kGraphPointLimit = 32000;

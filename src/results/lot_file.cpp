@@ -122,8 +122,7 @@ std::optional<std::filesystem::path> LotFilePath(std::string_view fileName, cons
   return placement.Folder / std::filesystem::path(fileName);
 }
 
-std::vector<Problem> CheckOutputFileName(const Fields& fields) {
-  const std::string_view name = fields.TextOf("txtOutputFile");
+std::vector<Problem> CheckOutputFileName(std::string_view name) {
   std::vector<Problem> out;
   const bool drive = name.size() >= 2 && name[1] == ':';
   if ((!name.empty() && IsSeparator(name[0])) || drive) {

@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "model/fields.h"
 #include "model/run_arrays.h"
 #include "model/run_problem.h"
 
@@ -33,7 +32,7 @@ std::optional<std::filesystem::path> LotFilePath(std::string_view fileName, cons
 // (begins with a separator or a drive) or climbs out of the folder through
 // ".." parts is refused, naming the field. "/" and "\" both count as
 // separators, since scenario files travel between platforms.
-std::vector<Problem> CheckOutputFileName(const Fields& fields);
+std::vector<Problem> CheckOutputFileName(std::string_view name);
 
 // Writes the header and 3 x NLots records to path, replacing any file there
 // whole: a failure part way leaves the old file as it was. Returns the empty text on success, or a message naming the file and what

@@ -77,9 +77,9 @@ void SelectRetailLots(const ParameterSet& p, RandomSource& rng, RunArrays& a) {
   FillRetailValues(p, nLots, a);
 }
 
-std::vector<Problem> CheckRetailInputs(const Fields& fields) {
-  const double large = ParseLenientNumber(fields.TextOf("txtFractionLarge"));
-  const double small = ParseLenientNumber(fields.TextOf("txtFractionSmall"));
+std::vector<Problem> CheckRetailInputs(const ParameterSet& p) {
+  const double large = p.FractionProduced[Large];
+  const double small = p.FractionProduced[Small];
   std::vector<Problem> out;
   if (!(large >= 0))
     out.push_back(FieldProblem("txtFractionLarge", "must be 0 or more; it is " + FormatGeneral15(large) + "."));
@@ -88,7 +88,7 @@ std::vector<Problem> CheckRetailInputs(const Fields& fields) {
   if (out.empty() && !(large + small <= 1 + kShareSumSlack))
     out.push_back(FieldProblem("txtFractionLarge",
                                "together with \"" + CaptionOf("txtFractionSmall") +
-                                   "\" (txtFractionSmall) it adds up to " + FormatGeneral15(large + small) +
+                                   "\" it adds up to " + FormatGeneral15(large + small) +
                                    "; the two shares must add up to at most 1 (Very Small plants take what is left)."));
   return out;
 }

@@ -33,6 +33,6 @@ void SelectRetailLots(const ParameterSet& p, RandomSource& rng, RunArrays& a);
 // The shares of Large and Small plants that a retail sample cannot be built
 // from: either share below 0, or the two together above 1. Checked before a
 // run, together with CheckRunInputs.
-std::vector<Problem> CheckRetailInputs(const Fields& fields);
+std::vector<Problem> CheckRetailInputs(const ParameterSet& params);
 
 }  // namespace torv

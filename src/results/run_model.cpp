@@ -1,6 +1,5 @@
 #include "results/run_model.h"
 
-#include "model/run_checks.h"
 #include "results/calibration.h"
 #include "results/output_tables.h"
 #include "results/retail_sample.h"
@@ -30,20 +29,28 @@ std::string WriteLotFile(const ModelState& model, const std::optional<std::files
 
 }  // namespace
 
-std::vector<Problem> CheckModelInputs(const Fields& fields, const LotFilePlacement& placement) {
-  std::vector<Problem> problems = CheckRunInputs(fields);
-  for (Problem& p : CheckRetailInputs(fields)) problems.push_back(std::move(p));
+std::vector<Problem> CheckModelInputs(const RunInputs& inputs, const LotFilePlacement& placement) {
+  std::vector<Problem> problems = CheckRunInputs(inputs);
+  for (Problem& p : CheckRetailInputs(inputs.Params)) problems.push_back(std::move(p));
   if (!placement.Override)
-    for (Problem& p : CheckOutputFileName(fields)) problems.push_back(std::move(p));
-  return problems;
+    for (Problem& p : CheckOutputFileName(inputs.Params.OutputFile)) problems.push_back(std::move(p));
+  return OnePerField(std::move(problems));
 }
 
 RunReport RunModel(const Fields& fields, const LotFilePlacement& placement, RandomSource& rng, ModelState& model,
                    ResultGrids& grids, const RunHooks& hooks) {
+  ParsedRunInputs parsed = ParseRunInputs(fields);
+  if (!parsed.Ok()) return RunReport{std::move(parsed.Problems), {}, {}};
+  return RunModel(parsed.Inputs, placement, rng, model, grids, hooks);
+}
+
+RunReport RunModel(const RunInputs& inputs, const LotFilePlacement& placement, RandomSource& rng, ModelState& model,
+                   ResultGrids& grids, const RunHooks& hooks) {
   RunReport report;
-  report.Problems = CheckModelInputs(fields, placement);
+  // Every check, the model's own limits included, runs here once.
+  report.Problems = CheckModelInputs(inputs, placement);
   if (report.Refused()) return report;
-  report.Problems = RunSimulation(fields, rng, model, hooks.Progress);
+  report.Problems = RunCheckedSimulation(inputs, rng, model, hooks.Progress);
   if (report.Refused()) return report;
 
   Report(hooks, stage::kRetailSample, kRetailShare);

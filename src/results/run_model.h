@@ -12,6 +12,7 @@
 #include "model/fields.h"
 #include "model/random_source.h"
 #include "model/run_driver.h"
+#include "model/run_inputs.h"
 #include "model/run_problem.h"
 #include "results/graph_curve.h"
 #include "results/lot_file.h"
@@ -51,14 +52,20 @@ struct RunReport {
   bool Refused() const { return !Problems.empty(); }
 };
 
-// Every check made before a run: CheckRunInputs, the retail shares and, when
-// the file goes by txtOutputFile's name, that name.
-std::vector<Problem> CheckModelInputs(const Fields& fields, const LotFilePlacement& placement);
+// Every check made before a run, on the typed inputs: what the values mean,
+// the model's limits, the retail shares and, when the file goes by the
+// output-file name, that name. One problem per field, in page order.
+std::vector<Problem> CheckModelInputs(const RunInputs& inputs, const LotFilePlacement& placement);
 
 // One whole run. Refused inputs are returned before anything changes; so are
 // the problems of a simulation stage that gives up part way. Otherwise the
 // model state and every body cell of the grids are replaced. The "FDA" column
 // is left as it is: the log SSR compares with the targets on screen.
+RunReport RunModel(const RunInputs& inputs, const LotFilePlacement& placement, RandomSource& rng, ModelState& model,
+                   ResultGrids& grids, const RunHooks& hooks = {});
+
+// The same from the window's fields, read once by ParseRunInputs; text that
+// is not a number is refused first.
 RunReport RunModel(const Fields& fields, const LotFilePlacement& placement, RandomSource& rng, ModelState& model,
                    ResultGrids& grids, const RunHooks& hooks = {});
 

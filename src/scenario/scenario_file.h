@@ -6,7 +6,8 @@
 #include <string>
 
 #include "model/parameter_set.h"
-#include "results/calibration.h"  // CalibrationProduct
+#include "model/control_catalogue.h"
+#include "model/run_inputs.h"
 
 namespace torv {
 
@@ -20,18 +21,5 @@ struct ScenarioFile {
   bool operator==(const ScenarioFile&) const = default;
 };
 
-// Control names of the scenario settings that are not ParameterSet fields.
-namespace control {
-inline constexpr const char* kRunName = "txtRunName";
-inline constexpr const char* kAuthors = "txtAuthors";
-inline constexpr const char* kDate = "txtDate";
-inline constexpr const char* kDescription = "txtDescription";
-inline constexpr const char* kFCSRandom = "optFCSRandom";
-inline constexpr const char* kFCSSystematic = "optFCSSystematic";
-inline constexpr const char* kLotRandom = "optLotRandom";
-inline constexpr const char* kLotSystematic = "optLotSystematic";
-inline constexpr const char* kCalibrateDeliMeats = "optCalibrateDeliMeats";
-inline constexpr const char* kCalibrateFrankfurters = "optCalibrateFrankfurters";
-}  // namespace control
 
 }  // namespace torv

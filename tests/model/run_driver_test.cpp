@@ -20,8 +20,8 @@ TEST(RunSimulation, SameSeedGivesIdenticalArrays) {
   fields.SetText("txtCEAddMean", "2");  // enough LM for some product positives
   RandomSource rngA(7u), rngB(7u);
   ModelState a, b;
-  ASSERT_TRUE(RunSimulation(fields, rngA, a).empty());
-  ASSERT_TRUE(RunSimulation(fields, rngB, b).empty());
+  ASSERT_TRUE(RunSimulation(testing_support::InputsOf(fields), rngA, a).empty());
+  ASSERT_TRUE(RunSimulation(testing_support::InputsOf(fields), rngB, b).empty());
   ExpectSameRun(a, b);
 
   // The comparison means something only if the run went through every branch.
@@ -46,8 +46,8 @@ TEST(RunSimulation, SecondRunContinuesTheStream) {
   const Fields fields = testing_support::RealisticScenario(1000);
   RandomSource rng(7u);
   ModelState first, second;
-  ASSERT_TRUE(RunSimulation(fields, rng, first).empty());
-  ASSERT_TRUE(RunSimulation(fields, rng, second).empty());
+  ASSERT_TRUE(RunSimulation(testing_support::InputsOf(fields), rng, first).empty());
+  ASSERT_TRUE(RunSimulation(testing_support::InputsOf(fields), rng, second).empty());
   EXPECT_NE(first.Arrays.Lots[Large].LotMass, second.Arrays.Lots[Large].LotMass);
 }
 
@@ -59,7 +59,7 @@ TEST(RunSimulation, TakesTheStagesInTheDriversOrder) {
   fields.SetOption("optFCSSystematic", true);
   RandomSource rngRun(19u), rngByHand(19u);
   ModelState run, byHand;
-  ASSERT_TRUE(RunSimulation(fields, rngRun, run).empty());
+  ASSERT_TRUE(RunSimulation(testing_support::InputsOf(fields), rngRun, run).empty());
 
   SizeRunArrays(ReadNLots(fields), byHand.Arrays);
   ReadParameters(fields, byHand.Params);
@@ -105,7 +105,7 @@ TEST_P(ScheduleChoiceTest, EachOptionPairChoosesItsOwnSchedule) {
   fields.SetOption("optFCSSystematic", !c.fcsRandom);
   RandomSource rng(23u);
   ModelState model;
-  ASSERT_TRUE(RunSimulation(fields, rng, model).empty());
+  ASSERT_TRUE(RunSimulation(testing_support::InputsOf(fields), rng, model).empty());
 
   for (int s = Large; s <= VerySmall; ++s) {
     const PlantLots& L = model.Arrays.Lots[s];
@@ -129,8 +129,8 @@ TEST(RunSimulation, SwabCompositeCountAndProductLagChangeNoResult) {
   changed.SetText("txtLagReportLot", "9");
   RandomSource rngA(29u), rngB(29u);
   ModelState a, b;
-  ASSERT_TRUE(RunSimulation(plain, rngA, a).empty());
-  ASSERT_TRUE(RunSimulation(changed, rngB, b).empty());
+  ASSERT_TRUE(RunSimulation(testing_support::InputsOf(plain), rngA, a).empty());
+  ASSERT_TRUE(RunSimulation(testing_support::InputsOf(changed), rngB, b).empty());
   EXPECT_EQ(b.Params.FCSSwabsNComposited, 25);
   EXPECT_EQ(b.Params.LagReportLot, 9);
   b.Params.FCSSwabsNComposited = a.Params.FCSSwabsNComposited;
@@ -141,10 +141,10 @@ TEST(RunSimulation, SwabCompositeCountAndProductLagChangeNoResult) {
 TEST(RunSimulation, ANewRunReplacesEveryResultOfTheLast) {
   RandomSource rng(31u);
   ModelState model;
-  ASSERT_TRUE(RunSimulation(testing_support::RealisticScenario(1000), rng, model).empty());
+  ASSERT_TRUE(RunSimulation(testing_support::InputsOf(testing_support::RealisticScenario(1000)), rng, model).empty());
   Fields smaller = testing_support::RealisticScenario(200);
   smaller.SetText("txtGrowth", "0");
-  ASSERT_TRUE(RunSimulation(smaller, rng, model).empty());
+  ASSERT_TRUE(RunSimulation(testing_support::InputsOf(smaller), rng, model).empty());
 
   EXPECT_EQ(model.Params.NLots, 200);
   EXPECT_EQ(model.Params.GrowthFactor, 0.0);

@@ -84,13 +84,6 @@ TEST(CalibrationTargets, ChoosingAProductWritesItsTargetsAndBlanksTheLogSSROnly)
   EXPECT_EQ(g.flxCalibration.Text(8, 1), "1.4E+05");
 }
 
-TEST(CalibrationTargets, TheChoiceFollowsTheFrankfurterOption) {
-  Fields f;
-  EXPECT_EQ(CalibrationProductOf(f), CalibrationProduct::DeliMeats);
-  f.SetOption("optCalibrateFrankfurters", true);
-  EXPECT_EQ(CalibrationProductOf(f), CalibrationProduct::Frankfurters);
-}
-
 // A sorted sample of n values whose percentile rows 1..8 pick exactly the
 // given values and whose maximum is `max`, handed over in reverse order.
 RunArrays RetailWithPercentiles(int32_t n, const std::array<double, 9>& atRow, double max) {

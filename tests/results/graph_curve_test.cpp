@@ -80,15 +80,5 @@ TEST(GraphCurve, NoChoiceLeavesTheChartAndNoLotsGiveAnEmptyCurve) {
   EXPECT_EQ(c->XTitle, "log10 Lspp Conc (cfu/cm^2) on FCS");
 }
 
-TEST(GraphCurve, TheChoiceFollowsTheOptionButtons) {
-  Fields f;
-  EXPECT_EQ(GraphChoiceOf(f), GraphChoice::None);
-  f.SetOption("optGraphLsppFCS", true);
-  EXPECT_EQ(GraphChoiceOf(f), GraphChoice::LsppFCS);
-  f.SetOption("optGraphLsppFCS", false);
-  f.SetOption("optGraphLMRetail", true);
-  EXPECT_EQ(GraphChoiceOf(f), GraphChoice::LMRetail);
-}
-
 }  // namespace
 }  // namespace torv

@@ -170,9 +170,7 @@ struct NameCase {
 class OutputFileName : public testing::TestWithParam<NameCase> {};
 
 TEST_P(OutputFileName, ANameMayNotLeaveTheProgramsFolder) {
-  Fields f;
-  f.SetText("txtOutputFile", GetParam().name);
-  const std::vector<Problem> problems = CheckOutputFileName(f);
+  const std::vector<Problem> problems = CheckOutputFileName(GetParam().name);
   ASSERT_EQ(problems.size(), GetParam().refused ? 1u : 0u);
   if (GetParam().refused) {
     EXPECT_EQ(problems[0].Control, "txtOutputFile");

@@ -154,7 +154,7 @@ TEST_P(ContingencyTotals, TablesAddUpToTheLotsAndTheLotsLessTheLag) {
   f.SetText("txtLagReportFCS", c.lag);
   RandomSource rng(11u);
   ModelState model;
-  ASSERT_TRUE(RunSimulation(f, rng, model).empty());
+  ASSERT_TRUE(RunSimulation(testing_support::InputsOf(f), rng, model).empty());
   ResultGrids g = StartUpGrids();
   SelectRetailLots(model.Params, rng, model.Arrays);
   ShowCalibration(model.Arrays, g);

@@ -1,5 +1,7 @@
 #include "results/retail_sample.h"
 
+#include "model/number_text.h"
+
 #include <gtest/gtest.h>
 
 #include "model/fields.h"
@@ -164,10 +166,10 @@ class RetailShareCheck : public testing::TestWithParam<ShareCheckCase> {};
 
 TEST_P(RetailShareCheck, SharesAboveOneOrBelowZeroAreRefused) {
   const ShareCheckCase& c = GetParam();
-  Fields f;
-  f.SetText("txtFractionLarge", c.large);
-  f.SetText("txtFractionSmall", c.small);
-  const std::vector<Problem> problems = CheckRetailInputs(f);
+  ParameterSet p;
+  p.FractionProduced[Large] = ParseLenientNumber(c.large);
+  p.FractionProduced[Small] = ParseLenientNumber(c.small);
+  const std::vector<Problem> problems = CheckRetailInputs(p);
   std::vector<std::string> controls;
   for (const Problem& p : problems) controls.push_back(p.Control);
   EXPECT_EQ(controls, c.refusedControls);
@@ -180,8 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RetailShareCheck,
     testing::Values(ShareCheckCase{"0.5", "0.3", {}, ""}, ShareCheckCase{"0.7", "0.3", {}, ""},
                     ShareCheckCase{"0.1", "0.9", {}, ""}, ShareCheckCase{"1", "", {}, ""},
-                    ShareCheckCase{"0.6", "0.5", {"txtFractionLarge"}, "(txtFractionSmall) it adds up to 1.1"},
-                    ShareCheckCase{"1E300", "1E300", {"txtFractionLarge"}, "(txtFractionSmall)"},
+                    ShareCheckCase{"0.6", "0.5", {"txtFractionLarge"}, "(Small)\" it adds up to 1.1"},
+                    ShareCheckCase{"1E300", "1E300", {"txtFractionLarge"}, "it adds up to 2E+300"},
                     ShareCheckCase{"-0.1", "0.5", {"txtFractionLarge"}, "must be 0 or more; it is -0.1."},
                     ShareCheckCase{"0.5", "-2", {"txtFractionSmall"}, "must be 0 or more; it is -2."}));
 

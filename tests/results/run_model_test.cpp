@@ -147,9 +147,10 @@ TEST(RunModel, BothFieldsAreNamedWhenTheSharesAddUpToMoreThanOne) {
   ModelState model;
   ResultGrids grids = StartUpGrids();
   const RunReport report = RunModel(f, {"/nonexistent", std::nullopt}, rng, model, grids);
-  const std::string text = ProblemsText(report.Problems);
-  EXPECT_NE(text.find("txtFractionLarge"), std::string::npos) << text;
-  EXPECT_NE(text.find("txtFractionSmall"), std::string::npos) << text;
+  ASSERT_EQ(report.Problems.size(), 1u) << ProblemsText(report.Problems);
+  const std::string text = report.Problems[0].ShownText();
+  EXPECT_NE(text.find(CaptionOf("txtFractionLarge")), std::string::npos) << text;
+  EXPECT_NE(text.find(CaptionOf("txtFractionSmall")), std::string::npos) << text;
 }
 
 TEST(RunModel, AnOverridePathIsUsedAsGivenWhateverTheName) {

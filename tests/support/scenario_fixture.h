@@ -3,6 +3,7 @@
 #include <string>
 
 #include "model/fields.h"
+#include "model/run_inputs.h"
 
 namespace torv::testing_support {
 
@@ -35,6 +36,7 @@ inline Fields RealisticScenario(int nLots) {
   f.SetText("txtTCStdDev", "0.5");
   f.SetText("txtFCSSwabMin", "100");
   f.SetText("txtFCSSwabMax", "500");
+  f.SetText("txtFCSSwabsNComposited", "1");
   f.SetText("txtRTESampledMin", "25");
   f.SetText("txtRTESampledMax", "125");
   triple("txtPPFrac", "0.5", "0.3", "0.1");
@@ -46,6 +48,7 @@ inline Fields RealisticScenario(int nLots) {
   f.SetText("txtPDetectOneFCS", "0.5");
   f.SetText("txtPDetectOneLot", "0.9");
   f.SetText("txtLagReportFCS", "2");
+  f.SetText("txtLagReportLot", "2");
   f.SetText("txtRatioMean", "0.3");
   f.SetText("txtRatioStdDev", "0.1");
   f.SetText("txtFCSAreaLargeMin", "10000");
@@ -58,5 +61,8 @@ inline Fields RealisticScenario(int nLots) {
   f.SetOption("optCalibrateDeliMeats", true);
   return f;
 }
+
+// The typed inputs the fields give, as a run reads them.
+inline RunInputs InputsOf(const Fields& fields) { return ParseRunInputs(fields).Inputs; }
 
 }  // namespace torv::testing_support
