@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "scenario/parameter_display.h"
 #include "scenario/scenario_io.h"
 
 namespace torv {
@@ -38,9 +39,20 @@ CommandOutcome SaveCommand(ScenarioSession& session, const Fields& fields) {
 CommandOutcome SaveAsCommand(ScenarioSession& session, const std::optional<std::string>& chosenPath,
                              const Fields& fields) {
   if (Cancelled(chosenPath)) return {CommandStatus::Cancelled, {}, std::nullopt};
-  CommandOutcome outcome = Save(*chosenPath, fields);
-  if (outcome.Status == CommandStatus::Done) session.CurrentScenarioPath = *chosenPath;
+  const std::string path = WithScenarioSuffix(*chosenPath);
+  CommandOutcome outcome = Save(path, fields);
+  if (outcome.Status == CommandStatus::Done) session.CurrentScenarioPath = path;
   return outcome;
+}
+
+std::string WithScenarioSuffix(const std::string& path) {
+  if (std::filesystem::path(path).has_extension()) return path;
+  return path + kScenarioSuffix;
+}
+
+void NewCommand(ScenarioSession& session, Fields& fields) {
+  NewScenarioFields(fields);
+  session.CurrentScenarioPath.clear();
 }
 
 std::string ExampleScenarioPath(const std::string& programFolder) {

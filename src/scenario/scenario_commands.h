@@ -34,7 +34,8 @@ struct CommandOutcome {
 // Texts of the dialogs and of the example-data warning.
 inline constexpr const char* kOpenDialogFilter = "Data Files (*.dat)|*.dat|All Files (*.*)|*.*";
 inline constexpr const char* kOpenDialogTitle = "Open File";
-inline constexpr const char* kSaveAsDialogFilter = "Data files (*.dat)|*.dat|All Files (*.*)|*.*";
+inline constexpr const char* kSaveAsDialogFilter = "Data Files (*.dat)|*.dat|All Files (*.*)|*.*";
+inline constexpr const char* kScenarioSuffix = ".dat";
 inline constexpr const char* kSaveAsDialogTitle = "Save As";
 inline constexpr const char* kExampleDataWarning = "WARNING! You are about to erase all existing data.  Continue?";
 inline constexpr const char* kExampleScenarioName = "Base_listeria.dat";
@@ -48,9 +49,18 @@ CommandOutcome OpenCommand(ScenarioSession& session, const std::optional<std::st
 CommandOutcome SaveCommand(ScenarioSession& session, const Fields& fields);
 
 // File, Save As with the path the dialog returned (empty or none: cancelled).
-// Writes the scenario and makes the path the current file.
+// Writes the scenario and makes the path the current file. A name without an
+// extension gets ".dat", so Open's data-file filter lists it.
 CommandOutcome SaveAsCommand(ScenarioSession& session, const std::optional<std::string>& chosenPath,
                              const Fields& fields);
+
+// The chosen path with ".dat" added when its file name has no extension.
+std::string WithScenarioSuffix(const std::string& path);
+
+// File, New after the user answered Yes: the fields blanked as
+// NewScenarioFields does, and no current file, so that the next Save asks for
+// a name instead of overwriting the file the blank scenario came from.
+void NewCommand(ScenarioSession& session, Fields& fields);
 
 // The example scenario beside the program: the folder joined with the
 // platform's separator and "Base_listeria.dat".

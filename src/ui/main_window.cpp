@@ -25,13 +25,13 @@
 #include <vector>
 
 #include "results/grid_captions.h"
-#include "scenario/parameter_display.h"
 #include "ui/edit_commands.h"
 #include "ui/field_binding.h"
 #include "ui/graph_chart.h"
 #include "ui/pages.h"
 #include "ui/result_grid.h"
 #include "ui/run_worker.h"
+#include "ui/scenario_controller.h"
 #include "ui/ui_text.h"
 
 using namespace Qt::StringLiterals;
@@ -66,11 +66,6 @@ QFont WindowFont() {
   return font;
 }
 
-std::optional<std::string> ChosenPath(const QString& path) {
-  if (path.isEmpty()) return std::nullopt;
-  return QFile::encodeName(path).toStdString();
-}
-
 bool IsEditShortcut(const QKeyEvent& key) {
   return key.matches(QKeySequence::Cut) || key.matches(QKeySequence::Copy) || key.matches(QKeySequence::Paste);
 }
@@ -91,6 +86,8 @@ MainWindow::MainWindow(UserDialogs& dialogs, WindowOptions options, QWidget* par
   ConnectControls();
   resize(760, 500 + menuBar()->sizeHint().height());
   FormLoad(options.Seed);
+  scenario_ = new ScenarioController(*this, *tab_, dialogs_, programFolder_,
+                                     [this](CalibrationProduct product) { SelectCalibrationOption(product); }, this);
 }
 
 MainWindow::~MainWindow() { worker_->Wait(); }
@@ -236,8 +233,6 @@ void MainWindow::LayOutGrids() {
 
 Fields MainWindow::CurrentFields() const { return ReadFields(*tab_); }
 
-void MainWindow::ShowFields(const Fields& fields) { WriteFields(*tab_, fields); }
-
 // The grids on screen are the master copy of their texts (the log SSR reads
 // the targets shown, whatever was pasted there), so the engine's copy is
 // refreshed from them before it is used.
@@ -379,73 +374,27 @@ MessageAnswer MainWindow::Message(const QString& text, MessageButtons buttons, M
   return dialogs_.ShowMessage(this, MessageRequest{AppTitle(), text, buttons, icon, defaultAnswer});
 }
 
-void MainWindow::ReportFailure(const CommandOutcome& outcome) {
-  Message(Qs(outcome.Error), MessageButtons::Ok, MessageIcon::Critical, MessageAnswer::Ok);
-}
-
-void MainWindow::ApplyLoad(const CommandOutcome& outcome, const Fields& fields) {
-  switch (outcome.Status) {
-    case CommandStatus::Done:
-      ShowFields(fields);
-      if (outcome.Calibration) SelectCalibrationOption(*outcome.Calibration);
-      break;
-    case CommandStatus::Failed: ReportFailure(outcome); break;
-    case CommandStatus::Cancelled:
-    case CommandStatus::NeedsSaveAsDialog: break;
-  }
-}
-
 void MainWindow::cmdExampleData_Click() {
-  if (running_) return;
-  if (Message(Qs(kExampleDataWarning), MessageButtons::YesNo, MessageIcon::None, MessageAnswer::Yes) !=
-      MessageAnswer::Yes)
-    return;
-  Fields fields = CurrentFields();
-  const CommandOutcome outcome = ExampleDataCommand(QFile::encodeName(programFolder_).toStdString(), fields);
-  ApplyLoad(outcome, fields);
+  if (!running_) scenario_->ExampleData();
 }
 
 void MainWindow::mnuNew_Click() {
-  if (running_) return;
-  if (Message(Qs(kNewScenarioWarning), MessageButtons::YesNo, MessageIcon::Exclamation, MessageAnswer::No) !=
-      MessageAnswer::Yes)
-    return;
-  Fields fields = CurrentFields();
-  NewScenarioFields(fields);
-  ShowFields(fields);
+  if (!running_) scenario_->NewScenario();
 }
 
 void MainWindow::mnuOpen_Click() {
-  if (running_) return;
-  const QString path = dialogs_.AskPath(this, {FileDialogKind::Open, Qs(kOpenDialogTitle), Qs(kOpenDialogFilter)});
-  Fields fields = CurrentFields();
-  const CommandOutcome outcome = OpenCommand(session_, ChosenPath(path), fields);
-  ApplyLoad(outcome, fields);
+  if (!running_) scenario_->Open();
 }
 
 void MainWindow::mnuSave_Click() {
-  if (running_) return;
-  const Fields fields = CurrentFields();
-  const CommandOutcome outcome = SaveCommand(session_, fields);
-  if (outcome.Status == CommandStatus::NeedsSaveAsDialog)
-    SaveAsDialogAndSave(fields);
-  else if (outcome.Status == CommandStatus::Failed)
-    ReportFailure(outcome);
+  if (!running_) scenario_->Save();
 }
 
 void MainWindow::mnuSaveAs_Click() {
-  if (running_) return;
-  SaveAsDialogAndSave(CurrentFields());
+  if (!running_) scenario_->SaveAs();
 }
 
-void MainWindow::SaveAsDialogAndSave(const Fields& fields) {
-  const QString path =
-      dialogs_.AskPath(this, {FileDialogKind::Save, Qs(kSaveAsDialogTitle), Qs(kSaveAsDialogFilter)});
-  const CommandOutcome outcome = SaveAsCommand(session_, ChosenPath(path), fields);
-  if (outcome.Status == CommandStatus::Failed) ReportFailure(outcome);
-}
-
-QString MainWindow::CurrentScenarioPath() const { return QFile::decodeName(session_.CurrentScenarioPath.c_str()); }
+QString MainWindow::CurrentScenarioPath() const { return scenario_->CurrentPath(); }
 
 // ---- Print, Exit, Edit, Help ------------------------------------------------
 
@@ -508,7 +457,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   // A run cannot be stopped part way; the window closes once it is over.
-  if (running_) {
+  // Unsaved changes are offered for saving first; Cancel keeps the window.
+  if (running_ || !scenario_->MayDiscardChanges()) {
     event->ignore();
     return;
   }

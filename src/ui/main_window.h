@@ -15,7 +15,6 @@
 #include "results/graph_curve.h"
 #include "results/result_grids.h"
 #include "results/run_model.h"
-#include "scenario/scenario_commands.h"
 #include "ui/user_dialogs.h"
 
 class QLabel;
@@ -29,6 +28,7 @@ namespace torv::ui {
 class GraphChart;
 class ResultGrid;
 class RunWorker;
+class ScenarioController;
 
 struct WindowOptions {
   // Seeds the random source with a fixed value (tests, screenshots); the
@@ -87,7 +87,6 @@ class MainWindow : public QMainWindow {
   void LayOutGrids();
 
   Fields CurrentFields() const;
-  void ShowFields(const Fields& fields);
   void PullGridTexts();
   void ShowGrids();
   void ShowCalibrationGrid();
@@ -99,10 +98,7 @@ class MainWindow : public QMainWindow {
   void RunFinished();
   void ShowRunProgress(const QString& stage, double fraction);
   void SetTakingInput(bool taking);
-  void ApplyLoad(const CommandOutcome& outcome, const Fields& fields);
-  void ReportFailure(const CommandOutcome& outcome);
   MessageAnswer Message(const QString& text, MessageButtons buttons, MessageIcon icon, MessageAnswer defaultAnswer);
-  void SaveAsDialogAndSave(const Fields& fields);
 
   UserDialogs& dialogs_;
   QString programFolder_;
@@ -111,7 +107,6 @@ class MainWindow : public QMainWindow {
   std::optional<RandomSource> rng_;
   ModelState model_;
   ResultGrids grids_;
-  ScenarioSession session_;
 
   // What the run on the worker thread hands back.
   RunReport report_;
@@ -133,6 +128,7 @@ class MainWindow : public QMainWindow {
   QLabel* progressStage_ = nullptr;
   QProgressBar* progressBar_ = nullptr;
   RunWorker* worker_ = nullptr;
+  ScenarioController* scenario_ = nullptr;
 };
 
 }  // namespace torv::ui

@@ -23,6 +23,9 @@ QMessageBox::StandardButton BoxButton(MessageAnswer answer) {
   switch (answer) {
     case MessageAnswer::Yes: return QMessageBox::Yes;
     case MessageAnswer::No: return QMessageBox::No;
+    case MessageAnswer::Save: return QMessageBox::Save;
+    case MessageAnswer::Discard: return QMessageBox::Discard;
+    case MessageAnswer::Cancel: return QMessageBox::Cancel;
     case MessageAnswer::Ok: break;
   }
   return QMessageBox::Ok;
@@ -32,28 +35,55 @@ QMessageBox::StandardButton BoxButton(MessageAnswer answer) {
 
 MessageAnswer SystemDialogs::ShowMessage(QWidget* parent, const MessageRequest& request) {
   QMessageBox box(BoxIcon(request.Icon), request.Title, request.Text, QMessageBox::NoButton, parent);
-  if (request.Buttons == MessageButtons::YesNo) {
-    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-    box.setDefaultButton(BoxButton(request.Default));
-    box.setEscapeButton(QMessageBox::No);
-  } else {
-    box.setStandardButtons(QMessageBox::Ok);
-    box.setDefaultButton(QMessageBox::Ok);
+  switch (request.Buttons) {
+    case MessageButtons::YesNo:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      box.setEscapeButton(QMessageBox::No);
+      break;
+    case MessageButtons::SaveDiscardCancel:
+      box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+      box.setEscapeButton(QMessageBox::Cancel);
+      break;
+    case MessageButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
   }
+  box.setDefaultButton(BoxButton(request.Default));
   switch (box.exec()) {
     case QMessageBox::Yes: return MessageAnswer::Yes;
     case QMessageBox::No: return MessageAnswer::No;
-    default: return request.Buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
+    case QMessageBox::Save: return MessageAnswer::Save;
+    case QMessageBox::Discard: return MessageAnswer::Discard;
+    case QMessageBox::Cancel: return MessageAnswer::Cancel;
+    default: break;
   }
+  return ClosedAnswer(request.Buttons);
 }
 
 QString SystemDialogs::AskPath(QWidget* parent, const FileRequest& request) {
-  const QString filter = NameFilterFromPairs(request.Filter);
-  if (request.Kind == FileDialogKind::Open) return QFileDialog::getOpenFileName(parent, request.Title, QString(), filter);
-  return QFileDialog::getSaveFileName(parent, request.Title, QString(), filter);
+  QFileDialog dialog(parent, request.Title, request.StartIn, NameFilterFromPairs(request.Filter));
+  if (request.Kind == FileDialogKind::Save) {
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The suffix is added before the dialog checks for an existing file, so
+    // the overwrite question names the file that will really be replaced.
+    dialog.setDefaultSuffix(request.DefaultSuffix);
+  } else {
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+  }
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return dialog.selectedFiles().value(0);
 }
 
 void SystemDialogs::Beep() { QApplication::beep(); }
+
+MessageAnswer ClosedAnswer(MessageButtons buttons) {
+  switch (buttons) {
+    case MessageButtons::YesNo: return MessageAnswer::No;
+    case MessageButtons::SaveDiscardCancel: return MessageAnswer::Cancel;
+    case MessageButtons::Ok: break;
+  }
+  return MessageAnswer::Ok;
+}
 
 QString NameFilterFromPairs(const QString& pairs) {
   const QStringList parts = pairs.split(QLatin1Char('|'));

@@ -8,9 +8,9 @@ class QWidget;
 
 namespace torv::ui {
 
-enum class MessageButtons { Ok, YesNo };
+enum class MessageButtons { Ok, YesNo, SaveDiscardCancel };
 enum class MessageIcon { None, Exclamation, Critical };
-enum class MessageAnswer { Ok, Yes, No };
+enum class MessageAnswer { Ok, Yes, No, Save, Discard, Cancel };
 
 struct MessageRequest {
   QString Title;
@@ -26,11 +26,15 @@ struct FileRequest {
   FileDialogKind Kind = FileDialogKind::Open;
   QString Title;
   QString Filter;  // pairs of description and pattern joined by "|", as the commands give them
+  QString StartIn;        // the folder or file the dialog opens at; empty: the dialog's own choice
+  QString DefaultSuffix;  // added by a save dialog to a name without one ("dat")
 };
 
 class UserDialogs {
  public:
   virtual ~UserDialogs() = default;
+  // The button pressed; closing the box counts as No, Cancel or OK, the
+  // answer that changes nothing.
   virtual MessageAnswer ShowMessage(QWidget* parent, const MessageRequest& request) = 0;
   // The chosen path, or empty when the user cancelled.
   virtual QString AskPath(QWidget* parent, const FileRequest& request) = 0;
@@ -44,6 +48,9 @@ class SystemDialogs : public UserDialogs {
   QString AskPath(QWidget* parent, const FileRequest& request) override;
   void Beep() override;
 };
+
+// The answer of a box closed without a button: the one that changes nothing.
+MessageAnswer ClosedAnswer(MessageButtons buttons);
 
 // "Data Files (*.dat)|*.dat|All Files (*.*)|*.*" as a Qt name filter:
 // "Data Files (*.dat);;All Files (*)". "*.*" becomes "*" so that files

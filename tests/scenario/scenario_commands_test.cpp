@@ -48,6 +48,45 @@ TEST(SaveAsCommand, CancelledOrFailedLeavesTheCurrentFile) {
   EXPECT_FALSE(std::filesystem::exists(folder.File("current.dat")));
 }
 
+TEST(SaveAsCommand, ANameWithoutExtensionGetsDotDat) {
+  ScratchFolder folder;
+  const struct {
+    std::string Chosen;
+    std::string Written;
+  } cases[] = {{"large20", "large20.dat"},
+               {"large20.dat", "large20.dat"},
+               {"upper.DAT", "upper.DAT"},
+               {"notes.txt", "notes.txt"},
+               {"v1.2/plain", "v1.2/plain.dat"}};
+  std::filesystem::create_directories(folder.Path() / "v1.2");
+  for (const auto& c : cases) {
+    ScenarioSession session;
+    ASSERT_EQ(SaveAsCommand(session, folder.File(c.Chosen), DistinctScenarioFields()).Status, CommandStatus::Done)
+        << c.Chosen;
+    EXPECT_EQ(session.CurrentScenarioPath, folder.File(c.Written)) << c.Chosen;
+    EXPECT_TRUE(std::filesystem::exists(folder.File(c.Written))) << c.Chosen;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder.File("large20")));
+}
+
+// The blank scenario of New is nobody's file: Save must not write it over the
+// file the previous scenario came from.
+TEST(NewCommand, BlanksTheFieldsAndLeavesNoCurrentFile) {
+  ScratchFolder folder;
+  const std::string path = folder.File("a.dat");
+  ScenarioSession session;
+  Fields fields = DistinctScenarioFields();
+  ASSERT_EQ(SaveAsCommand(session, path, fields).Status, CommandStatus::Done);
+  const std::string saved = ReadBytes(path);
+
+  NewCommand(session, fields);
+  EXPECT_EQ(session.CurrentScenarioPath, "");
+  EXPECT_EQ(fields.TextOf("txtNLots"), "");
+  EXPECT_EQ(fields.TextOf("txtRunName"), "Distinct values");  // run information stays
+  EXPECT_EQ(SaveCommand(session, fields).Status, CommandStatus::NeedsSaveAsDialog);
+  EXPECT_EQ(ReadBytes(path), saved);
+}
+
 TEST(OpenCommand, LoadsTheFileMakesItCurrentAndGivesTheCalibrationProduct) {
   ScratchFolder folder;
   const std::string path = folder.File("opened.dat");

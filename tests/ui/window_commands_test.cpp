@@ -33,13 +33,14 @@
 #include "window_fixture.h"
 
 using namespace Qt::StringLiterals;
+using torv::ui::testing::kRunTimeoutMs;
+using torv::ui::testing::MenuItem;
+using torv::ui::testing::RunAndWait;
 using torv::ui::testing::WindowUnderTest;
 
 namespace torv::ui {
 
 namespace {
-
-constexpr int kRunTimeoutMs = 300000;
 
 // Every body cell of the four grids and the log SSR label, as on screen.
 struct Shown {
@@ -53,34 +54,6 @@ Shown ShownResults(const WindowUnderTest& w) {
   return {w.Find<ResultGrid>("flxCalibration")->Texts(), w.Find<ResultGrid>("flxOutputStats")->Texts(),
           w.Find<ResultGrid>("flxContingency")->Texts(), w.Find<ResultGrid>("flxContingencyLag")->Texts(),
           w.Find<QLabel>("lblLogSSR")->text(), w.Find<GraphChart>("grfOutput")->Points()};
-}
-
-// Presses "&Example Data" and answers Yes; the problem, if the example did
-// not load, or the empty text.
-QString LoadExample(WindowUnderTest& w) {
-  if (!QFile::exists(testing::ExampleSource())) return u"the example scenario is missing: "_s + testing::ExampleSource();
-  w.Dialogs.Answers.push_back(MessageAnswer::Yes);
-  w.Find<QPushButton>("cmdExampleData")->click();
-  if (w.Dialogs.Messages.size() != 1) return u"the example did not load: "_s + w.Dialogs.Messages.back().Text;
-  return {};
-}
-
-#define LOAD_EXAMPLE(w)                               \
-  do {                                                \
-    const QString problem = LoadExample(w);           \
-    QVERIFY2(problem.isEmpty(), qPrintable(problem)); \
-  } while (false)
-
-bool RunAndWait(WindowUnderTest& w) {
-  QSignalSpy finished(w.Window.get(), &MainWindow::runFinished);
-  w.Find<QPushButton>("cmdRunModel")->click();
-  return finished.wait(kRunTimeoutMs);
-}
-
-QAction* MenuItem(const WindowUnderTest& w, const char* name) {
-  for (QAction* action : w.Window->findChildren<QAction*>())
-    if (action->objectName() == QLatin1String(name)) return action;
-  return nullptr;
 }
 
 QString TextOf(const WindowUnderTest& w, const char* box) { return w.Find<QLineEdit>(box)->text(); }
@@ -352,6 +325,7 @@ void WindowCommandsTest::newScenario() {
   LOAD_EXAMPLE(w);
   w.Find<QLineEdit>("txtRunName")->setText(u"Kept"_s);
   const Fields before = ReadFields(*w.Window);
+  w.Dialogs.Answers.push_back(MessageAnswer::Discard);  // the edited run name is not to be saved
   w.Dialogs.Answers.push_back(yes ? MessageAnswer::Yes : MessageAnswer::No);
   MenuItem(w, "mnuNew")->trigger();
   const MessageRequest& warning = w.Dialogs.Messages.back();
@@ -396,7 +370,7 @@ void WindowCommandsTest::saveAsThenOpenRestoresTheScenario() {
   QCOMPARE(w.Dialogs.FileRequests.size(), size_t{1});
   QCOMPARE(w.Dialogs.FileRequests[0].Kind, FileDialogKind::Save);
   QCOMPARE(w.Dialogs.FileRequests[0].Title, u"Save As"_s);
-  QCOMPARE(w.Dialogs.FileRequests[0].Filter, u"Data files (*.dat)|*.dat|All Files (*.*)|*.*"_s);
+  QCOMPARE(w.Dialogs.FileRequests[0].Filter, u"Data Files (*.dat)|*.dat|All Files (*.*)|*.*"_s);
   QVERIFY(QFile::exists(path));
   QCOMPARE(w.Window->CurrentScenarioPath(), path);
 
@@ -405,8 +379,10 @@ void WindowCommandsTest::saveAsThenOpenRestoresTheScenario() {
   MenuItem(w, "mnuNew")->trigger();
   w.Find<QLineEdit>("txtRunName")->setText(u"Changed"_s);
   w.Find<QRadioButton>("optCalibrateDeliMeats")->click();
+  w.Dialogs.Answers.push_back(MessageAnswer::Discard);  // the changes since New
   w.Dialogs.Paths.push_back(path);
   MenuItem(w, "mnuOpen")->trigger();
+  QCOMPARE(w.Dialogs.Messages.back().Buttons, MessageButtons::SaveDiscardCancel);
   QCOMPARE(w.Dialogs.FileRequests.back().Kind, FileDialogKind::Open);
   QCOMPARE(w.Dialogs.FileRequests.back().Title, u"Open File"_s);
   QCOMPARE(w.Dialogs.FileRequests.back().Filter, u"Data Files (*.dat)|*.dat|All Files (*.*)|*.*"_s);
@@ -508,10 +484,11 @@ void WindowCommandsTest::overviewMessage() {
   QCOMPARE(overview.Title, u"Torv"_s);
 }
 
+// Without unsaved changes; with them Exit asks first (window_scenario_test).
 void WindowCommandsTest::exitClosesAtOnce() {
   WindowUnderTest w;
   LOAD_EXAMPLE(w);
-  w.Find<QLineEdit>("txtRunName")->setText(u"Unsaved"_s);
+  QVERIFY(RunAndWait(w));  // a run changes no input
   w.Window->show();
   QVERIFY(QTest::qWaitForWindowExposed(w.Window.get()));
   MenuItem(w, "mnuExit")->trigger();

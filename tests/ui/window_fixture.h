@@ -2,8 +2,11 @@
 // What the window tests share: a dialog seam answered from a script, and a
 // window whose program folder is a fresh temporary folder holding a copy of
 // the example scenario.
+#include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <deque>
@@ -28,7 +31,7 @@ class ScriptedDialogs : public UserDialogs {
     Messages.push_back(request);
     if (Answers.empty()) {
       ++Unanswered;
-      return request.Buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
+      return ClosedAnswer(request.Buttons);
     }
     const MessageAnswer answer = Answers.front();
     Answers.pop_front();
@@ -66,5 +69,37 @@ struct WindowUnderTest {
     return Window->findChild<T*>(QLatin1String(name));
   }
 };
+
+constexpr int kRunTimeoutMs = 300000;
+
+// Presses "&Example Data" and answers Yes; the problem, if the example did
+// not load, or the empty text. The window must hold no unsaved changes.
+inline QString LoadExample(WindowUnderTest& w) {
+  if (!QFile::exists(ExampleSource())) return QStringLiteral("the example scenario is missing: ") + ExampleSource();
+  const size_t asked = w.Dialogs.Messages.size();
+  w.Dialogs.Answers.push_back(MessageAnswer::Yes);
+  w.Find<QPushButton>("cmdExampleData")->click();
+  if (w.Dialogs.Messages.size() != asked + 1)
+    return QStringLiteral("the example did not load: ") + w.Dialogs.Messages.back().Text;
+  return {};
+}
+
+#define LOAD_EXAMPLE(w)                                         \
+  do {                                                          \
+    const QString problem = ::torv::ui::testing::LoadExample(w); \
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));           \
+  } while (false)
+
+inline bool RunAndWait(WindowUnderTest& w) {
+  QSignalSpy finished(w.Window.get(), &MainWindow::runFinished);
+  w.Find<QPushButton>("cmdRunModel")->click();
+  return finished.wait(kRunTimeoutMs);
+}
+
+inline QAction* MenuItem(const WindowUnderTest& w, const char* name) {
+  for (QAction* action : w.Window->findChildren<QAction*>())
+    if (action->objectName() == QLatin1String(name)) return action;
+  return nullptr;
+}
 
 }  // namespace torv::ui::testing

@@ -67,7 +67,9 @@ class WindowLayoutTest : public QObject {
 void WindowLayoutTest::windowHasItsCaptionAndClientSize() {
   MainWindow& window = *w_->Window;
   QCOMPARE(window.objectName(), u"frmMain"_s);
-  QCOMPARE(window.windowTitle(), u"Torv"_s);
+  // The caption names the scenario, untitled until it is opened or saved.
+  QCOMPARE(window.windowTitle(), u"Untitled[*] \u2014 Torv"_s);
+  QVERIFY(!window.isWindowModified());
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
   QCOMPARE(window.centralWidget()->size(), QSize(760, 500));
