@@ -56,8 +56,10 @@ int Run(const RunnerArgs& args) {
   }
 
   int status = kSuccess;
-  if (!report.LotFileError.empty()) {
-    PrintError(report.LotFileError);
+  // A lot file that failed, or results that are not finite: the tables are
+  // still printed, but the run did not give what was asked of it.
+  if (const std::string warnings = report.Warnings(); !warnings.empty()) {
+    PrintError(warnings);
     status = kFailure;
   }
   const bool jsonToStdout = args.Json && *args.Json == "-";

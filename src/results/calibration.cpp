@@ -53,21 +53,31 @@ std::string RowList(const std::vector<int>& rows) {
   return out;
 }
 
+std::string RowsAre(std::string_view name, const std::vector<int>& rows, const char* what) {
+  return std::string(name) + " " + RowList(rows) + (rows.size() == 1 ? " is " : " are ") + what;
+}
+
 // Why the rows of one column give no logarithm ("Retail 80th to 95th are 0"),
-// or empty when every row has one.
+// or empty when every row has one. Texts such as "inf" and "nan" read as 0,
+// so they are told apart first.
 std::string ColumnWithoutLogarithm(const TextGrid& grid, int column, std::string_view name) {
-  std::vector<int> rows;
+  std::vector<int> rows, notFinite;
   bool allEmpty = true, allZero = true;
   for (int r = 1; r <= kTargetRows; ++r) {
+    if (IsNonFiniteText(grid.Text(r, column))) {
+      notFinite.push_back(r);
+      continue;
+    }
     const double v = grid.Value(r, column);
     if (v > 0 && std::isfinite(v)) continue;
     rows.push_back(r);
     allEmpty = allEmpty && grid.Text(r, column).empty();
     allZero = allZero && v == 0;
   }
-  if (rows.empty()) return {};
-  const char* what = allEmpty ? "empty" : allZero ? "0" : "not above 0";
-  return std::string(name) + " " + RowList(rows) + (rows.size() == 1 ? " is " : " are ") + what;
+  std::string why;
+  if (!rows.empty()) why = RowsAre(name, rows, allEmpty ? "empty" : allZero ? "0" : "not above 0");
+  if (!notFinite.empty()) why += (why.empty() ? "" : "; ") + RowsAre(name, notFinite, "not finite (inf or nan)");
+  return why;
 }
 
 std::string TooFewRetailLots(int32_t n) {

@@ -1,6 +1,7 @@
 #include "results/run_model.h"
 
 #include "results/calibration.h"
+#include "results/finite_results.h"
 #include "results/output_tables.h"
 #include "results/retail_sample.h"
 
@@ -28,6 +29,12 @@ std::string WriteLotFile(const ModelState& model, const std::optional<std::files
 }
 
 }  // namespace
+
+std::string RunReport::Warnings() const {
+  std::string out = LotFileError;
+  if (!NonFiniteResults.empty()) out += (out.empty() ? "" : "\n\n") + NonFiniteResults;
+  return out;
+}
 
 std::vector<Problem> CheckModelInputs(const RunInputs& inputs, const LotFilePlacement& placement) {
   std::vector<Problem> problems = CheckRunInputs(inputs);
@@ -65,6 +72,7 @@ RunReport RunModel(const RunInputs& inputs, const LotFilePlacement& placement, R
   if (hooks.RetailGraph) hooks.RetailGraph(GraphCurve(model, GraphChoice::LMRetail));
   Report(hooks, stage::kOutputTables, kTablesShare);
   FillOutputTables(model.Params, model.Arrays, grids);
+  report.NonFiniteResults = NonFiniteResults(model, grids);
   Report(hooks, stage::kDone, 1.0);
   return report;
 }

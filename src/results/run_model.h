@@ -48,8 +48,16 @@ struct RunReport {
   std::string LotFileError;
   // The lot file the run wrote, or tried to write; none for an empty name.
   std::optional<std::filesystem::path> LotFile;
+  // The run completed, but some of its results are not finite numbers (inf
+  // or nan): the message says which, and the inputs they start from. Every
+  // display is filled all the same.
+  std::string NonFiniteResults = {};
 
   bool Refused() const { return !Problems.empty(); }
+  // What to tell the user after a completed run, each matter in a paragraph
+  // of its own: the lot file that failed and the results that are not
+  // finite. Empty when the run went well.
+  std::string Warnings() const;
 };
 
 // Every check made before a run, on the typed inputs: what the values mean,

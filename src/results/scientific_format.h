@@ -3,9 +3,14 @@
 // log SSR: one digit, a point, two decimals, E, a signed exponent of at least
 // two digits (2.70E-04, 0.00E+00, 1.25E+01). "." whatever the locale.
 #include <string>
+#include <string_view>
 
 namespace torv {
 
 std::string FormatScientific(double value);
+
+// Whether a cell's text spells a number that is not finite, as the formats
+// write one: "inf", "-inf", "nan" or "-nan", in either case.
+bool IsNonFiniteText(std::string_view text);
 
 }  // namespace torv

@@ -343,8 +343,8 @@ void MainWindow::RunFinished() {
   flxContingency_->ShowTexts(grids_.flxContingency);
   flxContingencyLag_->ShowTexts(grids_.flxContingencyLag);
   QApplication::restoreOverrideCursor();
-  if (!report_.LotFileError.empty())
-    Message(Qs(report_.LotFileError), MessageButtons::Ok, MessageIcon::Exclamation, MessageAnswer::Ok);
+  if (const std::string warnings = report_.Warnings(); !warnings.empty())
+    Message(Qs(warnings), MessageButtons::Ok, MessageIcon::Exclamation, MessageAnswer::Ok);
   Q_EMIT runFinished();
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "results/grid_captions.h"
 #include "results/scientific_format.h"
@@ -159,6 +160,19 @@ TEST(ShowCalibration, ThreeOrMoreZeroRowsAreNamedAsARange) {
   ResultGrids g = StartUpGrids();
   ShowCalibration(a, g);
   EXPECT_EQ(g.lblLogSSR, "not defined: Retail 80th to 95th are 0");
+}
+
+// Percentiles shown as "inf" or "nan" read as 0 but are not 0: the label
+// tells them apart from zeros.
+TEST(ShowCalibration, PercentilesThatAreNotFiniteAreNamedSo) {
+  std::array<double, 9> values = kDeliTargets;
+  values[1] = 0;
+  values[6] = values[7] = values[8] = std::numeric_limits<double>::infinity();
+  RunArrays a = RetailWithPercentiles(10000, values, std::numeric_limits<double>::infinity());
+  ResultGrids g = StartUpGrids();
+  ShowCalibration(a, g);
+  EXPECT_EQ(g.flxCalibration.Text(7, 2), "inf");
+  EXPECT_EQ(g.lblLogSSR, "not defined: Retail 80th is 0; Retail 99.5th to 99.99th are not finite (inf or nan)");
 }
 
 TEST(ShowCalibration, EmptyTargetsLeaveTheLogSSRUndefined) {
