@@ -1,0 +1,97 @@
+// Golden runner cases: each scenario in tests/cli/golden/ run with a fixed
+// seed must give, byte for byte, the JSON and the lot file the runner gave
+// when the goldens were recorded (see tests/cli/golden/README.md). The cases
+// cover both testing schedules, test-and-hold with report lags, the other
+// calibration product, kept positive lots and testing every lot, so any
+// change in the order of the stages or of the draws shows here.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "tests/support/scratch_folder.h"
+#include "tests/support/sha256.h"
+
+namespace torv {
+namespace {
+
+using testing_support::ReadWholeFile;
+using testing_support::ScratchFolder;
+using testing_support::Sha256Hex;
+
+const std::string kRunner = std::string(TORV_BINARY_DIR) + "/torv-run";
+const std::string kGolden = std::string(TORV_SOURCE_DIR) + "/tests/cli/golden/";
+
+std::string Quoted(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// The recorded lot-file hashes, by file name, as sha256sum lists them.
+std::map<std::string, std::string> RecordedLotFileHashes() {
+  std::map<std::string, std::string> hashes;
+  std::istringstream lines(ReadWholeFile(kGolden + "lot_file_sha256.txt"));
+  std::string hash, name;
+  while (lines >> hash >> name) hashes[name] = hash;
+  return hashes;
+}
+
+struct GoldenCase {
+  const char* Scenario;  // tests/cli/golden/<Scenario>.dat
+  unsigned Seed;
+  std::string Name() const { return std::string(Scenario) + "_seed" + std::to_string(Seed); }
+};
+
+class GoldenRun : public ::testing::TestWithParam<GoldenCase> {};
+
+TEST_P(GoldenRun, JsonAndLotFileAreByteIdenticalToTheRecordedOnes) {
+  ASSERT_TRUE(std::filesystem::exists(kRunner)) << "build the torv-run target first: " << kRunner;
+  const GoldenCase c = GetParam();
+  const std::string name = c.Name();
+  const std::string expectedJson = ReadWholeFile(kGolden + name + ".json");
+  ASSERT_FALSE(expectedJson.empty()) << "missing " << kGolden << name << ".json";
+  const auto hashes = RecordedLotFileHashes();
+  const auto expectedHash = hashes.find(name + "_lots.csv");
+  ASSERT_NE(expectedHash, hashes.end()) << "no hash recorded for " << name << "_lots.csv";
+
+  ScratchFolder folder;
+  const std::string command = "cd " + Quoted(folder.Path().string()) + " && " + Quoted(kRunner) + " " +
+                              Quoted(kGolden + c.Scenario + ".dat") + " --seed " + std::to_string(c.Seed) +
+                              " --json run.json --lot-file lots.csv > stdout.txt 2> stderr.txt";
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << ReadWholeFile(folder.File("stderr.txt"));
+
+  EXPECT_EQ(ReadWholeFile(folder.File("run.json")), expectedJson);
+  const std::string lots = ReadWholeFile(folder.File("lots.csv"));
+  EXPECT_FALSE(lots.empty());
+  EXPECT_EQ(Sha256Hex(lots), expectedHash->second) << "the lot file differs from the recorded one";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GoldenRun,
+    ::testing::Values(GoldenCase{"example", 1}, GoldenCase{"example", 7},            //
+                      GoldenCase{"systematic", 1}, GoldenCase{"systematic", 7},      //
+                      GoldenCase{"hold_lags", 1}, GoldenCase{"hold_lags", 7},        //
+                      GoldenCase{"frankfurters", 1}, GoldenCase{"frankfurters", 7},  //
+                      GoldenCase{"disposal_off", 1}, GoldenCase{"disposal_off", 7},  //
+                      GoldenCase{"random_60", 1}, GoldenCase{"random_60", 7}),
+    [](const ::testing::TestParamInfo<GoldenCase>& info) { return info.param.Name(); });
+
+// The published test vectors: empty, one block, a message whose padding needs
+// a second block, and a million bytes.
+TEST(Sha256Hex, GivesTheKnownDigests) {
+  EXPECT_EQ(Sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(Sha256Hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+            "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+  EXPECT_EQ(Sha256Hex(std::string(1000000, 'a')), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+}
+
+}  // namespace
+}  // namespace torv
