@@ -1,3 +1,4 @@
+#include "model/control_catalogue.h"
 #include "model/number_text.h"
 #include "model/run_problem.h"
 #include "model/stages.h"
@@ -14,11 +15,11 @@ void generateCE(const ParameterSet& p, RandomSource& rng, RunArrays& a) {
     const int64_t maxGapDraws = MaxContaminationGapDraws(horizon);
     while (d <= horizon) {
       if (++gapDraws > maxGapDraws) {
-        throw RunRefused({FieldProblem(
-            "txtCEMean", "the time between contamination events rounds to 0 days so often that the calendar of the " +
+        throw RunRefused({ValueProblem(
+            p, &p.CEIntervalMean, "the time between contamination events rounds to 0 days so often that the calendar of the " +
                              std::string(PlantSizeName(s)) + " plant cannot advance over its " +
-                             std::to_string(horizon) + " days; raise the mean or the standard deviation (" +
-                             "txtCEStdDev).")});
+                             std::to_string(horizon) + " days; raise the mean or \"" + CaptionOf(p, &p.CEIntervalStdDev) +
+                             "\".")});
       }
       d += rng.Log10NormalDays(p.CEIntervalMean, p.CEIntervalStdDev);
       if (d > horizon) break;

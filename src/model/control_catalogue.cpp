@@ -115,6 +115,7 @@ std::vector<ControlSpec> BuildCatalogue() {
   t.Check<&P::LotPositiveActionDispose>(
       "chkLotPositiveActionDispose", {"Product Testing, Positive Result Actions", "Dispose product", G::PlantData,
                                       D::State, "", "A lot that tests positive does not go to retail."});
+  out.back().ClearedState = 1;  // a new scenario disposes of positive lots
   t.CountTriple<&P::NLotTests>("txtNLot", {"Product Testing", "No. Tests / month", G::PlantData, D::NonNegative,
                                            "tests a month", "Routine product tests a month (a month is 60 lots); "
                                                             "at most 60."});
@@ -250,6 +251,101 @@ const ControlSpec* FindControl(std::string_view name) {
   for (const ControlSpec& c : Catalogue())
     if (c.Name == name) return &c;
   return nullptr;
+}
+
+const ControlSpec* ControlHolding(const ParameterSet& params, const void* value) {
+  // The accessors hand out references into the set; none of them writes.
+  auto& p = const_cast<ParameterSet&>(params);
+  for (const ControlSpec& c : Catalogue()) {
+    const void* held = c.Real    ? static_cast<const void*>(&c.Real(p))
+                       : c.Count ? static_cast<const void*>(&c.Count(p))
+                       : c.Flag  ? static_cast<const void*>(&c.Flag(p))
+                                 : static_cast<const void*>(&c.Text(p));
+    if (held == value) return &c;
+  }
+  return nullptr;
+}
+
+std::string NameOf(const ParameterSet& params, const void* value) {
+  const ControlSpec* c = ControlHolding(params, value);
+  return c ? std::string(c->Name) : std::string();
+}
+
+std::string CaptionOf(const ParameterSet& params, const void* value) {
+  const ControlSpec* c = ControlHolding(params, value);
+  return c ? c->Caption() : std::string();
+}
+
+const std::vector<ScenarioRecordSpec>& ScenarioRecordSpecs() {
+  static const std::vector<ScenarioRecordSpec> specs = {
+      {{}, "run name", {control::kRunName}},
+      {{}, "authors", {control::kAuthors}},
+      {{}, "date", {control::kDate}},
+      {{}, "description", {control::kDescription}},
+      {"Fraction of product produced by large, small and very small plants", {}, {}},
+      {{}, "fraction of product", {"txtFractionLarge", "txtFractionSmall", "txtFractionVerySmall"}},
+      {"Lot mass mean: large, small, and very small plants", {}, {}},
+      {{}, "lot mass mean", {"txtLotMassMeanLarge", "txtLotMassMeanSmall", "txtLotMassMeanVerySmall"}},
+      {"Lot mass std dev: large, small, and very small plants", {}, {}},
+      {{}, "lot mass standard deviation", {"txtLotMassSDLarge", "txtLotMassSDSmall", "txtLotMassSDVerySmall"}},
+      {"Cleaning efficiency: Wipedown, Standard, Enhanced", {}, {}},
+      {{}, "cleaning efficiencies", {"txtWipeEff", "txtSSOPEff", "txtEnhanceEff"}},
+      {"Number of sequential FCS positive to trigger enhanced cleaning:", {}, {}},
+      {{}, "trigger count", {"txtFCSTrigger"}},
+      {"Number of FCS Samples / Month for Large, Small, and Very Small Plants", {}, {}},
+      {{}, "FCS tests per month", {"txtNFCSLarge", "txtNFCSSmall", "txtNFCSVerySmall"}, true},
+      {"Test and Hold on FCS Testing for Large, Small, and Very Small Plants", {}, {}},
+      {{}, "test and hold", {"chkHoldFCSLarge", "chkHoldFCSSmall", "chkHoldFCSVerySmall"}},
+      {"Actions if Positive Result : FCS Test Lot, FCS Clean, Lot Dispose", {}, {}},
+      {{}, "positive-result actions",
+       {"chkFCSPositiveActionTestLot", "chkFCSPositiveActionClean", "chkLotPositiveActionDispose"}},
+      {"Number of Product Samples / Month for Large, Small, and Very Small Plants", {}, {}},
+      {{}, "product tests per month", {"txtNLotLarge", "txtNLotSmall", "txtNLotVerySmall"}, true},
+      {"FCS random and systematic sampling, Lot random and systematic sampling", {}, {}},
+      {{}, "sampling schemes",
+       {control::kFCSRandom, control::kFCSSystematic, control::kLotRandom, control::kLotSystematic}},
+      {"Days between contamination events: mean and std dev", {}, {}},
+      {{}, "interval between events", {"txtCEMean", "txtCEStdDev"}},
+      {"Duration of contamination events: mean and std dev", {}, {}},
+      {{}, "event duration", {"txtDurationMean", "txtDurationStdDev"}},
+      {"Added Lspp to FCS during contamintion event: mean and std dev", {}, {}},
+      {{}, "Lspp added per event", {"txtCEAddMean", "txtCEAddStdDev"}},
+      {"Transfer coef: mean and std dev", {}, {}},
+      {{}, "transfer coefficient", {"txtTCMean", "txtTCStdDev"}},
+      {"Sampled FCS Areas: min and max, number of composites", {}, {}},
+      {{}, "swabbed area and compositing", {"txtFCSSwabMin", "txtFCSSwabMax", "txtFCSSwabsNComposited"}},
+      {"Sampled mass for RTE product: min and max", {}, {}},
+      {{}, "sampled product mass", {"txtRTESampledMin", "txtRTESampledMax"}},
+      {"Fraction of large, small, and very small plants that use post processing", {}, {}},
+      {{}, "post-processing fraction", {"txtPPFracLarge", "txtPPFracSmall", "txtPPFracVerySmall"}},
+      {"Min Fraction reduction for post processing by large, small, very small plants", {}, {}},
+      {{}, "minimum post-processing reduction",
+       {"txtPPMinReductLarge", "txtPPMinReductSmall", "txtPPMinReductVerySmall"}},
+      {"Max Fraction reduction for post processing by large, small, very small plants", {}, {}},
+      {{}, "maximum post-processing reduction",
+       {"txtPPMaxReductLarge", "txtPPMaxReductSmall", "txtPPMaxReductVerySmall"}},
+      {"Fraction of large, small, and very small plants that use growth inhibiting packaging", {}, {}},
+      {{}, "packaging fraction", {"txtGIPFracLarge", "txtGIPFracSmall", "txtGIPFracVerySmall"}},
+      {"Min and max effectiveness of growth inhibiting packaging", {}, {}},
+      {{}, "packaging effectiveness", {"txtGIPEfficMin", "txtGIPEfficMax"}},
+      {" Prob of method detecting 1 cfu for FCS (Lspp) and RTE product (LM)", {}, {}},
+      {{}, "detection probabilities", {"txtPDetectOneFCS", "txtPDetectOneLot"}},
+      {"Lags on reporting FCS and product results:", {}, {}},
+      {{}, "reporting lags", {"txtLagReportFCS", "txtLagReportLot"}},
+      {"Lm to Lspp ratio: mean and std dev", {}, {}},
+      {{}, "LM to Lspp ratio", {"txtRatioMean", "txtRatioStdDev"}},
+      {"FCS area for Large plants: min and max", {}, {}},
+      {{}, "FCS area", {"txtFCSAreaLargeMin", "txtFCSAreaLargeMax"}},
+      {"Growth", {}, {}},
+      {{}, "growth factor", {"txtGrowth"}},
+      {"Number of lots to simulate", {}, {}},
+      {{}, "lots to simulate", {"txtNLots"}},
+      {"Output file name:", {}, {}},
+      {{}, "output file name", {"txtOutputFile"}},
+      {"Product to calibrate:", {}, {}},
+      {{}, "calibration product", {control::kCalibrateDeliMeats, control::kCalibrateFrankfurters}},
+  };
+  return specs;
 }
 
 std::span<const MinMaxPair> MinMaxPairs() {

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/parameter_set.h"
 
@@ -58,6 +59,7 @@ struct ControlSpec {
   Domain Allowed;
   std::string_view Unit;     // "lb", "log10 d"; empty when none
   std::string_view Meaning;  // one line for the field's hint
+  int ClearedState = 0;      // the state File, New gives a check box
 
   double& (*Real)(ParameterSet&) = nullptr;
   int32_t& (*Count)(ParameterSet&) = nullptr;  // Count and Check
@@ -77,6 +79,25 @@ std::span<const ControlSpec> ParameterControls();
 
 // The control of that name, or null.
 const ControlSpec* FindControl(std::string_view name);
+
+// The control that holds `value`, a member of `params` (&params.NLots,
+// &params.LotMassMean[Small]), or null. Checks name the field this way,
+// without spelling its control name.
+const ControlSpec* ControlHolding(const ParameterSet& params, const void* value);
+// Its name and caption, empty when no control holds the value.
+std::string NameOf(const ParameterSet& params, const void* value);
+std::string CaptionOf(const ParameterSet& params, const void* value);
+
+// One record of a scenario file: a label, or the controls whose values it
+// holds, in file order. How each value is held comes from the catalogue (or,
+// for the run information and the option buttons, from the scenario itself).
+struct ScenarioRecordSpec {
+  std::string_view Label;
+  std::string_view Content;  // what a value record holds, for messages
+  std::vector<std::string_view> Controls;
+  bool MonthlyCounts = false;  // counts written 32-bit but read back as 16-bit
+};
+const std::vector<ScenarioRecordSpec>& ScenarioRecordSpecs();
 
 // Pairs whose first value must not exceed the second (swabbed area, RTE
 // sample, reduction per plant size, packaging efficiency, FCS area).

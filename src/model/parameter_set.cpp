@@ -54,6 +54,10 @@ void ReadParameters(const Fields& fields, ParameterSet& params) {
   }
 }
 
-int32_t ReadNLots(const Fields& fields) { return SaturatingCount(ParseLenientNumber(fields.TextOf("txtNLots"))); }
+int32_t ReadNLots(const Fields& fields) {
+  ParameterSet p;
+  ReadParameters(fields, p);
+  return p.NLots;
+}
 
 }  // namespace torv

@@ -38,6 +38,10 @@ Problem FieldProblem(const std::string& control, const std::string& message) {
   return Problem{control, c->Caption(), message, std::string(PageName(c->Page))};
 }
 
+Problem ValueProblem(const ParameterSet& params, const void* value, const std::string& message) {
+  return FieldProblem(NameOf(params, value), message);
+}
+
 std::string ProblemsText(const std::vector<Problem>& problems) { return Lines(problems, true); }
 std::string ShownProblemsText(const std::vector<Problem>& problems) { return Lines(problems, false); }
 

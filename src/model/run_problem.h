@@ -8,6 +8,8 @@
 
 namespace torv {
 
+struct ParameterSet;
+
 struct Problem {
   std::string Control;  // txtNLots; empty when no single field is at fault
   std::string Caption;  // "No. Lots to Simulate:"
@@ -24,6 +26,8 @@ struct Problem {
 
 // Builds a problem for a ParameterSet control, its caption taken from the catalogue.
 Problem FieldProblem(const std::string& control, const std::string& message);
+// The same for the control that holds `value`, a member of `params`.
+Problem ValueProblem(const ParameterSet& params, const void* value, const std::string& message);
 
 // Every problem on its own line, for stderr (Text) or a message box (ShownText).
 std::string ProblemsText(const std::vector<Problem>& problems);

@@ -1,5 +1,7 @@
 #include "scenario/parameter_display.h"
 
+#include "model/control_catalogue.h"
+
 #include <string>
 
 #include "model/number_text.h"
@@ -20,14 +22,13 @@ void ShowParameters(const ParameterSet& params, Fields& fields) {
 }
 
 void NewScenarioFields(Fields& fields) {
-  ParameterSet scratch;
-  for (const FieldBinding& f : BindFields(scratch)) {
-    switch (f.Kind) {
+  for (const ControlSpec& c : ParameterControls()) {
+    switch (c.Kind) {
       case FieldKind::Real:
       case FieldKind::Count:
-      case FieldKind::Text: fields.SetText(f.Control, ""); break;
-      case FieldKind::HoldFlag: fields.SetCheck(f.Control, 0); break;
-      case FieldKind::Check: fields.SetCheck(f.Control, f.Control == "chkLotPositiveActionDispose" ? 1 : 0); break;
+      case FieldKind::Text: fields.SetText(c.Name, ""); break;
+      case FieldKind::HoldFlag:
+      case FieldKind::Check: fields.SetCheck(c.Name, c.ClearedState); break;
     }
   }
 }

@@ -9,89 +9,6 @@ namespace {
 
 using K = ScenarioValueKind;
 
-// One record of the file: a label, or the controls whose values it holds.
-struct RecordSpec {
-  std::string_view Label;
-  std::string_view Content;
-  std::vector<std::string_view> Controls;
-  bool MonthlyCounts = false;  // counts written 32-bit but read back as 16-bit
-};
-
-// The file's records in order. Only control names appear here: how each value
-// is held comes from the control catalogue, or, for the run information and
-// the option buttons, from ScenarioSetting below.
-const std::vector<RecordSpec>& RecordSpecs() {
-  static const std::vector<RecordSpec> specs = {
-      {{}, "run name", {control::kRunName}},
-      {{}, "authors", {control::kAuthors}},
-      {{}, "date", {control::kDate}},
-      {{}, "description", {control::kDescription}},
-      {"Fraction of product produced by large, small and very small plants", {}, {}},
-      {{}, "fraction of product", {"txtFractionLarge", "txtFractionSmall", "txtFractionVerySmall"}},
-      {"Lot mass mean: large, small, and very small plants", {}, {}},
-      {{}, "lot mass mean", {"txtLotMassMeanLarge", "txtLotMassMeanSmall", "txtLotMassMeanVerySmall"}},
-      {"Lot mass std dev: large, small, and very small plants", {}, {}},
-      {{}, "lot mass standard deviation", {"txtLotMassSDLarge", "txtLotMassSDSmall", "txtLotMassSDVerySmall"}},
-      {"Cleaning efficiency: Wipedown, Standard, Enhanced", {}, {}},
-      {{}, "cleaning efficiencies", {"txtWipeEff", "txtSSOPEff", "txtEnhanceEff"}},
-      {"Number of sequential FCS positive to trigger enhanced cleaning:", {}, {}},
-      {{}, "trigger count", {"txtFCSTrigger"}},
-      {"Number of FCS Samples / Month for Large, Small, and Very Small Plants", {}, {}},
-      {{}, "FCS tests per month", {"txtNFCSLarge", "txtNFCSSmall", "txtNFCSVerySmall"}, true},
-      {"Test and Hold on FCS Testing for Large, Small, and Very Small Plants", {}, {}},
-      {{}, "test and hold", {"chkHoldFCSLarge", "chkHoldFCSSmall", "chkHoldFCSVerySmall"}},
-      {"Actions if Positive Result : FCS Test Lot, FCS Clean, Lot Dispose", {}, {}},
-      {{}, "positive-result actions",
-       {"chkFCSPositiveActionTestLot", "chkFCSPositiveActionClean", "chkLotPositiveActionDispose"}},
-      {"Number of Product Samples / Month for Large, Small, and Very Small Plants", {}, {}},
-      {{}, "product tests per month", {"txtNLotLarge", "txtNLotSmall", "txtNLotVerySmall"}, true},
-      {"FCS random and systematic sampling, Lot random and systematic sampling", {}, {}},
-      {{}, "sampling schemes",
-       {control::kFCSRandom, control::kFCSSystematic, control::kLotRandom, control::kLotSystematic}},
-      {"Days between contamination events: mean and std dev", {}, {}},
-      {{}, "interval between events", {"txtCEMean", "txtCEStdDev"}},
-      {"Duration of contamination events: mean and std dev", {}, {}},
-      {{}, "event duration", {"txtDurationMean", "txtDurationStdDev"}},
-      {"Added Lspp to FCS during contamintion event: mean and std dev", {}, {}},
-      {{}, "Lspp added per event", {"txtCEAddMean", "txtCEAddStdDev"}},
-      {"Transfer coef: mean and std dev", {}, {}},
-      {{}, "transfer coefficient", {"txtTCMean", "txtTCStdDev"}},
-      {"Sampled FCS Areas: min and max, number of composites", {}, {}},
-      {{}, "swabbed area and compositing", {"txtFCSSwabMin", "txtFCSSwabMax", "txtFCSSwabsNComposited"}},
-      {"Sampled mass for RTE product: min and max", {}, {}},
-      {{}, "sampled product mass", {"txtRTESampledMin", "txtRTESampledMax"}},
-      {"Fraction of large, small, and very small plants that use post processing", {}, {}},
-      {{}, "post-processing fraction", {"txtPPFracLarge", "txtPPFracSmall", "txtPPFracVerySmall"}},
-      {"Min Fraction reduction for post processing by large, small, very small plants", {}, {}},
-      {{}, "minimum post-processing reduction",
-       {"txtPPMinReductLarge", "txtPPMinReductSmall", "txtPPMinReductVerySmall"}},
-      {"Max Fraction reduction for post processing by large, small, very small plants", {}, {}},
-      {{}, "maximum post-processing reduction",
-       {"txtPPMaxReductLarge", "txtPPMaxReductSmall", "txtPPMaxReductVerySmall"}},
-      {"Fraction of large, small, and very small plants that use growth inhibiting packaging", {}, {}},
-      {{}, "packaging fraction", {"txtGIPFracLarge", "txtGIPFracSmall", "txtGIPFracVerySmall"}},
-      {"Min and max effectiveness of growth inhibiting packaging", {}, {}},
-      {{}, "packaging effectiveness", {"txtGIPEfficMin", "txtGIPEfficMax"}},
-      {" Prob of method detecting 1 cfu for FCS (Lspp) and RTE product (LM)", {}, {}},
-      {{}, "detection probabilities", {"txtPDetectOneFCS", "txtPDetectOneLot"}},
-      {"Lags on reporting FCS and product results:", {}, {}},
-      {{}, "reporting lags", {"txtLagReportFCS", "txtLagReportLot"}},
-      {"Lm to Lspp ratio: mean and std dev", {}, {}},
-      {{}, "LM to Lspp ratio", {"txtRatioMean", "txtRatioStdDev"}},
-      {"FCS area for Large plants: min and max", {}, {}},
-      {{}, "FCS area", {"txtFCSAreaLargeMin", "txtFCSAreaLargeMax"}},
-      {"Growth", {}, {}},
-      {{}, "growth factor", {"txtGrowth"}},
-      {"Number of lots to simulate", {}, {}},
-      {{}, "lots to simulate", {"txtNLots"}},
-      {"Output file name:", {}, {}},
-      {{}, "output file name", {"txtOutputFile"}},
-      {"Product to calibrate:", {}, {}},
-      {{}, "calibration product", {control::kCalibrateDeliMeats, control::kCalibrateFrankfurters}},
-  };
-  return specs;
-}
-
 // The scenario settings that are not ParameterSet fields.
 ScenarioValue ScenarioSetting(std::string_view name, ScenarioFile& f) {
   const struct {
@@ -135,7 +52,7 @@ ScenarioValue ParameterValue(const ControlSpec& c, ParameterSet& p, bool monthly
 std::vector<ScenarioRecord> ScenarioRecords(ScenarioFile& f) {
   std::vector<ScenarioRecord> out;
   out.reserve(kScenarioRecords);
-  for (const RecordSpec& spec : RecordSpecs()) {
+  for (const ScenarioRecordSpec& spec : ScenarioRecordSpecs()) {
     ScenarioRecord record{static_cast<int>(out.size()) + 1, spec.Label, spec.Content, {}};
     for (std::string_view name : spec.Controls) {
       const ControlSpec* c = FindControl(name);
