@@ -22,6 +22,7 @@ struct PlantLots {
       LMRetail, Lspp, LotMass, LotMassSampled, Ratio, TC, PPReduct;
 
   void Resize(int32_t nLots);
+  bool operator==(const PlantLots&) const = default;
 };
 
 struct RunArrays {

@@ -87,28 +87,7 @@ inline void ExpectSameRun(const ModelState& a, const ModelState& b) {
   for (int s = Large; s <= VerySmall; ++s) {
     const PlantLots &x = a.Arrays.Lots[s], &y = b.Arrays.Lots[s];
     SCOPED_TRACE("plant size " + std::to_string(s));
-    EXPECT_EQ(x.FCSSampled, y.FCSSampled);
-    EXPECT_EQ(x.EnhancedCleaning, y.EnhancedCleaning);
-    EXPECT_EQ(x.FCSResult, y.FCSResult);
-    EXPECT_EQ(x.LotResult, y.LotResult);
-    EXPECT_EQ(x.SampledByRule, y.SampledByRule);
-    EXPECT_EQ(x.SampledByFCS, y.SampledByFCS);
-    EXPECT_EQ(x.Day, y.Day);
-    EXPECT_EQ(x.FCSSwabArea, y.FCSSwabArea);
-    EXPECT_EQ(x.GIPEffic, y.GIPEffic);
-    EXPECT_EQ(x.CEAdded, y.CEAdded);
-    EXPECT_EQ(x.FCSArea, y.FCSArea);
-    EXPECT_EQ(x.FCSSanitationEffic, y.FCSSanitationEffic);
-    EXPECT_EQ(x.FCSLsspAtEndLot, y.FCSLsspAtEndLot);
-    EXPECT_EQ(x.LM, y.LM);
-    EXPECT_EQ(x.LMPP, y.LMPP);
-    EXPECT_EQ(x.LMRetail, y.LMRetail);
-    EXPECT_EQ(x.Lspp, y.Lspp);
-    EXPECT_EQ(x.LotMass, y.LotMass);
-    EXPECT_EQ(x.LotMassSampled, y.LotMassSampled);
-    EXPECT_EQ(x.Ratio, y.Ratio);
-    EXPECT_EQ(x.TC, y.TC);
-    EXPECT_EQ(x.PPReduct, y.PPReduct);
+    EXPECT_TRUE(x == y) << "some column of the lot record differs";
     EXPECT_TRUE(a.Arrays.ContaminationDay[s] == b.Arrays.ContaminationDay[s]) << "contamination calendars differ";
   }
   EXPECT_EQ(a.Arrays.RetailLM, b.Arrays.RetailLM);
