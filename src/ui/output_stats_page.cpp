@@ -4,6 +4,7 @@
 
 #include "ui/controls.h"
 #include "ui/pages.h"
+#include "results/result_grids.h"
 #include "ui/result_grid.h"
 
 using namespace Qt::StringLiterals;
@@ -16,7 +17,8 @@ OutputStatsPage::OutputStatsPage(QWidget* parent) : QWidget(parent) {
   page->setContentsMargins(10, 8, 10, 8);
   page->setHorizontalSpacing(14);
   page->setVerticalSpacing(6);
-  page->addWidget(new ResultGrid("flxOutputStats", 13, 5), 0, 0, 1, 2, Qt::AlignLeft);
+  page->addWidget(new ResultGrid("flxOutputStats", kOutputStatsShape.Rows, kOutputStatsShape.Cols), 0, 0, 1, 2, Qt::AlignLeft);
+  page->addWidget(StaleResultsLabel(), 0, 2, Qt::AlignLeft | Qt::AlignTop);
 
   QLabel* heading = Label(u"Contingency Table"_s, "lblContingency");
   QFont bold = heading->font();
@@ -26,9 +28,9 @@ OutputStatsPage::OutputStatsPage(QWidget* parent) : QWidget(parent) {
 
   page->addWidget(WrappingLabel(u"Large Plant Results.  Simulataneous tests."_s, "lblContingencySimultaneous"), 2, 0,
                   Qt::AlignTop);
-  page->addWidget(new ResultGrid("flxContingency", 4, 4), 2, 1, Qt::AlignLeft);
+  page->addWidget(new ResultGrid("flxContingency", kContingencyShape.Rows, kContingencyShape.Cols), 2, 1, Qt::AlignLeft);
   page->addWidget(WrappingLabel(u"Large Plant Results.  Lagged tests."_s, "lblContingencyLagged"), 3, 0, Qt::AlignTop);
-  page->addWidget(new ResultGrid("flxContingencyLag", 4, 4), 3, 1, Qt::AlignLeft);
+  page->addWidget(new ResultGrid("flxContingencyLag", kContingencyShape.Rows, kContingencyShape.Cols), 3, 1, Qt::AlignLeft);
   page->setColumnStretch(2, 1);
   page->setRowStretch(4, 1);
 }

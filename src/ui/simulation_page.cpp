@@ -8,6 +8,7 @@
 
 #include "ui/controls.h"
 #include "ui/pages.h"
+#include "results/result_grids.h"
 #include "ui/result_grid.h"
 
 using namespace Qt::StringLiterals;
@@ -56,7 +57,7 @@ QGroupBox* CalibrationFrame() {
   QGroupBox* frame = Frame("fraCalibration", u"Calibration Basics - Retail LM/g"_s);
   auto* box = new QVBoxLayout(frame);
   box->setContentsMargins(8, 6, 8, 8);
-  box->addWidget(new ResultGrid("flxCalibration", 10, 4));
+  box->addWidget(new ResultGrid("flxCalibration", kCalibrationShape.Rows, kCalibrationShape.Cols));
   return frame;
 }
 
@@ -76,6 +77,7 @@ SimulationPage::SimulationPage(QWidget* parent) : QWidget(parent) {
   left->addStretch(1);
 
   auto* right = new QVBoxLayout;
+  right->addWidget(StaleResultsLabel(), 0, Qt::AlignLeft);
   right->addWidget(CalibrationFrame());
   right->addStretch(1);
 
