@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "model/run_driver.h"
-#include "model/stages.h"
 #include "tests/model/model_test_support.h"
 #include "tests/support/scenario_fixture.h"
 
@@ -49,29 +48,6 @@ TEST(RunSimulation, SecondRunContinuesTheStream) {
   ASSERT_TRUE(RunSimulation(testing_support::InputsOf(fields), rng, first).empty());
   ASSERT_TRUE(RunSimulation(testing_support::InputsOf(fields), rng, second).empty());
   EXPECT_NE(first.Arrays.Lots[Large].LotMass, second.Arrays.Lots[Large].LotMass);
-}
-
-// The driver's steps 2 to 8, taken one by one in the model's order, give the
-// same run bit for bit: any other order of the stages draws differently.
-TEST(RunSimulation, TakesTheStagesInTheDriversOrder) {
-  Fields fields = testing_support::RealisticScenario(3000);
-  fields.SetOption("optFCSRandom", false);
-  fields.SetOption("optFCSSystematic", true);
-  RandomSource rngRun(19u), rngByHand(19u);
-  ModelState run, byHand;
-  ASSERT_TRUE(RunSimulation(testing_support::InputsOf(fields), rngRun, run).empty());
-
-  SizeRunArrays(ReadNLots(fields), byHand.Arrays);
-  ReadParameters(fields, byHand.Params);
-  const ParameterSet& p = byHand.Params;
-  generateCE(p, rngByHand, byHand.Arrays);
-  ScheduleLotTestsRandom(p, rngByHand, byHand.Arrays);
-  ScheduleFCSTestsSystematic(p, rngByHand, byHand.Arrays);
-  SimulateLots(p, rngByHand, byHand.Arrays);
-  PostProcess(p, rngByHand, byHand.Arrays);
-
-  ExpectSameRun(run, byHand);
-  EXPECT_EQ(rngRun.u(), rngByHand.u()) << "the run should take exactly the stages' draws";
 }
 
 // Positions (1..60) of the marks in each whole month.

@@ -158,16 +158,16 @@ TEST(ExampleDataCommand, MissingFileGivesAClearErrorAndChangesNothing) {
   ExpectSameFields(fields, before);
 }
 
-TEST(ExampleDataCommand, LoadsTheExampleBesideTheProgramAndKeepsTheCurrentFile) {
+// Which file the session names afterwards is the window's business (the
+// command never sees the session): the window's scenario tests check it.
+TEST(ExampleDataCommand, LoadsTheExampleBesideTheProgram) {
   ScratchFolder folder;
   const std::string example = folder.File("Base_listeria.dat");
   ASSERT_TRUE(SaveScenario(DistinctScenarioFields(), example).Ok());
-  ScenarioSession session{"/my/own.dat"};
   Fields fields;
   const CommandOutcome outcome = ExampleDataCommand(folder.Path().string(), fields);
   ASSERT_EQ(outcome.Status, CommandStatus::Done) << outcome.Error;
   EXPECT_EQ(fields.TextOf("txtRunName"), "Distinct values");
-  EXPECT_EQ(session.CurrentScenarioPath, "/my/own.dat");
   EXPECT_EQ(ExampleScenarioPath("/opt/torv"), "/opt/torv/Base_listeria.dat");
 }
 
