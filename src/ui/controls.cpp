@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "ui/stale_results.h"
+
 namespace torv::ui {
 
 void CheckBox::nextCheckState() { setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked); }
@@ -62,6 +64,16 @@ QFrame* SeparatorLine() {
   line->setFrameShape(QFrame::HLine);
   line->setFrameShadow(QFrame::Sunken);
   return line;
+}
+
+QLabel* StaleResultsLabel() {
+  QLabel* banner = Label(QString::fromLatin1(kStaleMarkerText), kStaleMarkerName);
+  banner->setToolTip(QStringLiteral("The results below came from other inputs. Run the model again to update them."));
+  banner->setStyleSheet(QStringLiteral("QLabel { background: #fff3c4; color: #5a4300; border: 1px solid #d9b84a;"
+                                       " padding: 2px 6px; font-weight: bold; }"));
+  banner->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+  banner->hide();
+  return banner;
 }
 
 QGridLayout* FrameGrid(QWidget* frame) {

@@ -37,6 +37,8 @@ CheckBox* CheckBoxControl(QAnyStringView name, const QString& caption);
 QRadioButton* OptionButton(QAnyStringView name, const QString& caption);
 QPushButton* CommandButton(QAnyStringView name, const QString& caption);
 QFrame* SeparatorLine();
+// The hidden "Inputs changed since this run" banner of a result page.
+QLabel* StaleResultsLabel();
 
 // A grid layout for a frame's body, with the window's compact spacing.
 QGridLayout* FrameGrid(QWidget* frame);

@@ -1,5 +1,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -21,6 +22,7 @@ GraphsPage::GraphsPage(QWidget* parent) : QWidget(parent) {
 
   auto* left = new QVBoxLayout;
   left->addWidget(select);
+  left->addWidget(StaleResultsLabel(), 0, Qt::AlignLeft);
   left->addStretch(1);
   auto* page = new QHBoxLayout(this);
   page->setContentsMargins(8, 6, 8, 6);

@@ -33,6 +33,7 @@
 #include "ui/run_worker.h"
 #include "ui/scenario_controller.h"
 #include "ui/ui_text.h"
+#include "ui/stale_results.h"
 
 using namespace Qt::StringLiterals;
 
@@ -85,6 +86,7 @@ MainWindow::MainWindow(UserDialogs& dialogs, WindowOptions options, QWidget* par
   BuildProgressPanel();
   ConnectControls();
   resize(760, 500 + menuBar()->sizeHint().height());
+  stale_ = new StaleResultsMarker(scenario_->Watch(), *tab_, this);
   FormLoad(options.Seed);
   scenario_ = new ScenarioController(*this, *tab_, dialogs_, programFolder_,
                                      [this](CalibrationProduct product) { SelectCalibrationOption(product); }, this);
@@ -287,6 +289,7 @@ void MainWindow::ShowCurve(const std::optional<CurvePoints>& curve, GraphChoice 
 
 // ---- Run Model --------------------------------------------------------------
 
+  runFields_ = fields;
 void MainWindow::cmdRunModel_Click() {
   if (running_) return;
   const Fields fields = CurrentFields();
@@ -335,6 +338,7 @@ void MainWindow::RunFinished() {
     Q_EMIT runFinished();
     return;
   }
+  stale_->RunSucceeded(runFields_);
   ShowCalibrationGrid();
   // The retail graph, as selecting its option draws it.
   SetOptionSelected(*optGraphLMRetail_, true);

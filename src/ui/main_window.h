@@ -29,6 +29,7 @@ class GraphChart;
 class ResultGrid;
 class RunWorker;
 class ScenarioController;
+class StaleResultsMarker;
 
 struct WindowOptions {
   // Seeds the random source with a fixed value (tests, screenshots); the
@@ -111,6 +112,7 @@ class MainWindow : public QMainWindow {
   // What the run on the worker thread hands back.
   RunReport report_;
   std::optional<CurvePoints> retailCurve_;
+  Fields runFields_;  // what the run under way read
   bool running_ = false;
 
   QTabWidget* tab_ = nullptr;
@@ -130,5 +132,6 @@ class MainWindow : public QMainWindow {
   RunWorker* worker_ = nullptr;
   ScenarioController* scenario_ = nullptr;
 };
+  StaleResultsMarker* stale_ = nullptr;
 
 }  // namespace torv::ui

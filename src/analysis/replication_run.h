@@ -1,0 +1,39 @@
+#pragma once
+// One replication: a whole run of the typed inputs with its own seed, exactly
+// the run `torv-run SCENARIO --seed N` makes, but writing no lot file. This is
+// the one place the analysis code calls the engine.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/run_driver.h"
+#include "model/run_inputs.h"
+#include "model/run_problem.h"
+#include "results/result_grids.h"
+
+namespace torv::analysis {
+
+// What a worker keeps from one replication to the next.
+struct Workspace {
+  ModelState Model;
+};
+
+struct ReplicationRun {
+  // The run was refused, or a stage gave up part way; nothing else is set.
+  std::vector<Problem> Problems;
+  // The result grids as the window would show them after this run.
+  ResultGrids Grids;
+  // Results that are not finite, as a single run would report them.
+  std::string Warnings;
+};
+
+// Seeds a fresh RandomSource with `seed` (start-up draw included), runs the
+// inputs with the output-file name cleared, and returns the grids. The
+// calibration compares with the targets of inputs.Product.
+ReplicationRun RunReplication(const RunInputs& inputs, uint32_t seed, Workspace& workspace);
+
+// Seed of replication i of a set with base seed `base`: base + i, wrapping
+// past 4294967295 to 0.
+inline uint32_t ReplicationSeed(uint32_t base, int i) { return base + static_cast<uint32_t>(i); }
+
+}  // namespace torv::analysis

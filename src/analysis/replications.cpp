@@ -1,0 +1,97 @@
+#include "analysis/replications.h"
+
+#include <algorithm>
+
+#include "analysis/replication_run.h"
+#include "analysis/statistic_table.h"
+#include "results/run_model.h"
+
+namespace torv::analysis {
+namespace {
+
+ReplicationSet EmptySet(const ReplicationPlan& plan) {
+  ReplicationSet set;
+  set.BaseSeed = plan.BaseSeed;
+  for (int i = 0; i < plan.Replications; ++i) set.Seeds.push_back(ReplicationSeed(plan.BaseSeed, i));
+  return set;
+}
+
+// Statistic-major values from replication-major runs.
+std::vector<MaybeValues> ByStatistic(const std::vector<std::vector<std::optional<double>>>& byReplication) {
+  std::vector<MaybeValues> values(StatisticNames().size(), MaybeValues(byReplication.size()));
+  for (size_t i = 0; i < byReplication.size(); ++i)
+    for (size_t s = 0; s < values.size(); ++s) values[s][i] = byReplication[i][s];
+  return values;
+}
+
+}  // namespace
+
+std::vector<Problem> CheckReplicationInputs(const RunInputs& inputs) {
+  RunInputs run = inputs;
+  run.Params.OutputFile.clear();
+  return CheckModelInputs(run, LotFilePlacement{});
+}
+
+ReplicationSet RunReplications(const RunInputs& inputs, const ReplicationPlan& plan, const JobControl& control) {
+  return RunReplicationSets({inputs}, plan, control).front();
+}
+
+std::vector<ReplicationSet> RunReplicationSets(const std::vector<RunInputs>& scenarios, const ReplicationPlan& plan,
+                                               const JobControl& control) {
+  const int nScenarios = static_cast<int>(scenarios.size());
+  const int nReplications = plan.Replications > 0 ? plan.Replications : 0;
+  std::vector<ReplicationSet> sets(scenarios.size(), EmptySet(plan));
+  if (nScenarios == 0) return sets;
+
+  // Each run's figures and outcome in its own slot: task t is replication
+  // t / nScenarios of scenario t % nScenarios.
+  const int tasks = nReplications * nScenarios;
+  std::vector<std::vector<std::optional<double>>> figures(tasks);
+  std::vector<std::vector<Problem>> refused(tasks);
+  std::vector<std::string> warnings(tasks);
+  const int workers = WorkerCount(plan.Threads, tasks);
+  std::vector<Workspace> workspaces(workers);
+
+  const bool finished = ForEachIndex(
+      tasks, workers,
+      [&](int t, int worker) {
+        const uint32_t seed = ReplicationSeed(plan.BaseSeed, t / nScenarios);
+        ReplicationRun run = RunReplication(scenarios[t % nScenarios], seed, workspaces[worker]);
+        if (!run.Problems.empty()) {
+          refused[t] = std::move(run.Problems);
+          return false;
+        }
+        figures[t] = StatisticValues(run.Grids);
+        warnings[t] = std::move(run.Warnings);
+        return true;
+      },
+      control);
+
+  for (int t = 0; t < tasks; ++t) {
+    ReplicationSet& set = sets[t % nScenarios];
+    if (!refused[t].empty() && set.Problems.empty()) {
+      set.Problems = std::move(refused[t]);
+      set.RefusedSeed = set.Seeds[t / nScenarios];
+    }
+  }
+  const bool anyRefused = std::any_of(sets.begin(), sets.end(), [](const auto& s) { return !s.Problems.empty(); });
+  if (!finished && !anyRefused) {
+    for (ReplicationSet& set : sets) set.Cancelled = true;
+    return sets;
+  }
+  if (anyRefused) return sets;
+
+  for (int k = 0; k < nScenarios; ++k) {
+    std::vector<std::vector<std::optional<double>>> own;
+    for (int i = 0; i < nReplications; ++i) {
+      const int t = i * nScenarios + k;
+      own.push_back(std::move(figures[t]));
+      if (!warnings[t].empty())
+        sets[k].Warnings.push_back("seed " + std::to_string(sets[k].Seeds[i]) + ": " + warnings[t]);
+    }
+    sets[k].Values = ByStatistic(own);
+  }
+  return sets;
+}
+
+}  // namespace torv::analysis

@@ -1,0 +1,54 @@
+#pragma once
+// Many whole runs of one scenario, replication i seeded base + i, spread over
+// worker threads with one workspace and one random source each. Any
+// replication can be replayed as the single run with its seed.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "analysis/summary_statistics.h"
+#include "analysis/thread_pool.h"
+#include "model/run_inputs.h"
+#include "model/run_problem.h"
+
+namespace torv::analysis {
+
+struct ReplicationPlan {
+  int Replications = 0;
+  uint32_t BaseSeed = 0;
+  int Threads = 0;  // 0: one per core
+};
+
+struct ReplicationSet {
+  uint32_t BaseSeed = 0;
+  std::vector<uint32_t> Seeds;  // seed of replication i, by i
+  // Values[s][i]: statistic s (in the order of StatisticNames) of
+  // replication i; empty where that run gave no number.
+  std::vector<MaybeValues> Values;
+  // "seed 17: ..." for each replication whose results are not all finite.
+  std::vector<std::string> Warnings;
+  // Stopped through JobControl::Cancel: no values are given.
+  bool Cancelled = false;
+  // A replication the model refused part way (a stage gave up): its seed and
+  // why. No values are given.
+  std::vector<Problem> Problems;
+  uint32_t RefusedSeed = 0;
+
+  bool Complete() const { return !Cancelled && Problems.empty(); }
+};
+
+// What every replication of these inputs would be refused for, checked once
+// before any starts (the lot file aside: replications write none).
+std::vector<Problem> CheckReplicationInputs(const RunInputs& inputs);
+
+// Runs plan.Replications replications of the inputs. Progress counts
+// replications; on Cancel the set comes back with Cancelled and no values, so
+// a caller's previous results stay as they were.
+ReplicationSet RunReplications(const RunInputs& inputs, const ReplicationPlan& plan, const JobControl& control = {});
+
+// The same for several scenarios over the same seeds, the replications of
+// one seed run side by side; progress counts runs of every scenario.
+std::vector<ReplicationSet> RunReplicationSets(const std::vector<RunInputs>& scenarios, const ReplicationPlan& plan,
+                                               const JobControl& control = {});
+
+}  // namespace torv::analysis
