@@ -32,8 +32,8 @@
 #include "ui/result_grid.h"
 #include "ui/run_worker.h"
 #include "ui/scenario_controller.h"
-#include "ui/ui_text.h"
 #include "ui/stale_results.h"
+#include "ui/ui_text.h"
 
 using namespace Qt::StringLiterals;
 
@@ -86,10 +86,10 @@ MainWindow::MainWindow(UserDialogs& dialogs, WindowOptions options, QWidget* par
   BuildProgressPanel();
   ConnectControls();
   resize(760, 500 + menuBar()->sizeHint().height());
-  stale_ = new StaleResultsMarker(scenario_->Watch(), *tab_, this);
   FormLoad(options.Seed);
   scenario_ = new ScenarioController(*this, *tab_, dialogs_, programFolder_,
                                      [this](CalibrationProduct product) { SelectCalibrationOption(product); }, this);
+  stale_ = new StaleResultsMarker(scenario_->Watch(), *tab_, this);
 }
 
 MainWindow::~MainWindow() { worker_->Wait(); }
@@ -289,10 +289,10 @@ void MainWindow::ShowCurve(const std::optional<CurvePoints>& curve, GraphChoice 
 
 // ---- Run Model --------------------------------------------------------------
 
-  runFields_ = fields;
 void MainWindow::cmdRunModel_Click() {
   if (running_) return;
   const Fields fields = CurrentFields();
+  runFields_ = fields;
   PullGridTexts();
   running_ = true;
   QApplication::setOverrideCursor(Qt::WaitCursor);

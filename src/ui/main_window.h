@@ -111,8 +111,8 @@ class MainWindow : public QMainWindow {
 
   // What the run on the worker thread hands back.
   RunReport report_;
-  std::optional<CurvePoints> retailCurve_;
   Fields runFields_;  // what the run under way read
+  std::optional<CurvePoints> retailCurve_;
   bool running_ = false;
 
   QTabWidget* tab_ = nullptr;
@@ -131,7 +131,7 @@ class MainWindow : public QMainWindow {
   QProgressBar* progressBar_ = nullptr;
   RunWorker* worker_ = nullptr;
   ScenarioController* scenario_ = nullptr;
-};
   StaleResultsMarker* stale_ = nullptr;
+};
 
 }  // namespace torv::ui
