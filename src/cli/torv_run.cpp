@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "cli/runner_args.h"
 #include "cli/runner_output.h"
@@ -12,6 +13,7 @@
 #include "model/run_driver.h"
 #include "results/calibration.h"
 #include "results/grid_captions.h"
+#include "results/output_paths.h"
 #include "results/run_model.h"
 #include "scenario/scenario_io.h"
 
@@ -34,6 +36,18 @@ bool WriteJsonFile(const std::string& path, const std::string& json) {
   return error.empty();
 }
 
+// The JSON file must replace neither the scenario being run nor the lot file.
+std::vector<torv::Problem> CheckJsonPath(const RunnerArgs& args, const torv::Fields& fields,
+                                         const torv::LotFilePlacement& placement) {
+  if (!args.Json || *args.Json == "-") return {};
+  const torv::OutputFile json{*args.Json, "JSON file", {}, "--json"};
+  std::vector<torv::Problem> problems = torv::CheckOutputPaths({json}, args.Scenario);
+  const auto lotFile = torv::LotFilePath(fields.TextOf("txtOutputFile"), placement);
+  if (!problems.empty() || !lotFile) return problems;
+  const torv::OutputFile lot{*lotFile, "lot file", {}, args.LotFile ? "--lot-file" : ""};
+  return torv::CheckOutputPaths({lot, json}, {});
+}
+
 int Run(const RunnerArgs& args) {
   // As File, Open: the scenario goes into the fields, its calibration product is selected.
   torv::Fields fields;
@@ -48,6 +62,11 @@ int Run(const RunnerArgs& args) {
   torv::RandomSource rng = args.Seed ? torv::RandomSource(*args.Seed) : torv::RandomSource();
   torv::LotFilePlacement placement;  // an empty folder: the name is taken in the current folder
   if (args.LotFile) placement.Override = *args.LotFile;
+  placement.Scenario = args.Scenario;
+  if (const std::vector<torv::Problem> clash = CheckJsonPath(args, fields, placement); !clash.empty()) {
+    PrintError("the run was refused:\n" + torv::ProblemsText(clash));
+    return kFailure;
+  }
   torv::ModelState model;
   const torv::RunReport report = torv::RunModel(fields, placement, rng, model, grids);
   if (report.Refused()) {

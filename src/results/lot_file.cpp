@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "model/file_replacement.h"
+#include "model/message_text.h"
 #include "results/lot_number_text.h"
 
 namespace torv {
@@ -127,7 +128,7 @@ std::vector<Problem> CheckOutputFileName(std::string_view name) {
   const bool drive = name.size() >= 2 && name[1] == ':';
   if ((!name.empty() && IsSeparator(name[0])) || drive) {
     out.push_back(FieldProblem("txtOutputFile", "must be a file name within the program's folder, not a full path; "
-                                                "it is \"" + std::string(name) + "\"."));
+                                                "it is \"" + Excerpt(name) + "\"."));
     return out;
   }
   // Walk the parts: "." stays, ".." goes up one; below the folder is out.
@@ -141,7 +142,7 @@ std::vector<Problem> CheckOutputFileName(std::string_view name) {
     else if (!part.empty() && part != ".") ++depth;
     if (depth < 0) {
       out.push_back(FieldProblem("txtOutputFile", "must not climb out of the program's folder with \"..\"; it is \"" +
-                                                      std::string(name) + "\"."));
+                                                      Excerpt(name) + "\"."));
       break;
     }
     start = end + 1;

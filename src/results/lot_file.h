@@ -22,6 +22,9 @@ constexpr int kLotFileColumns = 24;
 struct LotFilePlacement {
   std::filesystem::path Folder;
   std::optional<std::filesystem::path> Override;
+  // The scenario file being run, when there is one: the lot file must not
+  // replace it.
+  std::filesystem::path Scenario = {};
 };
 
 // The file a run writes: the override when there is one; otherwise the folder

@@ -2,6 +2,7 @@
 
 #include "results/calibration.h"
 #include "results/finite_results.h"
+#include "results/output_paths.h"
 #include "results/output_tables.h"
 #include "results/retail_sample.h"
 
@@ -28,6 +29,13 @@ std::string WriteLotFile(const ModelState& model, const std::optional<std::files
   return WriteLotOutputFile(model.Arrays, *path, recordsDone);
 }
 
+// The lot file as the outputs check names it: by the option that gave it,
+// or by the field.
+OutputFile LotFileOutput(const std::filesystem::path& path, const LotFilePlacement& placement) {
+  if (placement.Override) return {path, "lot file", {}, "--lot-file"};
+  return {path, "lot file", "txtOutputFile", {}};
+}
+
 }  // namespace
 
 std::string RunReport::Warnings() const {
@@ -39,8 +47,14 @@ std::string RunReport::Warnings() const {
 std::vector<Problem> CheckModelInputs(const RunInputs& inputs, const LotFilePlacement& placement) {
   std::vector<Problem> problems = CheckRunInputs(inputs);
   for (Problem& p : CheckRetailInputs(inputs.Params)) problems.push_back(std::move(p));
-  if (!placement.Override)
-    for (Problem& p : CheckOutputFileName(inputs.Params.OutputFile)) problems.push_back(std::move(p));
+  if (!placement.Override) {
+    std::vector<Problem> name = CheckOutputFileName(inputs.Params.OutputFile);
+    if (name.empty()) name = CheckOutputFileStaysInFolder(inputs.Params.OutputFile, placement.Folder);
+    for (Problem& p : name) problems.push_back(std::move(p));
+  }
+  if (const std::optional<std::filesystem::path> lotFile = LotFilePath(inputs.Params.OutputFile, placement))
+    for (Problem& p : CheckOutputPaths({LotFileOutput(*lotFile, placement)}, placement.Scenario))
+      problems.push_back(std::move(p));
   return OnePerField(std::move(problems));
 }
 

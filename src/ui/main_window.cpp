@@ -319,7 +319,9 @@ void MainWindow::cmdRunModel_Click() {
   };
   hooks.AfterLotFile = [this] { QMetaObject::invokeMethod(this, [this] { dialogs_.Beep(); }, Qt::QueuedConnection); };
   hooks.RetailGraph = [this](const std::optional<CurvePoints>& curve) { retailCurve_ = curve; };
-  const LotFilePlacement placement{std::filesystem::path(QFile::encodeName(programFolder_).toStdString()), std::nullopt};
+  // The lot file may not replace the scenario file the fields came from.
+  const LotFilePlacement placement{std::filesystem::path(QFile::encodeName(programFolder_).toStdString()), std::nullopt,
+                                   std::filesystem::path(QFile::encodeName(CurrentScenarioPath()).toStdString())};
 
   connect(worker_, &RunWorker::finished, this, &MainWindow::RunFinished, Qt::SingleShotConnection);
   worker_->Start([this, fields, placement, hooks] {

@@ -232,6 +232,89 @@ TEST_F(Runner, LotFileThatCannotBeWrittenFailsAfterPrintingTheResults) {
   EXPECT_NE(r.Out.find("Log SSR: "), std::string::npos) << "the run's displays still appear";
 }
 
+// An output that is the scenario being run is refused before anything is
+// written, naming both; the scenario stays byte for byte as it was.
+struct ClashCase {
+  const char* Name;
+  const char* Args;  // SCENARIO stands for the scenario's path
+  const char* Expected;
+};
+
+class OutputClash : public Runner, public ::testing::WithParamInterface<ClashCase> {};
+
+TEST_P(OutputClash, IsRefusedAndTheScenarioKept) {
+  const std::string scenario = ExampleWith("v.dat", {{"txtOutputFile", "v_lots.csv"}});
+  const std::string before = ReadBytes(scenario);
+  fs::create_directory(folder_ / "sub");
+  std::string args = GetParam().Args;
+  for (size_t at; (at = args.find("SCENARIO")) != std::string::npos;) args.replace(at, 8, "v.dat");
+  const RunResult r = Run(args + " --seed 1");
+  EXPECT_EQ(r.Status, 1) << r.Err;
+  EXPECT_NE(r.Err.find(GetParam().Expected), std::string::npos) << r.Err;
+  EXPECT_EQ(ReadBytes(scenario), before);
+  EXPECT_EQ(r.Out, "");
+  EXPECT_FALSE(fs::exists(folder_ / "v_lots.csv"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutputClash,
+    ::testing::Values(
+        ClashCase{"LotFile", "SCENARIO --lot-file SCENARIO",
+                  "The lot file \"v.dat\" (--lot-file) is the scenario file \"v.dat\" being run"},
+        ClashCase{"LotFileSpeltOtherwise", "SCENARIO --lot-file sub/../v.dat", "is the scenario file \"v.dat\""},
+        ClashCase{"Json", "SCENARIO --json SCENARIO",
+                  "The JSON file \"v.dat\" (--json) is the scenario file \"v.dat\" being run"},
+        ClashCase{"JsonOnTheLotFile", "SCENARIO --json lots.csv --lot-file ./lots.csv",
+                  "is the same file as the lot file \"./lots.csv\" (--lot-file)"}),
+    [](const ::testing::TestParamInfo<ClashCase>& info) { return std::string(info.param.Name); });
+
+TEST_F(Runner, OutputFileNamedAfterTheScenarioIsRefused) {
+  const std::string scenario = ExampleWith("self.dat", {{"txtOutputFile", "self.dat"}});
+  const std::string before = ReadBytes(scenario);
+  const RunResult r = Run("self.dat --seed 1");
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_NE(r.Err.find("(txtOutputFile)"), std::string::npos) << r.Err;
+  EXPECT_EQ(ReadBytes(scenario), before);
+}
+
+TEST_F(Runner, OutputFileNameLeadingOutThroughALinkIsRefused) {
+  const fs::path outside = folder_.string() + "-outside";
+  fs::create_directory(outside);
+  fs::create_directory_symlink(outside, folder_ / "out");
+  ExampleWith("linked.dat", {{"txtOutputFile", "out/lots.csv"}});
+  const RunResult r = Run("linked.dat --seed 1");
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_NE(r.Err.find("(txtOutputFile)"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("symbolic link"), std::string::npos) << r.Err;
+  EXPECT_TRUE(fs::is_empty(outside));
+  fs::remove_all(outside);
+}
+
+TEST_F(Runner, NonFiniteResultsArePrintedAndExitOneNamingTheInput) {
+  const std::string scenario = ExampleWith("growth.dat", {{"txtGrowth", "1e308"}, {"txtOutputFile", ""}});
+  const RunResult r = Run(Quoted(scenario) + " --seed 1");
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_NE(r.Err.find("not finite"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("(txtGrowth) = 1E+308"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Out.find("Log SSR: not defined: Retail 80th to 99.99th are not finite"), std::string::npos) << r.Out;
+}
+
+// The slow standard deviations of old are refused at once, naming themselves.
+TEST_F(Runner, TruncatedNormalsOutOfReachAreRefusedNamingTheStandardDeviation) {
+  const std::string scenario =
+      ExampleWith("wide.dat", {{"txtRatioStdDev", "20000"}, {"txtNLots", "10000"}, {"txtOutputFile", ""}});
+  const RunResult r = Run(Quoted(scenario) + " --seed 1");
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_NE(r.Err.find("(txtRatioStdDev)"), std::string::npos) << r.Err;
+  EXPECT_EQ(r.Err.find("(txtRatioMean)"), std::string::npos) << r.Err;
+}
+
+TEST_F(Runner, ADeviceIsNotReadAsAScenario) {
+  const RunResult r = Run("/dev/zero --seed 1");
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_NE(r.Err.find("\"/dev/zero\": it is a device"), std::string::npos) << r.Err;
+}
+
 TEST_F(Runner, LargestSeedIsAccepted) {
   const RunResult r = Run(Quoted(kExample) + " --seed 4294967295 --lot-file lots.csv --json seed.json");
   EXPECT_EQ(r.Status, 0) << r.Err;
