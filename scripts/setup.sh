@@ -3,7 +3,7 @@
 # Each is named, never left to another's recommendations: a fresh machine
 # installs with --no-install-recommends. `setup.sh --list` prints the names.
 set -euo pipefail
-packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
           qt6-base-dev libqt6opengl6-dev qt6-charts-dev libgl1-mesa-dev xvfb xauth
           fonts-dejavu-core fonts-dejavu-extra
           clang libclang-rt-dev)  # the fuzz target: clang and its libFuzzer runtime

@@ -86,8 +86,9 @@ std::string ComparisonInWords(const std::vector<Difference>& differences) {
     }
   }
   std::string out;
-  auto say = [&out](const std::vector<std::string>& names, const std::string& text) {
-    if (!names.empty()) out += text + ": " + NameList(names) + ".\n";
+  auto say = [&](const std::vector<std::string>& names, const std::string& text) {
+    if (names.empty()) return;
+    out += text + ": " + (names.size() == differences.size() ? "every statistic" : NameList(names)) + ".\n";
   };
   say(lower, "B is lower than A beyond Monte Carlo noise (the 95% interval of the mean difference lies below 0)");
   say(higher, "B is higher than A beyond Monte Carlo noise (the 95% interval lies above 0)");

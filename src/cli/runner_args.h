@@ -6,7 +6,10 @@
 
 namespace torv::cli {
 
-inline constexpr const char* kUsage = "usage: torv-run SCENARIO.dat [--seed N] [--lot-file PATH] [--json PATH|-]";
+inline constexpr const char* kUsage =
+    "usage: torv-run SCENARIO.dat [--seed N] [--lot-file PATH] [--json PATH|-]\n"
+    "       torv-run replicate SCENARIO.dat --replications R [--threads T] [--seed BASE] [--json PATH|-] [--csv PATH]\n"
+    "       torv-run compare A.dat B.dat --replications R [--threads T] [--seed BASE] [--json PATH|-] [--csv PATH]";
 
 struct RunnerArgs {
   std::string Scenario;

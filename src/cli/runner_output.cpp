@@ -74,6 +74,12 @@ void AppendJsonGrid(std::string& out, const TextGrid& grid) {
 
 }  // namespace
 
+std::string AlignedText(const TextGrid& grid) {
+  std::string out;
+  AppendAligned(out, grid);
+  return out;
+}
+
 std::string GridsAsText(const ResultGrids& grids) {
   std::string out;
   for (const NamedGrid& g : GridsInOrder(grids)) {

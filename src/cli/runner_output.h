@@ -16,4 +16,8 @@ std::string GridsAsText(const ResultGrids& grids);
 // Every cell as its text, empty cells as "". The same grids give the same bytes.
 std::string GridsAsJson(const ResultGrids& grids);
 
+// One grid as lines of padded columns: column 0 to the left, the others to
+// the right, trailing blanks dropped.
+std::string AlignedText(const TextGrid& grid);
+
 }  // namespace torv::cli

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/analysis_commands.h"
 #include "cli/runner_args.h"
 #include "cli/runner_output.h"
 #include "model/file_replacement.h"
@@ -94,6 +95,7 @@ int Run(const RunnerArgs& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && torv::cli::IsAnalysisCommand(argv[1])) return torv::cli::RunAnalysisCommand(argc, argv);
   const torv::cli::ParsedArgs parsed = torv::cli::ParseRunnerArgs(argc, argv);
   if (!parsed.Args) {
     PrintError(parsed.Error);

@@ -1,0 +1,217 @@
+#include "cli/analysis_commands.h"
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <atomic>
+#include <charconv>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/comparison.h"
+#include "analysis/replications.h"
+#include "analysis/thread_pool.h"
+#include "cli/analysis_output.h"
+#include "cli/runner_args.h"
+#include "model/file_replacement.h"
+#include "model/run_inputs.h"
+#include "scenario/scenario_io.h"
+
+namespace torv::cli {
+namespace {
+
+constexpr int kSuccess = 0, kFailure = 1, kUsageError = 2;
+
+struct AnalysisArgs {
+  std::vector<std::string> Scenarios;  // one for replicate, A and B for compare
+  int Replications = 0;
+  int Threads = 0;  // 0: every core
+  std::optional<std::string> Seed;  // checked by SeedOf
+  std::optional<std::string> Json;  // "-" for standard output
+  std::optional<std::string> Csv;
+};
+
+void PrintError(const std::string& message) { std::fprintf(stderr, "torv-run: %s\n", message.c_str()); }
+
+// The base seed as given, as the single run reads --seed; none when it is not
+// a whole number from 0 to 4294967295.
+std::optional<uint32_t> SeedOf(const std::string& text) {
+  uint32_t seed = 0;
+  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return seed;
+}
+
+uint32_t ClockSeed() {
+  const auto ticks = std::chrono::system_clock::now().time_since_epoch().count();
+  return static_cast<uint32_t>(ticks ^ (ticks >> 32));
+}
+
+// The scenario as File, Open reads it; nothing when it cannot be read or run
+// (the reason printed).
+std::optional<RunInputs> LoadInputs(const std::string& path) {
+  Fields fields;
+  const ScenarioLoad load = LoadScenario(path, fields);
+  if (!load.Ok()) {
+    PrintError(load.Error);
+    return std::nullopt;
+  }
+  ParsedRunInputs parsed = ParseRunInputs(fields);
+  std::vector<Problem> problems = parsed.Ok() ? analysis::CheckReplicationInputs(parsed.Inputs) : parsed.Problems;
+  if (!problems.empty()) {
+    PrintError(path + " was refused:\n" + ProblemsText(problems));
+    return std::nullopt;
+  }
+  return parsed.Inputs;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  if (std::filesystem::equivalent(a, b, error)) return true;
+  return std::filesystem::weakly_canonical(a, error) == std::filesystem::weakly_canonical(b, error) && !error;
+}
+
+// The outputs may replace neither a scenario being run nor each other.
+std::optional<std::string> OutputClash(const AnalysisArgs& args) {
+  std::vector<std::pair<std::string, std::string>> outputs;
+  if (args.Json && *args.Json != "-") outputs.emplace_back("--json", *args.Json);
+  if (args.Csv) outputs.emplace_back("--csv", *args.Csv);
+  for (const auto& [option, path] : outputs)
+    for (const std::string& scenario : args.Scenarios)
+      if (SameFile(path, scenario)) return option + " " + path + " is the scenario file " + scenario + ".";
+  if (outputs.size() == 2 && SameFile(outputs[0].second, outputs[1].second))
+    return "--json and --csv name the same file, " + outputs[0].second + ".";
+  return std::nullopt;
+}
+
+bool WriteStdout(const std::string& text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return true;
+  PrintError(std::string("cannot write to standard output: ") + std::strerror(errno) + ".");
+  return false;
+}
+
+bool WriteFile(const std::string& path, const std::string& contents, const std::string& what) {
+  const std::string error = ReplaceFileContents(path, contents, what);
+  if (!error.empty()) PrintError(error);
+  return error.empty();
+}
+
+// The text on standard output unless the JSON goes there, then the files.
+int WriteOutputs(const AnalysisArgs& args, const std::string& text, const std::string& json, const std::string& csv) {
+  const bool jsonToStdout = args.Json && *args.Json == "-";
+  if (!WriteStdout(jsonToStdout ? json : text)) return kFailure;
+  int status = kSuccess;
+  if (args.Json && !jsonToStdout && !WriteFile(*args.Json, json, "JSON file")) status = kFailure;
+  if (args.Csv && !WriteFile(*args.Csv, csv, "CSV file")) status = kFailure;
+  return status;
+}
+
+// Runs done out of the total, on one line of a terminal; nothing otherwise.
+analysis::JobControl TerminalProgress() {
+  analysis::JobControl control;
+  if (::isatty(STDERR_FILENO))
+    control.Progress = [](int done, int total) {
+      std::fprintf(stderr, "\r%d of %d runs", done, total);
+      if (done == total) std::fprintf(stderr, "\r%*s\r", 40, "");
+    };
+  return control;
+}
+
+// Problems a run met part way, and results that are not finite, go to stderr.
+bool ReportRunTrouble(const analysis::ReplicationSet& set, const std::string& scenario) {
+  for (const std::string& warning : set.Warnings) PrintError(scenario + ", " + warning);
+  if (set.Problems.empty()) return true;
+  PrintError(scenario + " with seed " + std::to_string(set.RefusedSeed) + " was refused:\n" +
+             ProblemsText(set.Problems));
+  return false;
+}
+
+int Replicate(const AnalysisArgs& args, const analysis::ReplicationPlan& plan) {
+  const std::optional<RunInputs> inputs = LoadInputs(args.Scenarios[0]);
+  if (!inputs) return kFailure;
+  const analysis::ReplicationSet set = analysis::RunReplications(*inputs, plan, TerminalProgress());
+  if (!ReportRunTrouble(set, args.Scenarios[0])) return kFailure;
+  return WriteOutputs(args, ReplicationsText(set), ReplicationsJson(set), ReplicationsCsv(set));
+}
+
+int Compare(const AnalysisArgs& args, const analysis::ReplicationPlan& plan) {
+  const std::optional<RunInputs> a = LoadInputs(args.Scenarios[0]);
+  const std::optional<RunInputs> b = LoadInputs(args.Scenarios[1]);
+  if (!a || !b) return kFailure;
+  const analysis::Comparison c = analysis::CompareScenarios(*a, *b, plan, TerminalProgress());
+  const bool aRan = ReportRunTrouble(c.A, args.Scenarios[0]);
+  if (!ReportRunTrouble(c.B, args.Scenarios[1]) || !aRan) return kFailure;
+  return WriteOutputs(args, ComparisonText(c), ComparisonJson(c), ComparisonCsv(c));
+}
+
+// The options both commands share.
+void AddCommonOptions(CLI::App& command, AnalysisArgs& args) {
+  command.add_option("--replications", args.Replications, "number of whole runs, R")
+      ->required()
+      ->check(CLI::Range(1, 1000000));
+  command.add_option("--threads", args.Threads, "worker threads (default: one per core)")->check(CLI::Range(1, 4096));
+  command.add_option("--seed", args.Seed, "base seed 0 to 4294967295: replication i is seeded BASE + i "
+                                          "(default: from the clock)");
+  command.add_option("--json", args.Json, "write the results as JSON to PATH, or - for standard output");
+  command.add_option("--csv", args.Csv, "write the table as CSV to PATH");
+}
+
+}  // namespace
+
+bool IsAnalysisCommand(std::string_view firstArgument) {
+  return firstArgument == "replicate" || firstArgument == "compare";
+}
+
+int RunAnalysisCommand(int argc, const char* const* argv) {
+  AnalysisArgs args;
+  std::string scenario, a, b;
+  CLI::App app{"Replications and paired comparisons of scenarios", "torv-run"};
+  app.require_subcommand(1, 1);
+  CLI::App* replicate = app.add_subcommand("replicate", "R whole runs of one scenario, seeded BASE + i");
+  replicate->add_option("SCENARIO.dat", scenario, "the scenario file")->required();
+  AddCommonOptions(*replicate, args);
+  CLI::App* compare = app.add_subcommand("compare", "scenarios A and B over the same R seeds");
+  compare->add_option("A.dat", a, "scenario A")->required();
+  compare->add_option("B.dat", b, "scenario B")->required();
+  AddCommonOptions(*compare, args);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& help) {
+    return app.exit(help);  // the help of the command asked about, on stdout, status 0
+  } catch (const CLI::ParseError& e) {
+    PrintError(std::string(e.what()) + ".");
+    std::fprintf(stderr, "%s\n", kUsage);
+    return kUsageError;
+  }
+  std::optional<uint32_t> seed;
+  if (args.Seed && !(seed = SeedOf(*args.Seed))) {
+    PrintError("--seed must be a whole number from 0 to 4294967295; it is \"" + *args.Seed + "\".");
+    return kUsageError;
+  }
+  if (args.Json && args.Json->empty()) {
+    PrintError("--json needs a file name, or - for standard output.");
+    return kUsageError;
+  }
+  if (args.Csv && args.Csv->empty()) {
+    PrintError("--csv needs a file name.");
+    return kUsageError;
+  }
+  args.Scenarios = replicate->parsed() ? std::vector<std::string>{scenario} : std::vector<std::string>{a, b};
+  if (const std::optional<std::string> clash = OutputClash(args)) {
+    PrintError(*clash);
+    return kFailure;
+  }
+
+  const analysis::ReplicationPlan plan{args.Replications, seed ? *seed : ClockSeed(), args.Threads};
+  return replicate->parsed() ? Replicate(args, plan) : Compare(args, plan);
+}
+
+}  // namespace torv::cli

@@ -1,0 +1,137 @@
+// `torv-run replicate` and `torv-run compare`, run as scripts run them.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/support/scratch_folder.h"
+
+namespace torv {
+namespace {
+
+using Json = nlohmann::ordered_json;  // keeps the keys in the order written
+using testing_support::ReadWholeFile;
+using testing_support::ScratchFolder;
+
+const std::string kRunner = std::string(TORV_BINARY_DIR) + "/torv-run";
+const std::string kGolden = std::string(TORV_SOURCE_DIR) + "/tests/cli/golden/";
+
+struct Outcome {
+  int Status = -1;
+  std::string Out, Err;
+};
+
+class AnalysisCommand : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(std::filesystem::exists(kRunner)) << "build torv-run first: " << kRunner; }
+
+  // Runs torv-run with the arguments (trusted, no quoting needed) in the scratch folder.
+  Outcome Run(const std::string& args) {
+    const std::string command = "cd '" + folder_.Path().string() + "' && '" + kRunner + "' " + args +
+                                " > stdout.txt 2> stderr.txt";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadWholeFile(folder_.File("stdout.txt")),
+            ReadWholeFile(folder_.File("stderr.txt"))};
+  }
+  std::string Path(const std::string& name) const { return folder_.File(name).string(); }
+
+  ScratchFolder folder_;
+};
+
+// Replication i of base seed 1 is the golden single run with seed 1 + i:
+// every calibration cell and the log SSR, read back as numbers.
+TEST_F(AnalysisCommand, ReplicateGivesTheSingleRunOfEachSeed) {
+  const Outcome r = Run("replicate " + kGolden + "systematic.dat --replications 7 --seed 1 --threads 2 --json -");
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  const Json out = Json::parse(r.Out);
+  std::vector<std::string> keys;
+  for (const auto& item : out.items()) keys.push_back(item.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"base_seed", "seeds", "statistics", "per_replication"}));
+  EXPECT_EQ(out["base_seed"], 1);
+  EXPECT_EQ(out["seeds"], Json({1, 2, 3, 4, 5, 6, 7}));
+  for (const char* key : {"name", "mean", "sd", "median", "q025", "q975", "se"})
+    EXPECT_TRUE(out["statistics"][0].contains(key)) << key;
+
+  for (int seed : {1, 7}) {
+    const Json golden = Json::parse(ReadWholeFile(kGolden + "systematic_seed" + std::to_string(seed) + ".json"));
+    const Json& calibration = golden["flxCalibration"];
+    for (int row = 1; row <= 9; ++row)
+      for (int col : {2, 3}) {
+        const std::string name =
+            calibration[0][col].get<std::string>() + " " + calibration[row][0].get<std::string>();
+        EXPECT_EQ(out["per_replication"][name][seed - 1].get<double>(),
+                  std::stod(calibration[row][col].get<std::string>()))
+            << name << " seed " << seed;
+      }
+    EXPECT_EQ(out["per_replication"]["Log SSR"][seed - 1].get<double>(),
+              std::stod(golden["lblLogSSR"].get<std::string>()));
+    EXPECT_EQ(out["per_replication"]["No. Lots Tested (Large)"][seed - 1].get<double>(),
+              std::stod(golden["flxOutputStats"][4][1].get<std::string>()));
+  }
+}
+
+TEST_F(AnalysisCommand, ThreadCountChangesNoByteOfTheOutputs) {
+  const std::string common = "replicate " + kGolden + "hold_lags.dat --replications 5 --seed 99 ";
+  ASSERT_EQ(Run(common + "--threads 1 --json one.json --csv one.csv").Status, 0);
+  const Outcome two = Run(common + "--threads 2 --json two.json --csv two.csv");
+  ASSERT_EQ(two.Status, 0) << two.Err;
+  EXPECT_EQ(ReadWholeFile(Path("one.json")), ReadWholeFile(Path("two.json")));
+  EXPECT_EQ(ReadWholeFile(Path("one.csv")), ReadWholeFile(Path("two.csv")));
+  EXPECT_NE(two.Out.find("5 replications, base seed 99 (seeds 99 to 103)"), std::string::npos) << two.Out;
+}
+
+TEST_F(AnalysisCommand, CompareWithItselfFindsNoDifferenceAndSaysSo) {
+  const std::string scenario = kGolden + "frankfurters.dat";
+  const Outcome r = Run("compare " + scenario + " " + scenario + " --replications 3 --seed 5 --json same.json");
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  const Json out = Json::parse(ReadWholeFile(Path("same.json")));
+  EXPECT_EQ(out["seeds"], Json({5, 6, 7}));
+  ASSERT_FALSE(out["differences"].empty());
+  for (const Json& d : out["differences"]) {
+    if (d["pairs"] == 0) continue;
+    EXPECT_EQ(d["mean_diff"], 0.0) << d["name"];
+    EXPECT_EQ(d["q025"], 0.0) << d["name"];
+    EXPECT_EQ(d["q975"], 0.0) << d["name"];
+    EXPECT_EQ(d["share_b_lower"], 0.0) << d["name"];
+  }
+  EXPECT_NE(r.Out.find("The same in every replication: every statistic."), std::string::npos) << r.Out;
+}
+
+struct UsageCase {
+  const char* Args;
+  int Status;
+  const char* Says;
+};
+class AnalysisUsage : public AnalysisCommand, public ::testing::WithParamInterface<UsageCase> {};
+TEST_P(AnalysisUsage, ExitsWithTheStatusAndSaysWhy) {
+  const std::string example = std::string(TORV_SOURCE_DIR) + "/data/Base_listeria.dat";
+  std::string args = GetParam().Args;
+  if (const size_t at = args.find("EXAMPLE"); at != std::string::npos) args.replace(at, 7, example);
+  const Outcome r = Run(args);
+  EXPECT_EQ(r.Status, GetParam().Status) << r.Err;
+  EXPECT_NE(r.Err.find(GetParam().Says), std::string::npos) << r.Err;
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AnalysisUsage,
+    ::testing::Values(UsageCase{"replicate EXAMPLE", 2, "--replications is required"},
+                      UsageCase{"replicate EXAMPLE --replications 0", 2, "--replications"},
+                      UsageCase{"replicate EXAMPLE --replications 2 --seed -1", 2, "--seed must be a whole number"},
+                      UsageCase{"compare EXAMPLE --replications 2", 2, "B.dat is required"},
+                      UsageCase{"replicate missing.dat --replications 2", 1, "missing.dat"},
+                      UsageCase{"replicate EXAMPLE --replications 2 --json out.txt --csv out.txt", 1,
+                                "name the same file"}));
+
+TEST_F(AnalysisCommand, AnOutputNamingTheScenarioIsRefusedAndTheScenarioKept) {
+  const std::string scenario = Path("kept.dat");
+  std::filesystem::copy_file(kGolden + "example.dat", scenario);
+  const Outcome r = Run("replicate kept.dat --replications 2 --seed 1 --csv kept.dat");
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_EQ(ReadWholeFile(scenario), ReadWholeFile(kGolden + "example.dat"));
+}
+
+}  // namespace
+}  // namespace torv
