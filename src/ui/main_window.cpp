@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -30,6 +31,7 @@
 #include "ui/graph_chart.h"
 #include "ui/pages.h"
 #include "ui/result_grid.h"
+#include "ui/run_progress_panel.h"
 #include "ui/run_worker.h"
 #include "ui/scenario_controller.h"
 #include "ui/stale_results.h"
@@ -77,6 +79,7 @@ MainWindow::MainWindow(UserDialogs& dialogs, WindowOptions options, QWidget* par
     : QMainWindow(parent),
       dialogs_(dialogs),
       programFolder_(options.ProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() : options.ProgramFolder),
+      beforeRun_(std::move(options.BeforeRun)),
       worker_(new RunWorker(this)) {
   setObjectName(u"frmMain"_s);
   setWindowTitle(AppTitle());
@@ -85,7 +88,8 @@ MainWindow::MainWindow(UserDialogs& dialogs, WindowOptions options, QWidget* par
   BuildMenus();
   BuildProgressPanel();
   ConnectControls();
-  resize(760, 500 + menuBar()->sizeHint().height());
+  statusBar()->setObjectName(u"staStatus"_s);
+  resize(760, 500 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
   FormLoad(options.Seed);
   scenario_ = new ScenarioController(*this, *tab_, dialogs_, programFolder_,
                                      [this](CalibrationProduct product) { SelectCalibrationOption(product); }, this);
@@ -159,23 +163,10 @@ void MainWindow::BuildMenus() {
 }
 
 void MainWindow::BuildProgressPanel() {
-  auto* panel = new QFrame(this);
-  panel->setObjectName(u"fraRunProgress"_s);
-  panel->setFrameShape(QFrame::StyledPanel);
-  panel->setFrameShadow(QFrame::Raised);
-  panel->setAutoFillBackground(true);
-  auto* box = new QVBoxLayout(panel);
-  box->setContentsMargins(16, 12, 16, 12);
-  progressStage_ = new QLabel(panel);
-  progressStage_->setObjectName(u"lblRunStage"_s);
-  progressBar_ = new QProgressBar(panel);
-  progressBar_->setObjectName(u"prgRun"_s);
-  progressBar_->setRange(0, 1000);
-  box->addWidget(progressStage_);
-  box->addWidget(progressBar_);
-  panel->setFixedSize(360, 72);
-  panel->hide();
-  progressPanel_ = panel;
+  progress_ = new RunProgressPanel(this);
+  connect(progress_, &RunProgressPanel::cancelRequested, this, [this] {
+    if (cancel_) cancel_->store(true);
+  });
 }
 
 void MainWindow::ConnectControls() {
@@ -300,6 +291,9 @@ void MainWindow::cmdRunModel_Click() {
   ShowRunProgress(Qs(stage::kPreparing), 0.0);
   report_ = {};
   retailCurve_.reset();
+  cancelled_ = false;
+  auto cancel = std::make_shared<std::atomic<bool>>(false);
+  cancel_ = cancel;
 
   // The hooks run on the worker thread: what the window must do itself is
   // posted to its own thread, in the order the run reaches it.
@@ -309,7 +303,8 @@ void MainWindow::cmdRunModel_Click() {
   };
   auto posted = std::make_shared<Posted>();
   RunHooks hooks;
-  hooks.Progress = [this, posted](std::string_view stageName, double fraction) {
+  hooks.Progress = [this, posted, cancel](std::string_view stageName, double fraction) {
+    if (cancel->load()) throw RunCancelled{};
     const int permille = static_cast<int>(fraction * 1000);
     if (stageName == posted->Stage && permille < posted->Permille + 5) return;
     posted->Stage = std::string(stageName);
@@ -325,14 +320,29 @@ void MainWindow::cmdRunModel_Click() {
 
   connect(worker_, &RunWorker::finished, this, &MainWindow::RunFinished, Qt::SingleShotConnection);
   worker_->Start([this, fields, placement, hooks] {
-    report_ = RunModel(fields, placement, *rng_, model_, grids_, hooks);
+    if (beforeRun_) beforeRun_();
+    nextModel_ = {};
+    nextGrids_ = grids_;
+    try {
+      report_ = RunModel(fields, placement, *rng_, nextModel_, nextGrids_, hooks);
+    } catch (const RunCancelled&) {
+      cancelled_ = true;
+    }
   });
 }
 
 void MainWindow::RunFinished() {
   running_ = false;
-  progressPanel_->hide();
+  progress_->Finish();
   SetTakingInput(true);
+  cancel_.reset();
+  if (cancelled_) {
+    nextModel_ = {};
+    QApplication::restoreOverrideCursor();
+    statusBar()->showMessage(u"Run cancelled; the results on show are those of the previous run."_s);
+    Q_EMIT runFinished();
+    return;
+  }
   if (report_.Refused()) {
     QApplication::restoreOverrideCursor();
     Message(u"The model cannot be run:\n\n"_s + Qs(ProblemsText(report_.Problems)), MessageButtons::Ok,
@@ -340,6 +350,9 @@ void MainWindow::RunFinished() {
     Q_EMIT runFinished();
     return;
   }
+  model_ = std::move(nextModel_);
+  nextModel_ = {};
+  grids_ = nextGrids_;
   stale_->RunSucceeded(runFields_);
   ShowCalibrationGrid();
   // The retail graph, as selecting its option draws it.
@@ -355,15 +368,7 @@ void MainWindow::RunFinished() {
 }
 
 void MainWindow::ShowRunProgress(const QString& stage, double fraction) {
-  if (!running_) return;
-  progressStage_->setText(stage);
-  progressBar_->setValue(static_cast<int>(fraction * 1000));
-  if (!progressPanel_->isVisible()) {
-    const QRect area = tab_->geometry();
-    progressPanel_->move(area.center() - QPoint(progressPanel_->width() / 2, progressPanel_->height() / 2));
-    progressPanel_->show();
-    progressPanel_->raise();
-  }
+  if (running_) progress_->ShowProgress(stage, fraction, tab_->geometry());
 }
 
 void MainWindow::SetTakingInput(bool taking) {
@@ -473,10 +478,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
-  if (progressPanel_ && progressPanel_->isVisible()) {
-    const QRect area = tab_->geometry();
-    progressPanel_->move(area.center() - QPoint(progressPanel_->width() / 2, progressPanel_->height() / 2));
-  }
+  if (progress_ && progress_->isVisible()) progress_->Recentre(tab_->geometry());
 }
 
 }  // namespace torv::ui

@@ -5,7 +5,10 @@
 // current scenario file).
 #include <QMainWindow>
 #include <QString>
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "model/fields.h"
@@ -29,6 +32,7 @@ class GraphChart;
 class ResultGrid;
 class RunWorker;
 class ScenarioController;
+class RunProgressPanel;
 class StaleResultsMarker;
 
 struct WindowOptions {
@@ -38,6 +42,8 @@ struct WindowOptions {
   // The folder of the example scenario and of the lot file; empty means the
   // folder that holds the executable.
   QString ProgramFolder;
+  // Called on the worker thread as each run begins; tests hold a run there.
+  std::function<void()> BeforeRun;
 };
 
 class MainWindow : public QMainWindow {
@@ -109,8 +115,14 @@ class MainWindow : public QMainWindow {
   ModelState model_;
   ResultGrids grids_;
 
-  // What the run on the worker thread hands back.
+  // What the run on the worker thread hands back. It works on copies, so a
+  // cancelled run leaves the model state and the grids as they were.
   RunReport report_;
+  ModelState nextModel_;
+  ResultGrids nextGrids_;
+  std::shared_ptr<std::atomic<bool>> cancel_;
+  bool cancelled_ = false;
+  std::function<void()> beforeRun_;
   Fields runFields_;  // what the run under way read
   std::optional<CurvePoints> retailCurve_;
   bool running_ = false;
@@ -126,9 +138,7 @@ class MainWindow : public QMainWindow {
   QRadioButton* optGraphLsppFCS_ = nullptr;
   QRadioButton* optCalibrateDeliMeats_ = nullptr;
   QRadioButton* optCalibrateFrankfurters_ = nullptr;
-  QWidget* progressPanel_ = nullptr;
-  QLabel* progressStage_ = nullptr;
-  QProgressBar* progressBar_ = nullptr;
+  RunProgressPanel* progress_ = nullptr;
   RunWorker* worker_ = nullptr;
   ScenarioController* scenario_ = nullptr;
   StaleResultsMarker* stale_ = nullptr;

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -59,9 +60,10 @@ struct WindowUnderTest {
   ScriptedDialogs Dialogs;
   std::unique_ptr<MainWindow> Window;
 
-  explicit WindowUnderTest(bool withExample = true, uint32_t seed = 1) {
+  // `beforeRun` is called on the worker thread as each run begins.
+  explicit WindowUnderTest(bool withExample = true, uint32_t seed = 1, std::function<void()> beforeRun = {}) {
     if (withExample) QFile::copy(ExampleSource(), Folder.filePath(QStringLiteral("Base_listeria.dat")));
-    Window = std::make_unique<MainWindow>(Dialogs, WindowOptions{seed, Folder.path()});
+    Window = std::make_unique<MainWindow>(Dialogs, WindowOptions{seed, Folder.path(), std::move(beforeRun)});
   }
 
   template <typename T>

@@ -4,9 +4,15 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QSemaphore>
+#include <QStatusBar>
 #include <QtTest>
 
+#include "ui/graph_chart.h"
+#include "ui/result_grid.h"
 #include "ui/stale_results.h"
 #include "window_fixture.h"
 
@@ -34,6 +40,25 @@ bool MarkerShown(const WindowUnderTest& w) {
   return shown > 0;
 }
 
+// Every body cell of the four grids, the log SSR label and the curve, as on screen.
+struct Shown {
+  TextGrid Calibration, OutputStats, Contingency, ContingencyLag;
+  QString LogSSR;
+  QList<QPointF> Points;
+  bool operator==(const Shown&) const = default;
+};
+
+Shown ShownResults(const WindowUnderTest& w) {
+  return {w.Find<ResultGrid>("flxCalibration")->Texts(), w.Find<ResultGrid>("flxOutputStats")->Texts(),
+          w.Find<ResultGrid>("flxContingency")->Texts(), w.Find<ResultGrid>("flxContingencyLag")->Texts(),
+          w.Find<QLabel>("lblLogSSR")->text(), w.Find<GraphChart>("grfOutput")->Points()};
+}
+
+QByteArray Bytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 }  // namespace
 
 class WindowResultsTest : public QObject {
@@ -43,6 +68,8 @@ class WindowResultsTest : public QObject {
   void staleMarkerOnEveryResultPage();
   void staleMarkerFollowsTheRunInputs();
   void staleMarkerAfterNewOpenAndExampleData();
+  void cancelKeepsThePreviousResults_data();
+  void cancelKeepsThePreviousResults();
 };
 
 void WindowResultsTest::staleMarkerOnEveryResultPage() {
@@ -120,6 +147,64 @@ void WindowResultsTest::staleMarkerAfterNewOpenAndExampleData() {
   QCOMPARE(w.Window->CurrentScenarioPath(), other);
   QVERIFY(MarkerShown(w));
   QCOMPARE(w.Dialogs.Unanswered, 0);
+}
+
+void WindowResultsTest::cancelKeepsThePreviousResults_data() {
+  QTest::addColumn<bool>("escape");
+  QTest::newRow("Cancel button") << false;
+  QTest::newRow("Escape key") << true;
+}
+
+// The run waits at its start until the test lets it go, so Cancel is always
+// pressed while it is under way.
+void WindowResultsTest::cancelKeepsThePreviousResults() {
+  QFETCH(bool, escape);
+  QSemaphore gate;
+  WindowUnderTest w(true, 1, [&gate] { gate.acquire(); });
+  LOAD_EXAMPLE(w);
+  gate.release();
+  QVERIFY(RunAndWait(w));
+  const Shown before = ShownResults(w);
+  const QString lotFile = w.Folder.filePath(u"Base_listeria_lots.csv"_s);
+  const QByteArray lots = Bytes(lotFile);
+  QVERIFY(!lots.isEmpty());
+  w.Window->show();
+  QVERIFY(QTest::qWaitForWindowActive(w.Window.get()));
+
+  w.Find<QLineEdit>("txtNLots")->setText(u"2000"_s);
+  QSignalSpy finished(w.Window.get(), &MainWindow::runFinished);
+  w.Find<QPushButton>("cmdRunModel")->click();
+  QVERIFY(w.Window->RunInProgress());
+  auto* cancel = w.Find<QPushButton>("cmdCancelRun");
+  QVERIFY(cancel->isVisible());
+  QVERIFY(cancel->isEnabled());
+  if (escape)
+    QTest::keyClick(w.Window.get(), Qt::Key_Escape);
+  else
+    cancel->click();
+  QVERIFY(!cancel->isEnabled());
+  QCOMPARE(w.Find<QLabel>("lblRunStage")->text(), u"Cancelling\u2026"_s);
+  gate.release();
+  QVERIFY(finished.wait(testing::kRunTimeoutMs));
+
+  QVERIFY(!w.Window->RunInProgress());
+  QVERIFY(w.Find<QWidget>("fraRunProgress")->isHidden());
+  QVERIFY(w.Window->centralWidget()->isEnabled());
+  QVERIFY(ShownResults(w) == before);
+  QCOMPARE(Bytes(lotFile), lots);
+  QCOMPARE(w.Dialogs.Beeps, 1);
+  QCOMPARE(w.Dialogs.Messages.size(), size_t{1});  // the example's warning only
+  QVERIFY2(w.Window->statusBar()->currentMessage().contains(u"cancelled"_s),
+           qPrintable(w.Window->statusBar()->currentMessage()));
+  QVERIFY(MarkerShown(w));  // 2000 lots were asked for; the results are of 10000
+
+  // The next run goes through as usual.
+  gate.release();
+  QVERIFY(RunAndWait(w));
+  QVERIFY(!(ShownResults(w) == before));
+  QCOMPARE(w.Find<ResultGrid>("flxOutputStats")->Text(1, 1), u"2000"_s);
+  QVERIFY(!MarkerShown(w));
+  QVERIFY(cancel->isEnabled());
 }
 
 }  // namespace torv::ui
