@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "cli/runner_args.h"
 #include "model/file_replacement.h"
 #include "model/run_inputs.h"
+#include "results/output_paths.h"
 #include "scenario/scenario_io.h"
 
 namespace torv::cli {
@@ -73,23 +73,15 @@ std::optional<RunInputs> LoadInputs(const std::string& path) {
   return parsed.Inputs;
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-  std::error_code error;
-  if (std::filesystem::equivalent(a, b, error)) return true;
-  return std::filesystem::weakly_canonical(a, error) == std::filesystem::weakly_canonical(b, error) && !error;
-}
-
 // The outputs may replace neither a scenario being run nor each other.
-std::optional<std::string> OutputClash(const AnalysisArgs& args) {
-  std::vector<std::pair<std::string, std::string>> outputs;
-  if (args.Json && *args.Json != "-") outputs.emplace_back("--json", *args.Json);
-  if (args.Csv) outputs.emplace_back("--csv", *args.Csv);
-  for (const auto& [option, path] : outputs)
-    for (const std::string& scenario : args.Scenarios)
-      if (SameFile(path, scenario)) return option + " " + path + " is the scenario file " + scenario + ".";
-  if (outputs.size() == 2 && SameFile(outputs[0].second, outputs[1].second))
-    return "--json and --csv name the same file, " + outputs[0].second + ".";
-  return std::nullopt;
+std::vector<Problem> OutputClashes(const AnalysisArgs& args) {
+  std::vector<OutputFile> outputs;
+  if (args.Json && *args.Json != "-") outputs.push_back({*args.Json, "JSON file", {}, "--json"});
+  if (args.Csv) outputs.push_back({*args.Csv, "CSV file", {}, "--csv"});
+  std::vector<Problem> problems;
+  for (const std::string& scenario : args.Scenarios)
+    for (Problem& p : CheckOutputPaths(outputs, scenario)) problems.push_back(std::move(p));
+  return problems;
 }
 
 bool WriteStdout(const std::string& text) {
@@ -205,8 +197,8 @@ int RunAnalysisCommand(int argc, const char* const* argv) {
     return kUsageError;
   }
   args.Scenarios = replicate->parsed() ? std::vector<std::string>{scenario} : std::vector<std::string>{a, b};
-  if (const std::optional<std::string> clash = OutputClash(args)) {
-    PrintError(*clash);
+  if (const std::vector<Problem> clashes = OutputClashes(args); !clashes.empty()) {
+    PrintError("the command was refused:\n" + ProblemsText(clashes));
     return kFailure;
   }
 

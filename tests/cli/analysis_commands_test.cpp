@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"compare EXAMPLE --replications 2", 2, "B.dat is required"},
                       UsageCase{"replicate missing.dat --replications 2", 1, "missing.dat"},
                       UsageCase{"replicate EXAMPLE --replications 2 --json out.txt --csv out.txt", 1,
-                                "name the same file"}));
+                                "is the same file as"}));
 
 TEST_F(AnalysisCommand, AnOutputNamingTheScenarioIsRefusedAndTheScenarioKept) {
   const std::string scenario = Path("kept.dat");
