@@ -71,6 +71,9 @@ class WindowCommandsTest : public QObject {
   void refusedRunLeavesThePreviousResults();
   void lotFileThatCannotBeWrittenIsReportedAfterTheDisplays();
   void saveThatFailsIsReported();
+  void lotFileOverTheCurrentScenarioIsRefused();
+  void resultsThatAreNotFiniteAreReported();
+  void openRefusesWhatIsNotAScenarioFile();
   void windowRefusesToCloseDuringARun();
   void graphOptionsRedrawFromTheSameRun();
   void calibrationOptionsWriteTargetsAndBlankTheLabel();
@@ -235,6 +238,54 @@ void WindowCommandsTest::saveThatFailsIsReported() {
   MenuItem(w, "mnuSaveAs")->trigger();
   QCOMPARE(w.Dialogs.Messages.size(), size_t{2});
   QVERIFY2(w.Dialogs.Messages.back().Text.contains(u"scenario.dat"_s), qPrintable(w.Dialogs.Messages.back().Text));
+  QCOMPARE(w.Window->CurrentScenarioPath(), QString());
+}
+
+// The output-file name of the scenario just saved would replace it: the run
+// is refused, naming both, and the file stays as saved.
+void WindowCommandsTest::lotFileOverTheCurrentScenarioIsRefused() {
+  WindowUnderTest w;
+  LOAD_EXAMPLE(w);
+  const QString path = w.Folder.filePath(u"current.dat"_s);
+  w.Find<QLineEdit>("txtOutputFile")->setText(u"current.dat"_s);
+  w.Dialogs.Paths.push_back(path);
+  MenuItem(w, "mnuSaveAs")->trigger();
+  QCOMPARE(w.Window->CurrentScenarioPath(), path);
+  QFile saved(path);
+  QVERIFY(saved.open(QIODevice::ReadOnly));
+  const QByteArray before = saved.readAll();
+  saved.close();
+  QVERIFY(RunAndWait(w));
+  const MessageRequest& refusal = w.Dialogs.Messages.back();
+  QVERIFY2(refusal.Text.contains(u"is the scenario file"_s) && refusal.Text.contains(path),
+           qPrintable(refusal.Text));
+  QCOMPARE(w.Dialogs.Beeps, 0);
+  QVERIFY(saved.open(QIODevice::ReadOnly));
+  QCOMPARE(saved.readAll(), before);
+}
+
+void WindowCommandsTest::resultsThatAreNotFiniteAreReported() {
+  WindowUnderTest w;
+  LOAD_EXAMPLE(w);
+  w.Find<QLineEdit>("txtGrowth")->setText(u"1e308"_s);
+  QVERIFY(RunAndWait(w));
+  QCOMPARE(w.Dialogs.Messages.size(), size_t{2});
+  const MessageRequest& report = w.Dialogs.Messages.back();
+  QVERIFY2(report.Text.contains(u"not finite"_s) && report.Text.contains(u"Growth factor"_s),
+           qPrintable(report.Text));
+  QCOMPARE(report.Buttons, MessageButtons::Ok);
+  const QString label = w.Find<QLabel>("lblLogSSR")->text();
+  QVERIFY2(!label.contains(u"are 0"_s), qPrintable(label));
+}
+
+void WindowCommandsTest::openRefusesWhatIsNotAScenarioFile() {
+  WindowUnderTest w;
+  LOAD_EXAMPLE(w);
+  const Fields before = ReadFields(*w.Window);
+  w.Dialogs.Paths.push_back(u"/dev/zero"_s);
+  MenuItem(w, "mnuOpen")->trigger();
+  QVERIFY2(w.Dialogs.Messages.back().Text.contains(u"it is a device"_s), qPrintable(w.Dialogs.Messages.back().Text));
+  QVERIFY(ReadFields(*w.Window).Text == before.Text);
   QCOMPARE(w.Window->CurrentScenarioPath(), QString());
 }
 
