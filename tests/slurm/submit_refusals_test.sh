@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# torv-submit.sh refuses, with exit status 2, a message that says why, and
+# before anything reaches sbatch, the command lines that cannot give the
+# command's result. Needs no Slurm: a stand-in sbatch notes any call.
+set -euo pipefail
+work=$(mktemp -d "${TMPDIR:-/tmp}/torv-submit.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+submit=$(cd "$(dirname "$0")/../.." && pwd)/scripts/slurm/torv-submit.sh
+
+mkdir -p "$work/bin" "$work/stale"
+printf '#!/bin/bash\ntouch %q\necho 1\n' "$work/sbatch-called" > "$work/bin/sbatch"
+printf '#!/bin/sh\nexit 0\n' > "$work/bin/torv-run"
+chmod +x "$work/bin/sbatch" "$work/bin/torv-run"
+touch "$work/stale/part_0.json"
+export PATH="$work/bin:$PATH"
+# Relative paths below, so the cases split into words whatever TMPDIR is.
+cd "$work"
+
+ok=(--tasks 4 --parts "parts" --json "out.json")
+run=(replicate scenario.dat --replications 8)
+# what the command line lacks or has wrong | the words the refusal must hold
+cases=(
+  "no --tasks|--tasks N is required|${run[*]} --parts parts --json out.json"
+  "zero tasks|at least 1|${run[*]} --tasks 0 --parts parts --json out.json"
+  "threads set by hand|--threads is set for each task|${run[*]} ${ok[*]} --threads 2"
+  "shard set by hand|--shard is set for each task|${run[*]} ${ok[*]} --shard=1/4"
+  "json to the terminal|--json needs a file|${run[*]} --tasks 4 --parts parts --json -"
+  "no --json|--json PATH is required|${run[*]} --tasks 4 --parts parts"
+  "not an analysis command|not an analysis command|run scenario.dat ${ok[*]}"
+  "parts of an earlier run|already holds part files|${run[*]} --tasks 4 --parts stale --json out.json"
+  "no torv-run there|is not an executable file|${run[*]} ${ok[*]} --torv-run none"
+)
+
+failures=0
+for case in "${cases[@]}"; do
+  IFS='|' read -r what expected line <<< "$case"
+  read -r -a args <<< "$line"
+  status=0
+  message=$("$submit" "${args[@]}" 2>&1 > /dev/null) || status=$?
+  if [ "$status" -ne 2 ] || [[ $message != *"$expected"* ]] || [ -e "$work/sbatch-called" ]; then
+    echo "FAILED: $what: exit $status, said: $message"
+    failures=$((failures + 1))
+  fi
+  rm -f "$work/sbatch-called"
+done
+
+# The same stand-ins accept a whole command line, so each refusal above is
+# the fault it names and not the set-up.
+"$submit" "${run[@]}" "${ok[@]}" > /dev/null || { echo "FAILED: a valid command line was refused"; exit 1; }
+[ -e "$work/sbatch-called" ] || { echo "FAILED: a valid command line never reached sbatch"; exit 1; }
+((failures == 0)) || exit 1
+echo "PASSED: ${#cases[@]} command lines refused before sbatch"
