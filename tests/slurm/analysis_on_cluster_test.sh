@@ -44,7 +44,7 @@ done
 for i in "${!cases[@]}"; do
   IFS='|' read -r -a fields <<< "${cases[i]}"
   name=${fields[0]} args=("${fields[@]:2}")
-  wait_for_job "${gather_ids[i]}" 240
+  wait_for_job "${gather_ids[i]}" 150
   "$torv_run" "${args[@]}" --threads 2 --json "$work/$name-direct.json" --csv "$work/$name-direct.csv" > /dev/null
   cmp "$work/$name-direct.json" "$work/$name-cluster.json" || fail "$name: the gathered JSON differs from the direct run's"
   cmp "$work/$name-direct.csv" "$work/$name-cluster.csv" || fail "$name: the gathered CSV differs from the direct run's"

@@ -159,22 +159,27 @@ cancel_jobs() {
     echo "one_node_cluster: jobs still listed after 30 s: $(squeue 2>&1)" >&2
 }
 
-stop_daemon() {
-  local file=$1 name=$2 pid
-  pid=$(live_pid "$file" "$name") || return 0
-  kill -TERM "$pid" 2>/dev/null || return 0
-  if ! wait_for 15 eval '! kill -0 '"$pid"' 2>/dev/null'; then
-    echo "one_node_cluster: $name ($pid) ignored SIGTERM for 15 s; killing it" >&2
-    kill -KILL "$pid" 2>/dev/null || true
-  fi
+# Each daemon takes about 2 s to go after SIGTERM, so all three are asked at
+# once and then waited for; one still there after 15 s is killed.
+stop_daemons() {
+  local pids=() file name pid
+  for file in slurmd slurmctld munge/munged; do
+    name=${file#*/}
+    pid=$(live_pid "$dir/$file.pid" "$name") || continue
+    kill -TERM "$pid" 2>/dev/null && pids+=("$pid")
+  done
+  for pid in "${pids[@]}"; do
+    if ! wait_for 15 eval '! kill -0 '"$pid"' 2>/dev/null'; then
+      echo "one_node_cluster: process $pid ignored SIGTERM for 15 s; killing it" >&2
+      kill -KILL "$pid" 2>/dev/null || true
+    fi
+  done
 }
 
 stop() {
   [ -d "$dir" ] || return 0
   cancel_jobs
-  stop_daemon "$dir/slurmd.pid" slurmd
-  stop_daemon "$dir/slurmctld.pid" slurmctld
-  stop_daemon "$dir/munge/munged.pid" munged
+  stop_daemons
 }
 
 [ $# -eq 2 ] || usage
