@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
           qt6-base-dev libqt6opengl6-dev qt6-charts-dev libgl1-mesa-dev xvfb xauth
           fonts-dejavu-core fonts-dejavu-extra
+          slurm-wlm munge  # the Slurm tests' one-node cluster
           clang libclang-rt-dev)  # the fuzz target: clang and its libFuzzer runtime
 if [ "${1:-}" = --list ]; then
   printf '%s\n' "${packages[@]}"
