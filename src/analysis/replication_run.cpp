@@ -1,5 +1,6 @@
 #include "analysis/replication_run.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "model/random_source.h"
@@ -9,7 +10,19 @@
 
 namespace torv::analysis {
 
-ReplicationRun RunReplication(const RunInputs& inputs, uint32_t seed, Workspace& workspace) {
+std::vector<double> CurveAtProbabilities(const double* values, int32_t n, int points) {
+  if (n < 1 || points < 1) return {};
+  std::vector<double> sorted(values + 1, values + 1 + n);
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<double> curve(static_cast<size_t>(points));
+  for (int k = 0; k < points; ++k) {
+    const double position = std::ceil(CurveProbability(k, points) * n);  // 1-based
+    curve[k] = sorted[static_cast<size_t>(std::clamp(position, 1.0, static_cast<double>(n))) - 1];
+  }
+  return curve;
+}
+
+ReplicationRun RunReplication(const RunInputs& inputs, uint32_t seed, Workspace& workspace, int curvePoints) {
   // An empty output-file name writes no lot file; the copy is made only when
   // the caller left a name in.
   std::optional<RunInputs> withoutLotFile;
@@ -30,6 +43,8 @@ ReplicationRun RunReplication(const RunInputs& inputs, uint32_t seed, Workspace&
     return out;
   }
   out.Warnings = report.Warnings();
+  const RunArrays& arrays = workspace.Model.Arrays;
+  out.RetailCurve = CurveAtProbabilities(arrays.RetailLM.data(), arrays.NRetailLots, curvePoints);
   return out;
 }
 

@@ -25,12 +25,25 @@ struct ReplicationRun {
   ResultGrids Grids;
   // Results that are not finite, as a single run would report them.
   std::string Warnings;
+  // LM at retail (cfu/g) at the cumulative probabilities CurveProbability(k,
+  // points), k = 0..points-1; empty when no points were asked for or no lot
+  // reached retail.
+  std::vector<double> RetailCurve;
 };
+
+// The k-th of `points` evenly spread cumulative probabilities, (k + 0.5) / points.
+inline double CurveProbability(int k, int points) { return (k + 0.5) / points; }
+
+// Values at those probabilities of the empirical distribution of values[1..n]
+// (the smallest value v with a share p at or below it), read from a sorted
+// copy.
+std::vector<double> CurveAtProbabilities(const double* values, int32_t n, int points);
 
 // Seeds a fresh RandomSource with `seed` (start-up draw included), runs the
 // inputs with the output-file name cleared, and returns the grids. The
-// calibration compares with the targets of inputs.Product.
-ReplicationRun RunReplication(const RunInputs& inputs, uint32_t seed, Workspace& workspace);
+// calibration compares with the targets of inputs.Product. With curvePoints
+// above 0 the retail curve is kept as well.
+ReplicationRun RunReplication(const RunInputs& inputs, uint32_t seed, Workspace& workspace, int curvePoints = 0);
 
 // Seed of replication i of a set with base seed `base`: base + i, wrapping
 // past 4294967295 to 0.

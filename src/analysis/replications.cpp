@@ -49,6 +49,7 @@ std::vector<ReplicationSet> RunReplicationSets(const std::vector<RunInputs>& sce
   std::vector<std::vector<std::optional<double>>> figures(tasks);
   std::vector<std::vector<Problem>> refused(tasks);
   std::vector<std::string> warnings(tasks);
+  std::vector<std::vector<double>> curves(tasks);
   const int workers = WorkerCount(plan.Threads, tasks);
   std::vector<Workspace> workspaces(workers);
 
@@ -56,13 +57,14 @@ std::vector<ReplicationSet> RunReplicationSets(const std::vector<RunInputs>& sce
       tasks, workers,
       [&](int t, int worker) {
         const uint32_t seed = ReplicationSeed(plan.BaseSeed, t / nScenarios);
-        ReplicationRun run = RunReplication(scenarios[t % nScenarios], seed, workspaces[worker]);
+        ReplicationRun run = RunReplication(scenarios[t % nScenarios], seed, workspaces[worker], plan.CurvePoints);
         if (!run.Problems.empty()) {
           refused[t] = std::move(run.Problems);
           return false;
         }
         figures[t] = StatisticValues(run.Grids);
         warnings[t] = std::move(run.Warnings);
+        curves[t] = std::move(run.RetailCurve);
         return true;
       },
       control);
@@ -86,12 +88,31 @@ std::vector<ReplicationSet> RunReplicationSets(const std::vector<RunInputs>& sce
     for (int i = 0; i < nReplications; ++i) {
       const int t = i * nScenarios + k;
       own.push_back(std::move(figures[t]));
+      sets[k].RetailCurves.push_back(std::move(curves[t]));
       if (!warnings[t].empty())
         sets[k].Warnings.push_back("seed " + std::to_string(sets[k].Seeds[i]) + ": " + warnings[t]);
     }
     sets[k].Values = ByStatistic(own);
   }
   return sets;
+}
+
+CurveBand RetailCurveBand(const ReplicationSet& set) {
+  CurveBand band;
+  size_t points = 0;
+  for (const std::vector<double>& curve : set.RetailCurves) points = std::max(points, curve.size());
+  std::vector<double> across;
+  for (size_t k = 0; k < points; ++k) {
+    across.clear();
+    for (const std::vector<double>& curve : set.RetailCurves)
+      if (curve.size() == points) across.push_back(curve[k]);
+    std::sort(across.begin(), across.end());
+    band.Probability.push_back(CurveProbability(static_cast<int>(k), static_cast<int>(points)));
+    band.Median.push_back(SortedQuantile(across, 0.5));
+    band.Low.push_back(SortedQuantile(across, 0.025));
+    band.High.push_back(SortedQuantile(across, 0.975));
+  }
+  return band;
 }
 
 }  // namespace torv::analysis

@@ -17,6 +17,9 @@ struct ReplicationPlan {
   int Replications = 0;
   uint32_t BaseSeed = 0;
   int Threads = 0;  // 0: one per core
+  // Points of the retail curve each replication keeps (0: none), for a band
+  // of curves; a few thousand draw smoothly.
+  int CurvePoints = 0;
 };
 
 struct ReplicationSet {
@@ -25,6 +28,8 @@ struct ReplicationSet {
   // Values[s][i]: statistic s (in the order of StatisticNames) of
   // replication i; empty where that run gave no number.
   std::vector<MaybeValues> Values;
+  // RetailCurves[i]: the retail curve of replication i (see RunReplication).
+  std::vector<std::vector<double>> RetailCurves;
   // "seed 17: ..." for each replication whose results are not all finite.
   std::vector<std::string> Warnings;
   // Stopped through JobControl::Cancel: no values are given.
@@ -45,6 +50,14 @@ std::vector<Problem> CheckReplicationInputs(const RunInputs& inputs);
 // replications; on Cancel the set comes back with Cancelled and no values, so
 // a caller's previous results stay as they were.
 ReplicationSet RunReplications(const RunInputs& inputs, const ReplicationPlan& plan, const JobControl& control = {});
+
+// Across the replications, at each probability of the retail curve: the
+// median LM at retail and the 2.5% and 97.5% points. Replications without a
+// curve are left out; empty when none has one.
+struct CurveBand {
+  std::vector<double> Probability, Median, Low, High;
+};
+CurveBand RetailCurveBand(const ReplicationSet& set);
 
 // The same for several scenarios over the same seeds, the replications of
 // one seed run side by side; progress counts runs of every scenario.

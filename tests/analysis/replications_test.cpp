@@ -2,6 +2,7 @@
 // nothing in what they give.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <stdexcept>
@@ -78,10 +79,15 @@ TEST(ReplicationSeeds, AreBasePlusIndexWrappingPastTheLargest) {
 // base + i, whatever the number of workers.
 TEST(Replications, ThreadCountChangesNothing) {
   const RunInputs inputs = ScenarioInputs("data/Base_listeria.dat", 1000);
-  const ReplicationPlan plan{6, 41, 1};
+  const ReplicationPlan plan{6, 41, 1, 50};
   const ReplicationSet one = RunReplications(inputs, plan);
   ASSERT_TRUE(one.Complete());
   ASSERT_EQ(one.Values.size(), StatisticNames().size());
+  ASSERT_EQ(one.RetailCurves.size(), 6u);
+  for (const std::vector<double>& curve : one.RetailCurves) {
+    ASSERT_EQ(curve.size(), 50u);
+    EXPECT_TRUE(std::is_sorted(curve.begin(), curve.end()));
+  }
 
   Workspace workspace;
   for (int i = 0; i < plan.Replications; ++i) {
@@ -93,8 +99,31 @@ TEST(Replications, ThreadCountChangesNothing) {
     more.Threads = threads;
     const ReplicationSet many = RunReplications(inputs, more);
     EXPECT_EQ(many.Values, one.Values) << threads << " threads";
+    EXPECT_EQ(many.RetailCurves, one.RetailCurves) << threads << " threads";
     EXPECT_EQ(many.Seeds, one.Seeds);
   }
+}
+
+// Contamination events some 6 days apart: in most runs the lower retail
+// percentiles are 0 and the log SSR has no value. Those runs are counted and
+// left out; the others are averaged.
+TEST(Replications, AnUndefinedLogSSRIsCountedNotAveraged) {
+  RunInputs inputs = ScenarioInputs("data/Base_listeria.dat");
+  inputs.Params.CEIntervalMean = 0.8;
+  inputs.Params.CEIntervalStdDev = 0.3;
+  const ReplicationSet set = RunReplications(inputs, {16, 1, 2});
+  const size_t logSSR = std::find(StatisticNames().begin(), StatisticNames().end(), "Log SSR") - StatisticNames().begin();
+  const MaybeValues& values = set.Values.at(logSSR);
+  double sum = 0;
+  int defined = 0;
+  for (const std::optional<double>& v : values)
+    if (v) sum += *v, ++defined;
+  ASSERT_GT(defined, 0);
+  ASSERT_LT(defined, 16);
+  const Summary s = Summarize(values);
+  EXPECT_EQ(s.Defined, defined);
+  EXPECT_EQ(s.Undefined, 16 - defined);
+  EXPECT_DOUBLE_EQ(*s.Mean, sum / defined);
 }
 
 TEST(Replications, CancelStopsAfterTheRunsUnderWayAndGivesNoValues) {
@@ -126,6 +155,25 @@ TEST(Replications, RefusedInputsAreCheckedOnceBeforeAnyRun) {
   inputs = ScenarioInputs("data/Base_listeria.dat", 500);
   inputs.Params.OutputFile = "../outside.csv";
   EXPECT_TRUE(CheckReplicationInputs(inputs).empty());
+}
+
+TEST(RetailCurve, TakesTheSmallestValueWithItsShareAtOrBelow) {
+  const std::vector<double> values{0, 3, 1, 2, 4};  // values[1..4]
+  EXPECT_EQ(CurveAtProbabilities(values.data(), 4, 4), (std::vector<double>{1, 2, 3, 4}));
+  std::vector<double> ten(11);
+  for (int i = 1; i <= 10; ++i) ten[i] = 11 - i;
+  EXPECT_EQ(CurveAtProbabilities(ten.data(), 10, 2), (std::vector<double>{3, 8}));  // positions 3 and 8
+  EXPECT_TRUE(CurveAtProbabilities(ten.data(), 0, 2).empty());
+}
+
+TEST(RetailCurve, BandIsTheMedianAndOuterPointsAtEachProbability) {
+  ReplicationSet set;
+  set.RetailCurves = {{1, 10}, {3, 30}, {2, 20}, {}};  // the run without a curve is left out
+  const CurveBand band = RetailCurveBand(set);
+  EXPECT_EQ(band.Probability, (std::vector<double>{0.25, 0.75}));
+  EXPECT_EQ(band.Median, (std::vector<double>{2, 20}));
+  EXPECT_DOUBLE_EQ(band.Low[0], 1.05);   // 1 + 0.05 of the way to 2
+  EXPECT_DOUBLE_EQ(band.High[1], 29.5);  // 20 + 0.95 of the way to 30
 }
 
 TEST(ThreadPool, ATaskThatThrowsStopsTheJobAndTheErrorReachesTheCaller) {
