@@ -276,12 +276,12 @@ TEST_F(RefusedRunTest, RefusedBeforeTheStartLeavesResultsAndStreamAsTheyWere) {
   for (int i = 0; i < 10; ++i) EXPECT_EQ(rng_.u(), twin.u()) << "a refused run draws nothing";
 }
 
-TEST_F(RefusedRunTest, LotMassThatCannotReachItsRangeStopsTheRunPartWay) {
+TEST_F(RefusedRunTest, LotMassThatCannotReachItsRangeIsRefusedNamingTheMean) {
   ExpectRefusedNaming(Scenario({{"txtLotMassMeanSmall", "500"}, {"txtLotMassSDSmall", "1"}}),
                       "txtLotMassMeanSmall");
 }
 
-TEST_F(RefusedRunTest, RatioThatCannotReachItsRangeStopsTheRunPartWay) {
+TEST_F(RefusedRunTest, RatioThatCannotReachItsRangeIsRefusedNamingTheMean) {
   ExpectRefusedNaming(Scenario({{"txtRatioMean", "5"}, {"txtRatioStdDev", "0.1"}}), "txtRatioMean");
 }
 
