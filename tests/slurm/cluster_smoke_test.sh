@@ -3,8 +3,8 @@
 # with a stand-in torv-run that records the arguments each task gets (its
 # part) and joins the parts in the order gather gets them. Shows the array
 # runs every shard once with its own K, the gather job starts only after all
-# of them, and a scenario name with spaces, quotes and $(...) reaches the
-# program verbatim and runs nothing.
+# of them, a scenario name with spaces, quotes and $(...) reaches the
+# program verbatim and runs nothing, and a parts folder may hold a %.
 set -euo pipefail
 # shellcheck source=tests/slurm/cluster_test_support.sh
 source "$(dirname "$0")/cluster_test_support.sh"
@@ -39,7 +39,9 @@ cd "$work"
 scenario="$work/data/my \$(touch injected) 'odd' \"name\"; echo \`touch injected\`.dat"
 touch "$scenario"
 tasks=3
-parts=$work/parts
+# sbatch reads % in log names as a pattern (%j: the job id); unescaped, the
+# logs would go to a folder that is not there and every task would fail.
+parts="$work/parts %j"
 submitted=$("$submit" replicate "$scenario" --replications 7 --tasks "$tasks" --parts "$parts" \
             --seed 5 --json "$work/result.json" --torv-run "$work/bin/torv-run")
 echo "$submitted"
@@ -52,5 +54,8 @@ for ((k = 0; k < tasks; k++)); do
     --json "$parts/part_$k.json" --threads 1
 done > "$work/expected.json"
 diff "$work/expected.json" "$work/result.json" || fail "the gathered parts differ from the arguments expected"
+for log in shard_0.out shard_1.out shard_2.out gather.out; do
+  [ -e "$parts/$log" ] || fail "the jobs' log $log is not in the parts folder: $(ls "$work")"
+done
 [ ! -e "$work/injected" ] || fail "a command in the scenario's name ran"
 echo "PASSED: $tasks shards and their gather ran with every argument intact"

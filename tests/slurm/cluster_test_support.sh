@@ -36,7 +36,7 @@ stop_cluster() {
   local status=$?
   if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
     local log
-    for log in "$work"/cluster/*.log "$work"/parts/*.out; do
+    for log in "$work"/cluster/*.log "$work"/*parts*/*.out; do
       # (less the MPI plugins' complaints, which every start logs)
       [ -f "$log" ] && { echo "--- $log"; grep -v -e pmix -e 'MPI:' "$log" | tail -n 30; }
     done
