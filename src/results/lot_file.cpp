@@ -1,15 +1,17 @@
 #include "results/lot_file.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <optional>
 #include <system_error>
 
+#include "model/control_catalogue.h"
 #include "model/file_replacement.h"
 #include "model/message_text.h"
 #include "results/lot_number_text.h"
+#include "results/ordered_chunks.h"
 
 namespace torv {
 namespace {
@@ -20,38 +22,32 @@ constexpr std::string_view kHeader =
     "\"Sampled by Rule\",\"Sampled by FCS\",\"TC\",\"Ratio\",\"Lspp\",\"LM\",\"LotResult\",\"PPReduct\",\"LM PP\","
     "\"GIPEffic\",\"LMRetail\"\r\n";
 
-constexpr size_t kBufferSize = size_t{4} << 20;
+// Records per chunk: about 2 MB of text, large enough that a write call is
+// cheap next to what it carries, small enough that every core gets a share.
+constexpr int64_t kChunkRecords = 8192;
 // Far more than one record needs (24 fields of at most 33 characters).
 constexpr size_t kRecordRoom = 1024;
-constexpr int32_t kProgressEvery = 1 << 16;
+// Progress is told every this many lots of a plant size, and at its last lot.
+constexpr int64_t kProgressEvery = 1 << 16;
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
-// Fills a large buffer record by record and hands it to the file whole.
+// Writes the fields of a record one after the other into a chunk's buffer,
+// which has room for every record of the chunk.
 class RecordWriter {
  public:
-  RecordWriter(std::FILE* file, char* buffer) : file_(file), buffer_(buffer), p_(buffer) {}
+  explicit RecordWriter(char* out) : p_(out) {}
+  char* End() const { return p_; }
 
-  bool Room() {
-    if (static_cast<size_t>(end() - p_) >= kRecordRoom) return true;
-    return Flush();
+  void Integer(int32_t v) {
+    p_ = std::to_chars(p_, p_ + 16, v).ptr;
+    *p_++ = ',';
   }
-  bool Flush() {
-    const size_t n = static_cast<size_t>(p_ - buffer_);
-    p_ = buffer_;
-    if (n == 0) return true;
-    return std::fwrite(buffer_, 1, n, file_) == n;
-  }
-
-  void Text(std::string_view s) {
+  void Logical(bool v) {
+    const std::string_view s = v ? std::string_view("#TRUE#,") : std::string_view("#FALSE#,");
     std::memcpy(p_, s.data(), s.size());
     p_ += s.size();
   }
-  void Integer(int32_t v) {
-    p_ = std::to_chars(p_, end(), v).ptr;
-    *p_++ = ',';
-  }
-  void Logical(bool v) { Text(v ? std::string_view("#TRUE#,") : std::string_view("#FALSE#,")); }
   void Number(double v) {
     p_ = AppendGeneral15(p_, v);
     *p_++ = ',';
@@ -63,9 +59,6 @@ class RecordWriter {
   }
 
  private:
-  char* end() const { return buffer_ + kBufferSize; }
-  std::FILE* file_;
-  char* buffer_;
   char* p_;
 };
 
@@ -101,18 +94,53 @@ void WriteRecord(RecordWriter& w, int size, int32_t j, const PlantLots& L, const
   w.EndRecord();
 }
 
-// Every record; false as soon as the file refuses a block.
-bool WriteRecords(RecordWriter& w, const RunArrays& a, const std::function<void(double)>& recordsDone) {
-  const double total = 3.0 * (a.NLots > 0 ? a.NLots : 1);
-  for (int s = Large; s <= VerySmall; ++s) {
-    const PlantLots& lots = a.Lots[s];
-    for (int32_t j = 1; j <= a.NLots; ++j) {
-      if (!w.Room()) return false;
-      WriteRecord(w, s, j, lots, a.ContaminationDay[s]);
-      if (recordsDone && (j % kProgressEvery == 0 || j == a.NLots)) recordsDone(((s - 1) * double(a.NLots) + j) / total);
-    }
+// Records are numbered 0 .. 3 x NLots - 1: all Large lots, then Small, then
+// Very Small.
+char* FormatChunk(const RunArrays& a, int64_t chunk, char* out) {
+  const int64_t nLots = a.NLots;
+  const int64_t first = chunk * kChunkRecords;
+  const int64_t last = std::min(first + kChunkRecords, 3 * nLots);
+  RecordWriter w(out);
+  for (int64_t r = first; r < last; ++r) {
+    const int s = static_cast<int>(r / nLots) + Large;
+    const auto j = static_cast<int32_t>(r % nLots + 1);
+    WriteRecord(w, s, j, a.Lots[s], a.ContaminationDay[s]);
   }
-  return w.Flush();
+  return w.End();
+}
+
+// The share of the records done to tell once records [0, last) are written,
+// or nothing when no report point lies in [first, last).
+std::optional<double> ReportedShare(int64_t nLots, int64_t first, int64_t last) {
+  const int64_t r = last - 1;                     // the last record written
+  const int64_t sizeStart = r / nLots * nLots;    // lot 1 of its plant size
+  const int64_t j = r - sizeStart + 1;            // its lot number
+  // The last report point at or before r: r itself when it ends its plant
+  // size, else the last multiple of kProgressEvery, else the end of the size
+  // before.
+  const int64_t point = j == nLots ? r : sizeStart + j / kProgressEvery * kProgressEvery - 1;
+  if (point < first) return std::nullopt;
+  return static_cast<double>(point + 1) / static_cast<double>(3 * nLots);
+}
+
+// Every record, formatted in chunks on `threads` threads and written in order;
+// false as soon as the file refuses a chunk.
+bool WriteRecords(FileReplacement& file, const RunArrays& a, int threads,
+                  const std::function<void(double)>& recordsDone) {
+  const int64_t records = 3 * static_cast<int64_t>(std::max<int32_t>(a.NLots, 0));
+  ChunkJob job;
+  job.Chunks = (records + kChunkRecords - 1) / kChunkRecords;
+  job.ChunkRoom = kChunkRecords * kRecordRoom;
+  job.Threads = threads > 0 ? threads : DefaultChunkThreads();
+  return RunOrderedChunks(
+      job, [&a](int64_t chunk, char* out) { return FormatChunk(a, chunk, out); },
+      [&](int64_t chunk, std::string_view text) {
+        if (!file.Write(text)) return false;
+        const int64_t first = chunk * kChunkRecords;
+        if (!recordsDone) return true;
+        if (const auto share = ReportedShare(a.NLots, first, std::min(first + kChunkRecords, records))) recordsDone(*share);
+        return true;
+      });
 }
 
 }  // namespace
@@ -127,7 +155,7 @@ std::vector<Problem> CheckOutputFileName(std::string_view name) {
   std::vector<Problem> out;
   const bool drive = name.size() >= 2 && name[1] == ':';
   if ((!name.empty() && IsSeparator(name[0])) || drive) {
-    out.push_back(FieldProblem("txtOutputFile", "must be a file name within the program's folder, not a full path; "
+    out.push_back(FieldProblem(control::kOutputFile, "must be a file name within the program's folder, not a full path; "
                                                 "it is \"" + Excerpt(name) + "\"."));
     return out;
   }
@@ -141,7 +169,7 @@ std::vector<Problem> CheckOutputFileName(std::string_view name) {
     if (part == "..") --depth;
     else if (!part.empty() && part != ".") ++depth;
     if (depth < 0) {
-      out.push_back(FieldProblem("txtOutputFile", "must not climb out of the program's folder with \"..\"; it is \"" +
+      out.push_back(FieldProblem(control::kOutputFile, "must not climb out of the program's folder with \"..\"; it is \"" +
                                                       Excerpt(name) + "\"."));
       break;
     }
@@ -151,16 +179,12 @@ std::vector<Problem> CheckOutputFileName(std::string_view name) {
 }
 
 std::string WriteLotOutputFile(const RunArrays& a, const std::filesystem::path& path,
-                               const std::function<void(double)>& recordsDone) {
-  const std::unique_ptr<char[]> buffer(new char[kBufferSize]);
+                               const std::function<void(double)>& recordsDone, int threads) {
   FileReplacement file(path, "lot file", FileSync::FlushOnly);
   if (std::string error = file.Open(); !error.empty()) return error;
-  // Our own large buffer does the buffering; a second one would only copy.
+  // The chunks are large already; a stream buffer would only copy them.
   std::setvbuf(file.Stream(), nullptr, _IONBF, 0);
-  RecordWriter w(file.Stream(), buffer.get());
-  w.Text(kHeader);
-  errno = 0;
-  if (!WriteRecords(w, a, recordsDone)) file.NoteWriteFailure(errno);
+  if (file.Write(kHeader)) WriteRecords(file, a, threads, recordsDone);
   return file.Commit();
 }
 

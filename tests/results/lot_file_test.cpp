@@ -4,7 +4,9 @@
 
 #include <sys/stat.h>
 
+#include "model/run_driver.h"
 #include "tests/results/results_fixture.h"
+#include "tests/support/scenario_fixture.h"
 #include "tests/support/write_failure.h"
 
 namespace torv {
@@ -120,6 +122,25 @@ TEST(LotFile, ManyLotsSpanSeveralBuffersWithoutLosingARecord) {
   const std::string lastField = ",4.99925011248313E-05\r\n";  // 1 / 20003
   EXPECT_EQ(last.substr(last.size() - lastField.size()), lastField);
   EXPECT_EQ(shares, (std::vector<double>{1.0 / 3, 2.0 / 3, 1.0})) << "one report per plant size";
+}
+
+// The records are formatted in chunks on several threads; the file must not
+// depend on how many. A run of real values, some chunks long and not a whole
+// number of them, written on 1 and on 4 threads.
+TEST(LotFile, TheBytesAreTheSameWhateverTheNumberOfThreads) {
+  ModelState model;
+  RandomSource rng(5u);
+  ASSERT_TRUE(RunSimulation(testing_support::InputsOf(testing_support::RealisticScenario(12345)), rng, model).empty());
+  TempFolder folder;
+  const auto one = folder.Path() / "one.csv", four = folder.Path() / "four.csv";
+  std::vector<double> sharesOne, sharesFour;
+  ASSERT_EQ(WriteLotOutputFile(model.Arrays, one, [&](double s) { sharesOne.push_back(s); }, 1), "");
+  ASSERT_EQ(WriteLotOutputFile(model.Arrays, four, [&](double s) { sharesFour.push_back(s); }, 4), "");
+  const std::string textOne = ReadFile(one);
+  EXPECT_GT(textOne.size(), 3u * 12345u * 100u);
+  EXPECT_TRUE(textOne == ReadFile(four)) << "the 4-thread file differs from the 1-thread one";
+  EXPECT_EQ(sharesOne, (std::vector<double>{1.0 / 3, 2.0 / 3, 1.0}));
+  EXPECT_EQ(sharesFour, sharesOne);
 }
 
 TEST(LotFile, AFileThatCannotBeCreatedIsNamedWithTheReason) {
