@@ -1,5 +1,8 @@
 #include "model/sorting.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace torv {
 
 void sort(int32_t n, double* ra) {
@@ -32,6 +35,38 @@ void sort(int32_t n, double* ra) {
       }
     }
     ra[i] = v;
+  }
+}
+
+namespace {
+
+// Values that compare equal are the same bits, so any correct selection puts
+// the same bits where the heapsort does.
+bool EqualMeansIdentical(int32_t n, const double* ra) {
+  bool positiveZero = false, negativeZero = false;
+  for (int32_t i = 1; i <= n; ++i) {
+    const double v = ra[i];
+    if (std::isnan(v)) return false;
+    if (v == 0) (std::signbit(v) ? negativeZero : positiveZero) = true;
+  }
+  return !(positiveZero && negativeZero);
+}
+
+}  // namespace
+
+void SelectSorted(int32_t n, double* ra, std::span<const int32_t> positions) {
+  if (n < 2) return;
+  if (!EqualMeansIdentical(n, ra)) {
+    sort(n, ra);
+    return;
+  }
+  // Each selection leaves everything below its position no larger and
+  // everything above no smaller, so the next one searches above it only.
+  int32_t lo = 1;
+  for (const int32_t p : positions) {
+    if (p < lo || p > n) continue;
+    std::nth_element(ra + lo, ra + p, ra + n + 1);
+    lo = p + 1;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "results/calibration.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string_view>
@@ -27,14 +28,16 @@ void SetTargets(TextGrid& grid, const std::array<std::string_view, kTargetRows +
   for (int r = 1; r <= kTargetRows; ++r) grid.SetText(r, kFDAColumn, std::string(targets[r]));
 }
 
-// Sorts a 1-based working copy of values[1..n] and writes the percentile
-// column from it.
+// Writes the percentile column from a 1-based working copy of values[1..n].
+// Only nine positions are read, so they are selected rather than sorted.
 void FillPercentileColumn(const double* values, int32_t n, TextGrid& grid, int column) {
   std::vector<double> work(static_cast<size_t>(n > 0 ? n : 0) + 1, 0.0);
-  for (int32_t i = 1; i <= n; ++i) work[i] = values[i];
-  sort(n, work.data());
+  if (n > 0) std::copy(values + 1, values + n + 1, work.begin() + 1);
+  std::array<int32_t, kPercentileRows> positions{};
+  for (int r = 1; r <= kPercentileRows; ++r) positions[r - 1] = PercentilePosition(n, r);
+  SelectSorted(n, work.data(), positions);
   for (int r = 1; r <= kPercentileRows; ++r) {
-    const int32_t position = PercentilePosition(n, r);
+    const int32_t position = positions[r - 1];
     grid.SetText(r, column, position == 0 ? std::string() : FormatScientific(work[position]));
   }
 }
