@@ -64,9 +64,11 @@ configure() {
       > "$dir/configure.log" 2>&1; then
     cat "$dir/configure.log" >&2
     echo >&2
-    echo "check_packages: the CMake configure failed after scripts/setup.sh. What it could not find:" >&2
-    grep -hE 'Could NOT find|Failed to find required|Could not find a package configuration file|Could not find a configuration file' \
+    echo "check_packages: the CMake configure failed after scripts/setup.sh. What it requires and could not find:" >&2
+    grep -hE 'Failed to find required|Could not find a package configuration file|Could not find a configuration file' \
       "$dir/configure.log" | sed 's/^ */  /' | sort -u >&2 || true
+    echo "Everything it looked for and did not find (some are optional):" >&2
+    grep -hE 'Could NOT find' "$dir/configure.log" | sed 's/^[- ]*/  /' | sort -u >&2 || true
     fail "add the Debian package that holds each of these to scripts/setup.sh (check with apt-cache depends: a Recommends is not installed on a fresh machine)."
   fi
 }
