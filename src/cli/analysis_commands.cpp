@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
@@ -203,7 +204,12 @@ int RunAnalysisCommand(int argc, const char* const* argv) {
   }
 
   const analysis::ReplicationPlan plan{args.Replications, seed ? *seed : ClockSeed(), args.Threads};
-  return replicate->parsed() ? Replicate(args, plan) : Compare(args, plan);
+  try {
+    return replicate->parsed() ? Replicate(args, plan) : Compare(args, plan);
+  } catch (const std::exception& e) {  // out of memory for R runs side by side, or a thread that cannot start
+    PrintError(std::string("the replications stopped: ") + e.what() + ".");
+    return kFailure;
+  }
 }
 
 }  // namespace torv::cli
