@@ -1,10 +1,13 @@
 #include "ui/graph_chart.h"
 
+#include <QAction>
 #include <QChart>
 #include <QScatterSeries>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+
+#include "ui/chart_image.h"
 
 namespace torv::ui {
 
@@ -32,6 +35,16 @@ GraphChart::GraphChart(QWidget* parent)
   yAxis_->setLabelFormat(QStringLiteral("%.1f"));
   xAxis_->setLabelFormat(QStringLiteral("%.0f"));
   setChart(chart);
+
+  auto* save = new QAction(QStringLiteral("&Save Image\u2026"), this);
+  save->setObjectName(QStringLiteral("actChartSaveImage"));
+  connect(save, &QAction::triggered, this, &GraphChart::saveImageRequested);
+  auto* copy = new QAction(QStringLiteral("&Copy Image"), this);
+  copy->setObjectName(QStringLiteral("actChartCopyImage"));
+  connect(copy, &QAction::triggered, this, [this] { CopyChartImage(*this); });
+  addAction(save);
+  addAction(copy);
+  setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 void GraphChart::PlotPoints(const std::vector<double>& x, const std::vector<double>& y, const QString& xTitle,

@@ -30,6 +30,10 @@ class GraphChart : public QChartView {
   QString XTitle() const;
   QString YTitle() const;
 
+ Q_SIGNALS:
+  // The context menu's "Save Image...": the window asks for the file.
+  void saveImageRequested();
+
  private:
   QScatterSeries* series_;
   QValueAxis* xAxis_;

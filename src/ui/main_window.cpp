@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFontDatabase>
@@ -22,6 +23,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <chrono>
 #include <filesystem>
 #include <vector>
 
@@ -31,6 +33,7 @@
 #include "ui/graph_chart.h"
 #include "ui/pages.h"
 #include "ui/result_grid.h"
+#include "ui/results_actions.h"
 #include "ui/run_progress_panel.h"
 #include "ui/run_worker.h"
 #include "ui/scenario_controller.h"
@@ -67,6 +70,13 @@ QFont WindowFont() {
   }
   font.setPixelSize(12);
   return font;
+}
+
+// Seeded from the clock as the engine's default source is, but the seed is
+// kept so that an export of the results can name it.
+uint32_t ClockSeed() {
+  const auto ticks = std::chrono::system_clock::now().time_since_epoch().count();
+  return static_cast<uint32_t>(ticks ^ (ticks >> 32));
 }
 
 bool IsEditShortcut(const QKeyEvent& key) {
@@ -150,6 +160,7 @@ void MainWindow::BuildMenus() {
   item(file, "mnuOpen", u"&Open"_s, &MainWindow::mnuOpen_Click);
   item(file, "mnuSave", u"&Save"_s, &MainWindow::mnuSave_Click);
   item(file, "mnuSaveAs", u"Save &As"_s, &MainWindow::mnuSaveAs_Click);
+  results_ = new ResultsActions(*this, dialogs_, *item(file, "mnuExportResults", u"&Export Results\u2026"_s, nullptr));
   item(file, "mnuPrint", u"&Print"_s, &MainWindow::mnuPrint_Click, false);
   item(file, "mnuExit", u"E&xit"_s, &MainWindow::mnuExit_Click);
   QMenu* edit = menu("mnuEdit", u"&Edit"_s);
@@ -194,10 +205,8 @@ void MainWindow::ConnectControls() {
 
 void MainWindow::FormLoad(std::optional<uint32_t> seed) {
   // The random source is seeded and makes its discarded start-up draw.
-  if (seed)
-    rng_.emplace(*seed);
-  else
-    rng_.emplace();
+  seed_ = seed ? *seed : ClockSeed();
+  rng_.emplace(seed_);
   SizeRunArrays(ReadNLots(CurrentFields()), model_.Arrays);
   tab_->setCurrentIndex(0);
   LayOutGrids();
@@ -292,6 +301,7 @@ void MainWindow::cmdRunModel_Click() {
   report_ = {};
   retailCurve_.reset();
   cancelled_ = false;
+  runTimer_.start();
   auto cancel = std::make_shared<std::atomic<bool>>(false);
   cancel_ = cancel;
 
@@ -354,6 +364,7 @@ void MainWindow::RunFinished() {
   nextModel_ = {};
   grids_ = nextGrids_;
   stale_->RunSucceeded(runFields_);
+  RecordRun();
   ShowCalibrationGrid();
   // The retail graph, as selecting its option draws it.
   SetOptionSelected(*optGraphLMRetail_, true);
@@ -365,6 +376,19 @@ void MainWindow::RunFinished() {
   if (const std::string warnings = report_.Warnings(); !warnings.empty())
     Message(Qs(warnings), MessageButtons::Ok, MessageIcon::Exclamation, MessageAnswer::Ok);
   Q_EMIT runFinished();
+}
+
+void MainWindow::RecordRun() {
+  RunFacts facts;
+  facts.ScenarioName = Qs(runFields_.TextOf("txtRunName"));
+  facts.ScenarioFile = CurrentScenarioPath();
+  facts.Finished = QDateTime::currentDateTime();
+  facts.Seconds = static_cast<double>(runTimer_.elapsed()) / 1000.0;
+  facts.Lots = model_.Params.NLots;
+  facts.Seed = seed_;
+  facts.RunNumber = ++runsCompleted_;
+  if (report_.LotFile) facts.LotFile = QFile::decodeName(report_.LotFile->string().c_str());
+  results_->RunRecorded(facts);
 }
 
 void MainWindow::ShowRunProgress(const QString& stage, double fraction) {

@@ -3,6 +3,7 @@
 // and the chart, the menu bar, and the model state it owns for the life of
 // the program (random source, ParameterSet and run arrays, result grids,
 // current scenario file).
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QString>
 #include <atomic>
@@ -32,6 +33,7 @@ class GraphChart;
 class ResultGrid;
 class RunWorker;
 class ScenarioController;
+class ResultsActions;
 class RunProgressPanel;
 class StaleResultsMarker;
 
@@ -103,6 +105,7 @@ class MainWindow : public QMainWindow {
   void ShowCurve(const std::optional<CurvePoints>& curve, GraphChoice choice);
 
   void RunFinished();
+  void RecordRun();
   void ShowRunProgress(const QString& stage, double fraction);
   void SetTakingInput(bool taking);
   MessageAnswer Message(const QString& text, MessageButtons buttons, MessageIcon icon, MessageAnswer defaultAnswer);
@@ -112,6 +115,7 @@ class MainWindow : public QMainWindow {
 
   // Model state, owned for the life of the window.
   std::optional<RandomSource> rng_;
+  uint32_t seed_ = 0;
   ModelState model_;
   ResultGrids grids_;
 
@@ -123,6 +127,8 @@ class MainWindow : public QMainWindow {
   std::shared_ptr<std::atomic<bool>> cancel_;
   bool cancelled_ = false;
   std::function<void()> beforeRun_;
+  QElapsedTimer runTimer_;
+  int runsCompleted_ = 0;
   Fields runFields_;  // what the run under way read
   std::optional<CurvePoints> retailCurve_;
   bool running_ = false;
@@ -142,6 +148,7 @@ class MainWindow : public QMainWindow {
   RunWorker* worker_ = nullptr;
   ScenarioController* scenario_ = nullptr;
   StaleResultsMarker* stale_ = nullptr;
+  ResultsActions* results_ = nullptr;
 };
 
 }  // namespace torv::ui

@@ -1,5 +1,6 @@
 #include "ui/result_grid.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetrics>
@@ -32,6 +33,17 @@ ResultGrid::ResultGrid(const char* name, int rows, int cols, QWidget* parent)
   setSelectionBehavior(QAbstractItemView::SelectItems);
   setWordWrap(false);
   setCornerButtonEnabled(false);
+  // Right-click: copy for a spreadsheet with the captions, or take every cell.
+  auto* copy = new QAction(QStringLiteral("&Copy with Headings"), this);
+  copy->setObjectName(QStringLiteral("actGridCopyWithHeadings"));
+  connect(copy, &QAction::triggered, this,
+          [this] { QApplication::clipboard()->setText(SelectedRangeTextWithHeadings()); });
+  auto* all = new QAction(QStringLiteral("Select &All"), this);
+  all->setObjectName(QStringLiteral("actGridSelectAll"));
+  connect(all, &QAction::triggered, this, &QTableWidget::selectAll);
+  addAction(copy);
+  addAction(all);
+  setContextMenuPolicy(Qt::ActionsContextMenu);
   Reset();
 }
 
@@ -102,6 +114,21 @@ QString ResultGrid::SelectedRangeText() const {
   QStringList lines;
   for (int r = range.Top; r <= range.Bottom; ++r) {
     QStringList cells;
+    for (int c = range.Left; c <= range.Right; ++c) cells << Text(r, c);
+    lines << cells.join(QLatin1Char('\t'));
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
+QString ResultGrid::SelectedRangeTextWithHeadings() const {
+  const Range range = SelectedBodyRange();
+  if (range.Empty()) return {};
+  QStringList lines;
+  QStringList headings{Text(0, 0)};
+  for (int c = range.Left; c <= range.Right; ++c) headings << Text(0, c);
+  lines << headings.join(QLatin1Char('\t'));
+  for (int r = range.Top; r <= range.Bottom; ++r) {
+    QStringList cells{Text(r, 0)};
     for (int c = range.Left; c <= range.Right; ++c) cells << Text(r, c);
     lines << cells.join(QLatin1Char('\t'));
   }

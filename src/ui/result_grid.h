@@ -32,6 +32,9 @@ class ResultGrid : public QTableWidget {
   // The selected body range as delimited text: cells joined by tabs, rows by
   // line feeds. Empty when nothing is selected.
   QString SelectedRangeText() const;
+  // The same with the column headings above and the row labels before it,
+  // as the context menu's "Copy with Headings" puts it on the clipboard.
+  QString SelectedRangeTextWithHeadings() const;
   // Fills the selected body range from delimited text (tabs between cells,
   // CR LF, CR or LF between rows); cells the text does not reach keep theirs.
   void ReplaceSelectedRange(const QString& text);

@@ -2,6 +2,9 @@
 // the marker that the inputs changed since, cancelling a run, exporting and
 // copying the results, and the graph.
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -54,6 +57,14 @@ Shown ShownResults(const WindowUnderTest& w) {
           w.Find<QLabel>("lblLogSSR")->text(), w.Find<GraphChart>("grfOutput")->Points()};
 }
 
+QAction* ActionOf(const QWidget* widget, const char* name) {
+  for (QAction* action : widget->actions())
+    if (action->objectName() == QLatin1String(name)) return action;
+  return nullptr;
+}
+
+QString CsvLine(const QStringList& cells) { return cells.join(QLatin1Char(',')) + u"\r\n"_s; }
+
 QByteArray Bytes(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -70,6 +81,10 @@ class WindowResultsTest : public QObject {
   void staleMarkerAfterNewOpenAndExampleData();
   void cancelKeepsThePreviousResults_data();
   void cancelKeepsThePreviousResults();
+  void exportWritesTheRunAndEveryGrid();
+  void gridContextMenuCopiesWithHeadings();
+  void chartSavesAndCopiesItsPicture_data();
+  void chartSavesAndCopiesItsPicture();
 };
 
 void WindowResultsTest::staleMarkerOnEveryResultPage() {
@@ -205,6 +220,105 @@ void WindowResultsTest::cancelKeepsThePreviousResults() {
   QCOMPARE(w.Find<ResultGrid>("flxOutputStats")->Text(1, 1), u"2000"_s);
   QVERIFY(!MarkerShown(w));
   QVERIFY(cancel->isEnabled());
+}
+
+void WindowResultsTest::exportWritesTheRunAndEveryGrid() {
+  WindowUnderTest w;
+  QAction* exportResults = MenuItem(w, "mnuExportResults");
+  QVERIFY(exportResults);
+  QVERIFY(!exportResults->isEnabled());  // nothing to export before a run
+  LOAD_EXAMPLE(w);
+  w.Find<QLineEdit>("txtRunName")->setText(u"Deli, base case"_s);
+  QVERIFY(RunAndWait(w));
+  QVERIFY(exportResults->isEnabled());
+
+  w.Dialogs.Paths.push_back(w.Folder.filePath(u"results"_s));
+  exportResults->trigger();
+  const FileRequest& asked = w.Dialogs.FileRequests.back();
+  QCOMPARE(asked.Kind, FileDialogKind::Save);
+  QCOMPARE(asked.Title, u"Export Results"_s);
+  QCOMPARE(asked.DefaultSuffix, u"csv"_s);
+  const QString csv = QString::fromUtf8(Bytes(w.Folder.filePath(u"results.csv"_s)));
+  QVERIFY(!csv.isEmpty());
+
+  QVERIFY(csv.startsWith(CsvLine({u"Torv results"_s}) + CsvLine({u"Item"_s, u"Value"_s})));
+  QVERIFY(csv.contains(CsvLine({u"Scenario"_s, u"\"Deli, base case\""_s})));
+  QVERIFY(csv.contains(CsvLine({u"Lots simulated per plant size"_s, u"10000"_s})));
+  QVERIFY(csv.contains(CsvLine({u"Random seed at program start"_s, u"1"_s})));
+  QVERIFY(csv.contains(CsvLine({u"Run number since program start"_s, u"1"_s})));
+  QVERIFY(csv.contains(CsvLine({u"Log SSR"_s, w.Find<QLabel>("lblLogSSR")->text()})));
+  QVERIFY(csv.contains(CsvLine({u"Lot file"_s, w.Folder.filePath(u"Base_listeria_lots.csv"_s)})));
+  QVERIFY(csv.contains(QRegularExpression(u"\r\nFinished,\\d{4}-\\d\\d-\\d\\dT"_s)));
+  QVERIFY(csv.contains(QRegularExpression(u"\r\nRun time \\(s\\),\\d+\\.\\d\\d\r\n"_s)));
+  // Each grid as on screen, under its title, headings first.
+  for (const char* name : {"flxCalibration", "flxOutputStats", "flxContingency", "flxContingencyLag"}) {
+    const auto* grid = w.Find<ResultGrid>(name);
+    QString block;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+      QStringList cells;
+      for (int c = 0; c < grid->columnCount(); ++c) cells << grid->Text(r, c);
+      block += CsvLine(cells);
+    }
+    QVERIFY2(csv.contains(block), name);
+  }
+  QVERIFY(csv.contains(u"\r\n\r\nCalibration Basics - Retail LM/g\r\nPercentile,FDA,Retail,PP Large\r\n80th,7.4E-06,"_s));
+  QVERIFY(csv.contains(u"\r\n\r\nLarge Plant Results.  Lagged tests.\r\n,Lot pos,Lot neg,Lot not tested\r\n"_s));
+  QCOMPARE(w.Dialogs.Unanswered, 0);
+}
+
+void WindowResultsTest::gridContextMenuCopiesWithHeadings() {
+  WindowUnderTest w;
+  LOAD_EXAMPLE(w);
+  QVERIFY(RunAndWait(w));
+  auto* grid = w.Find<ResultGrid>("flxCalibration");
+  QCOMPARE(grid->contextMenuPolicy(), Qt::ActionsContextMenu);
+  grid->setRangeSelected(QTableWidgetSelectionRange(2, 2, 3, 3), true);
+  ActionOf(grid, "actGridCopyWithHeadings")->trigger();
+  const QString expected = u"Percentile\tRetail\tPP Large\n85th\t%1\t%2\n90th\t%3\t%4"_s.arg(
+      grid->Text(2, 2), grid->Text(2, 3), grid->Text(3, 2), grid->Text(3, 3));
+  QCOMPARE(QApplication::clipboard()->text(), expected);
+
+  auto* stats = w.Find<ResultGrid>("flxOutputStats");
+  ActionOf(stats, "actGridSelectAll")->trigger();
+  QCOMPARE(stats->selectedItems().size(), (stats->rowCount() - 1) * (stats->columnCount() - 1));
+  ActionOf(stats, "actGridCopyWithHeadings")->trigger();
+  const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'));
+  QCOMPARE(lines.size(), stats->rowCount());
+  QCOMPARE(lines.front(), u"Statistic\tLarge\tSmall\tVery Small\tSelected"_s);
+  QVERIFY(lines[1].startsWith(u"No. Lots Produced\t10000\t"_s));
+}
+
+void WindowResultsTest::chartSavesAndCopiesItsPicture_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("saved");
+  QTest::newRow("PNG") << u"graph.png"_s << u"graph.png"_s;
+  QTest::newRow("no extension: PNG") << u"graph"_s << u"graph.png"_s;
+  QTest::newRow("SVG") << u"graph.svg"_s << u"graph.svg"_s;
+}
+
+void WindowResultsTest::chartSavesAndCopiesItsPicture() {
+  QFETCH(QString, name);
+  QFETCH(QString, saved);
+  WindowUnderTest w;
+  LOAD_EXAMPLE(w);
+  QVERIFY(RunAndWait(w));
+  auto* chart = w.Find<GraphChart>("grfOutput");
+  chart->resize(480, 320);
+  w.Dialogs.Paths.push_back(w.Folder.filePath(name));
+  ActionOf(chart, "actChartSaveImage")->trigger();
+  QCOMPARE(w.Dialogs.FileRequests.back().Filter, u"PNG Image (*.png)|*.png|SVG Image (*.svg)|*.svg"_s);
+  const QByteArray bytes = Bytes(w.Folder.filePath(saved));
+  if (saved.endsWith(u".svg"_s)) {
+    QVERIFY(bytes.contains("<svg"));
+    QVERIFY2(bytes.contains("viewBox=\"0 0 480 320\""), bytes.left(400).constData());
+  } else {
+    QImage image;
+    QVERIFY(image.loadFromData(bytes, "PNG"));
+    QCOMPARE(image.size(), chart->size() * chart->devicePixelRatio());
+  }
+  ActionOf(chart, "actChartCopyImage")->trigger();
+  QCOMPARE(QApplication::clipboard()->image().size(), chart->size() * chart->devicePixelRatio());
+  QCOMPARE(w.Dialogs.Unanswered, 0);
 }
 
 }  // namespace torv::ui
