@@ -30,6 +30,7 @@ inline constexpr const char* kLotRandom = "optLotRandom";
 inline constexpr const char* kLotSystematic = "optLotSystematic";
 inline constexpr const char* kCalibrateDeliMeats = "optCalibrateDeliMeats";
 inline constexpr const char* kCalibrateFrankfurters = "optCalibrateFrankfurters";
+inline constexpr const char* kOutputFile = "txtOutputFile";  // also a ParameterSet field, named where paths are checked
 }  // namespace control
 
 // The input pages, numbered as the window's tabs (0 = Project).

@@ -1,5 +1,7 @@
 #include "model/truncated_draws.h"
 
+#include "model/control_catalogue.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -82,14 +84,13 @@ double AcceptanceProbability(double mean, double sd, double lo, double hi) {
 }
 
 TruncatedDraw LotMassDraw(const ParameterSet& p, int size) {
-  const std::string suffix(PlantSizeSuffix(size));
-  return {"txtLotMassMean" + suffix, "txtLotMassSD" + suffix, p.LotMassMean[size], p.LotMassSD[size],
-          kLotMassLo, kLotMassHi, "1000 to 100000 lb, the range of a lot mass", static_cast<double>(p.NLots)};
+  return {NameOf(p, &p.LotMassMean[size]), NameOf(p, &p.LotMassSD[size]), p.LotMassMean[size], p.LotMassSD[size],
+          kLotMassLo, kLotMassHi, FormatGeneral15(kLotMassLo) + " to " + FormatGeneral15(kLotMassHi) + " lb, the range of a lot mass", static_cast<double>(p.NLots)};
 }
 
 TruncatedDraw RatioDraw(const ParameterSet& p) {
-  return {"txtRatioMean", "txtRatioStdDev", p.RatioMean, p.RatioStdDev, kRatioLo, kRatioHi,
-          "0 to 1, the range of the LM:Lspp ratio", static_cast<double>(kPlantSizes) * p.NLots};
+  return {NameOf(p, &p.RatioMean), NameOf(p, &p.RatioStdDev), p.RatioMean, p.RatioStdDev, kRatioLo, kRatioHi,
+          FormatGeneral15(kRatioLo) + " to " + FormatGeneral15(kRatioHi) + ", the range of the LM:Lspp ratio", static_cast<double>(kPlantSizes) * p.NLots};
 }
 
 std::vector<Problem> CheckTruncatedDraws(const ParameterSet& p) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "model/control_catalogue.h"
 #include "model/number_text.h"
 #include "model/parameter_set.h"
 #include "results/scientific_format.h"
@@ -22,49 +23,52 @@ struct LotValue {
   Column Values;
   std::vector<const char*> From;  // names of earlier lot values
   const char* How;
-  std::vector<std::string> (*Inputs)(int size);
+  std::vector<std::string> (*Inputs)(const ParameterSet& p, int size);  // the controls behind it
 };
 
-std::vector<std::string> Controls(std::initializer_list<const char*> names) { return {names.begin(), names.end()}; }
-std::string Sized(const char* stem, int size) { return stem + std::string(PlantSizeSuffix(size)); }
+std::vector<std::string> Names(const ParameterSet& p, std::initializer_list<const void*> values) {
+  std::vector<std::string> names;
+  for (const void* v : values) names.push_back(NameOf(p, v));
+  return names;
+}
 
 const std::vector<LotValue>& LotValues() {
   static const std::vector<LotValue> values{
       {"FCSArea", &PlantLots::FCSArea, {},
        "the FCS area is drawn between the Large plant's bounds and scaled by the plant's mean lot mass over the "
        "Large plant's",
-       [](int s) {
-         std::vector<std::string> in = Controls({"txtFCSAreaLargeMin", "txtFCSAreaLargeMax", "txtLotMassMeanLarge"});
-         if (s != Large) in.push_back(Sized("txtLotMassMean", s));
+       [](const ParameterSet& p, int s) {
+         std::vector<std::string> in = Names(p, {&p.FCSAreaLargeMin, &p.FCSAreaLargeMax, &p.LotMassMean[Large]});
+         if (s != Large) in.push_back(NameOf(p, &p.LotMassMean[s]));
          return in;
        }},
       {"CEAdded", &PlantLots::CEAdded, {}, "the Lspp an event adds is 10 raised to a normal draw",
-       [](int) { return Controls({"txtCEAddMean", "txtCEAddStdDev"}); }},
+       [](const ParameterSet& p, int) { return Names(p, {&p.CEAddMean, &p.CEAddStdDev}); }},
       {"TC", &PlantLots::TC, {}, "the transfer coefficient is 10 raised to a normal draw",
-       [](int) { return Controls({"txtTCMean", "txtTCStdDev"}); }},
+       [](const ParameterSet& p, int) { return Names(p, {&p.TCMean, &p.TCStdDev}); }},
       {"FCSLsspAtEndLot", &PlantLots::FCSLsspAtEndLot, {"CEAdded", "TC"},
        "the Lspp on the surfaces adds up the events and keeps what transfer and cleaning leave",
-       [](int) { return Controls({"txtCEAddMean", "txtCEAddStdDev", "txtWipeEff", "txtSSOPEff", "txtEnhanceEff"}); }},
+       [](const ParameterSet& p, int) { return Names(p, {&p.CEAddMean, &p.CEAddStdDev, &p.WipeEff, &p.SSOPEff, &p.EnhanceEff}); }},
       {"FCSSwabArea", &PlantLots::FCSSwabArea, {}, "the swabbed area is drawn between its bounds",
-       [](int) { return Controls({"txtFCSSwabMin", "txtFCSSwabMax"}); }},
+       [](const ParameterSet& p, int) { return Names(p, {&p.FCSSwabMin, &p.FCSSwabMax}); }},
       {"LotMassSampled", &PlantLots::LotMassSampled, {}, "the sampled mass is drawn between its bounds",
-       [](int) { return Controls({"txtRTESampledMin", "txtRTESampledMax"}); }},
+       [](const ParameterSet& p, int) { return Names(p, {&p.RTESampledMin, &p.RTESampledMax}); }},
       {"Lspp", &PlantLots::Lspp, {"FCSArea", "FCSLsspAtEndLot", "TC"},
        "a lot's Lspp multiplies the FCS area, the Lspp on the surfaces and the transfer coefficient",
-       [](int) { return Controls({"txtFCSAreaLargeMax", "txtCEAddMean", "txtCEAddStdDev"}); }},
+       [](const ParameterSet& p, int) { return Names(p, {&p.FCSAreaLargeMax, &p.CEAddMean, &p.CEAddStdDev}); }},
       {"LM", &PlantLots::LM, {"Lspp"}, "a lot's LM is its Lspp times the LM:Lspp ratio",
-       [](int) { return Controls({"txtRatioMean", "txtRatioStdDev"}); }},
+       [](const ParameterSet& p, int) { return Names(p, {&p.RatioMean, &p.RatioStdDev}); }},
       {"PPReduct", &PlantLots::PPReduct, {}, "the post-processing reduction is drawn between its bounds",
-       [](int s) { return std::vector<std::string>{Sized("txtPPMinReduct", s), Sized("txtPPMaxReduct", s)}; }},
+       [](const ParameterSet& p, int s) { return Names(p, {&p.PPMinReduct[s], &p.PPMaxReduct[s]}); }},
       {"LM PP", &PlantLots::LMPP, {"LM", "PPReduct"},
        "LM after post-processing is LM times what the reduction leaves",
-       [](int s) { return std::vector<std::string>{Sized("txtPPMinReduct", s), Sized("txtPPMaxReduct", s)}; }},
+       [](const ParameterSet& p, int s) { return Names(p, {&p.PPMinReduct[s], &p.PPMaxReduct[s]}); }},
       {"GIPEffic", &PlantLots::GIPEffic, {}, "the packaging efficiency is drawn between its bounds",
-       [](int) { return Controls({"txtGIPEfficMin", "txtGIPEfficMax"}); }},
+       [](const ParameterSet& p, int) { return Names(p, {&p.GIPEfficMin, &p.GIPEfficMax}); }},
       {"LMRetail", &PlantLots::LMRetail, {"LM PP", "GIPEffic"},
        "LM at retail is 10 raised to the growth factor plus the logarithm of what packaging leaves, times LM after "
        "post-processing",
-       [](int) { return Controls({"txtGrowth", "txtGIPEfficMin", "txtGIPEfficMax"}); }},
+       [](const ParameterSet& p, int) { return Names(p, {&p.GrowthFactor, &p.GIPEfficMin, &p.GIPEfficMax}); }},
   };
   return values;
 }
@@ -160,7 +164,7 @@ std::vector<std::string> Starts(const ModelState& model) {
       if (!sourcesFinite) continue;
       sizes.push_back(s);
       lots += c.Lots;
-      for (std::string& in : v.Inputs(s))
+      for (std::string& in : v.Inputs(params, s))
         if (std::find(inputs.begin(), inputs.end(), in) == inputs.end()) inputs.push_back(std::move(in));
     }
     if (sizes.empty()) continue;

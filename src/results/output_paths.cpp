@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "model/control_catalogue.h"
 #include "model/message_text.h"
 
 namespace torv {
@@ -96,10 +97,10 @@ std::vector<Problem> CheckOutputFileStaysInFolder(std::string_view name, const f
   if (ec) return {};  // the folder itself is no name's fault; writing will say what is wrong
   const fs::path target = fs::weakly_canonical(FollowLinks(fs::absolute(base / fs::path(name), ec)), ec);
   if (ec)
-    return {FieldProblem("txtOutputFile", "cannot be followed from the program's folder (" + ec.message() +
+    return {FieldProblem(control::kOutputFile, "cannot be followed from the program's folder (" + ec.message() +
                                               "); it is \"" + Excerpt(name) + "\".")};
   if (Within(target, root)) return {};
-  return {FieldProblem("txtOutputFile", "must name a file within the program's folder " + Quoted(root) +
+  return {FieldProblem(control::kOutputFile, "must name a file within the program's folder " + Quoted(root) +
                                             ", but a symbolic link on its way leads it to " + Quoted(target) +
                                             "; it is \"" + Excerpt(name) + "\".")};
 }

@@ -1,5 +1,6 @@
 #include "results/run_model.h"
 
+#include "model/control_catalogue.h"
 #include "results/calibration.h"
 #include "results/finite_results.h"
 #include "results/output_paths.h"
@@ -33,7 +34,7 @@ std::string WriteLotFile(const ModelState& model, const std::optional<std::files
 // or by the field.
 OutputFile LotFileOutput(const std::filesystem::path& path, const LotFilePlacement& placement) {
   if (placement.Override) return {path, "lot file", {}, "--lot-file"};
-  return {path, "lot file", "txtOutputFile", {}};
+  return {path, "lot file", control::kOutputFile, {}};
 }
 
 }  // namespace
