@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <vector>
 
 #include "model/stages.h"
@@ -115,6 +116,58 @@ TEST(GenerateNRandomTests, PositionsAreDistinctAndEvenlyChosen) {
   const double expected = calls * 0.1, sd = std::sqrt(calls * 0.1 * 0.9);
   for (int p = 1; p <= 60; ++p) EXPECT_NEAR(count[p], expected, 5 * sd) << "position " << p;
 }
+
+// The pick word for word as the model states it: each (key, position) pair
+// carried down a list of n, displacing only a strictly smaller key, then the
+// positions sorted by exchange. The routine must agree with it on every
+// stream, stale entries of earlier calls included.
+void CarriedDownReference(const std::vector<float>& keys, Position& rnDay, int32_t n) {
+  std::array<double, 61> testKey{};
+  for (int32_t p = 1; p <= 60; ++p) {
+    double key = keys[p - 1];
+    int32_t carried = p;
+    for (int32_t i = 1; i <= n; ++i)
+      if (key > testKey[i]) {
+        std::swap(key, testKey[i]);
+        std::swap(carried, rnDay[i]);
+      }
+  }
+  for (int32_t i = 1; i <= n - 1; ++i)
+    for (int32_t j = i + 1; j <= n; ++j)
+      if (rnDay[i] > rnDay[j]) std::swap(rnDay[i], rnDay[j]);
+}
+
+struct KeyMix {
+  const char* name;
+  int levels;        // keys are k / levels: few levels, many ties
+  double zeroShare;  // share of keys exactly 0
+};
+
+class GenerateNRandomTestsAgainstTheCarry : public ::testing::TestWithParam<KeyMix> {};
+
+TEST_P(GenerateNRandomTestsAgainstTheCarry, GivesThePositionsTheCarryGives) {
+  const KeyMix mix = GetParam();
+  std::mt19937 gen(17);
+  std::uniform_int_distribution<int> level(1, mix.levels);
+  std::bernoulli_distribution zero(mix.zeroShare);
+  Position fast{}, reference{};
+  for (int call = 0; call < 3000; ++call) {
+    const int32_t n = call % 60 + 1;
+    std::vector<float> keys(60);
+    for (float& k : keys) k = zero(gen) ? 0.0f : static_cast<float>(level(gen)) / (mix.levels + 1);
+    RandomSource rng = RandomSource::Scripted(keys);
+    // Both lists carry over from call to call, as a schedule reuses its own.
+    GenerateNRandomTests(rng, fast, n);
+    CarriedDownReference(keys, reference, n);
+    ASSERT_EQ(fast, reference) << "call " << call << ", " << n << " tests";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Mixes, GenerateNRandomTestsAgainstTheCarry,
+                         ::testing::Values(KeyMix{"DistinctKeys", 1 << 23, 0.0}, KeyMix{"ManyTies", 8, 0.0},
+                                           KeyMix{"SomeZeros", 1 << 23, 0.05}, KeyMix{"TiesAndZeros", 5, 0.3},
+                                           KeyMix{"MostlyZero", 1 << 23, 0.9}),
+                         [](const ::testing::TestParamInfo<KeyMix>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- random schedules
 
