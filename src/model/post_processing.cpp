@@ -1,8 +1,40 @@
+#include <bit>
+#include <cstdint>
+
 #include "model/stages.h"
 
 namespace torv {
+namespace {
+
+// 10^(Log10(1 - GIPEffic) + GrowthFactor), the growth to retail. pow gives
+// the same bits for the same argument, so the factor is computed once for
+// lots without packaging (efficiency 0, whatever its sign) and reused for an
+// efficiency equal to the last one (a range of one value).
+class GrowthFactor {
+ public:
+  explicit GrowthFactor(double growth)
+      : growth_(growth), withoutPackaging_(std::pow(10.0, Log10(1 - 0.0) + growth)) {}
+
+  double Factor(double efficiency) {
+    if (efficiency == 0) return withoutPackaging_;
+    if (std::bit_cast<uint64_t>(efficiency) != std::bit_cast<uint64_t>(lastEfficiency_)) {
+      lastEfficiency_ = efficiency;
+      lastFactor_ = std::pow(10.0, Log10(1 - efficiency) + growth_);
+    }
+    return lastFactor_;
+  }
+
+ private:
+  double growth_;
+  double withoutPackaging_;
+  double lastEfficiency_ = 0;  // never looked up: 0 takes the branch above
+  double lastFactor_ = 0;
+};
+
+}  // namespace
 
 void PostProcess(const ParameterSet& p, RandomSource& rng, RunArrays& a) {
+  GrowthFactor growth(p.GrowthFactor);
   for (int s = Large; s <= VerySmall; ++s) {
     PlantLots& L = a.Lots[s];
     for (int32_t j = 1; j <= p.NLots; ++j) {
@@ -22,7 +54,7 @@ void PostProcess(const ParameterSet& p, RandomSource& rng, RunArrays& a) {
       else
         L.GIPEffic[j] = 0;
 
-      L.LMRetail[j] = std::pow(10.0, Log10(1 - L.GIPEffic[j]) + p.GrowthFactor) * L.LMPP[j];
+      L.LMRetail[j] = growth.Factor(L.GIPEffic[j]) * L.LMPP[j];
     }
   }
 }
