@@ -18,6 +18,7 @@
 #include "analysis/comparison.h"
 #include "analysis/replications.h"
 #include "analysis/thread_pool.h"
+#include "cli/analysis_io.h"
 #include "cli/analysis_output.h"
 #include "cli/runner_args.h"
 #include "model/file_replacement.h"
@@ -28,8 +29,6 @@
 namespace torv::cli {
 namespace {
 
-constexpr int kSuccess = 0, kFailure = 1, kUsageError = 2;
-
 struct AnalysisArgs {
   std::vector<std::string> Scenarios;  // one for replicate, A and B for compare
   int Replications = 0;
@@ -38,85 +37,6 @@ struct AnalysisArgs {
   std::optional<std::string> Json;  // "-" for standard output
   std::optional<std::string> Csv;
 };
-
-void PrintError(const std::string& message) { std::fprintf(stderr, "torv-run: %s\n", message.c_str()); }
-
-// The base seed as given, as the single run reads --seed; none when it is not
-// a whole number from 0 to 4294967295.
-std::optional<uint32_t> SeedOf(const std::string& text) {
-  uint32_t seed = 0;
-  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return seed;
-}
-
-uint32_t ClockSeed() {
-  const auto ticks = std::chrono::system_clock::now().time_since_epoch().count();
-  return static_cast<uint32_t>(ticks ^ (ticks >> 32));
-}
-
-// The scenario as File, Open reads it; nothing when it cannot be read or run
-// (the reason printed).
-std::optional<RunInputs> LoadInputs(const std::string& path) {
-  Fields fields;
-  const ScenarioLoad load = LoadScenario(path, fields);
-  if (!load.Ok()) {
-    PrintError(load.Error);
-    return std::nullopt;
-  }
-  ParsedRunInputs parsed = ParseRunInputs(fields);
-  std::vector<Problem> problems = parsed.Ok() ? analysis::CheckReplicationInputs(parsed.Inputs) : parsed.Problems;
-  if (!problems.empty()) {
-    PrintError(path + " was refused:\n" + ProblemsText(problems));
-    return std::nullopt;
-  }
-  return parsed.Inputs;
-}
-
-// The outputs may replace neither a scenario being run nor each other.
-std::vector<Problem> OutputClashes(const AnalysisArgs& args) {
-  std::vector<OutputFile> outputs;
-  if (args.Json && *args.Json != "-") outputs.push_back({*args.Json, "JSON file", {}, "--json"});
-  if (args.Csv) outputs.push_back({*args.Csv, "CSV file", {}, "--csv"});
-  std::vector<Problem> problems;
-  for (const std::string& scenario : args.Scenarios)
-    for (Problem& p : CheckOutputPaths(outputs, scenario)) problems.push_back(std::move(p));
-  return problems;
-}
-
-bool WriteStdout(const std::string& text) {
-  if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return true;
-  PrintError(std::string("cannot write to standard output: ") + std::strerror(errno) + ".");
-  return false;
-}
-
-bool WriteFile(const std::string& path, const std::string& contents, const std::string& what) {
-  const std::string error = ReplaceFileContents(path, contents, what);
-  if (!error.empty()) PrintError(error);
-  return error.empty();
-}
-
-// The text on standard output unless the JSON goes there, then the files.
-int WriteOutputs(const AnalysisArgs& args, const std::string& text, const std::string& json, const std::string& csv) {
-  const bool jsonToStdout = args.Json && *args.Json == "-";
-  if (!WriteStdout(jsonToStdout ? json : text)) return kFailure;
-  int status = kSuccess;
-  if (args.Json && !jsonToStdout && !WriteFile(*args.Json, json, "JSON file")) status = kFailure;
-  if (args.Csv && !WriteFile(*args.Csv, csv, "CSV file")) status = kFailure;
-  return status;
-}
-
-// Runs done out of the total, on one line of a terminal; nothing otherwise.
-analysis::JobControl TerminalProgress() {
-  analysis::JobControl control;
-  if (::isatty(STDERR_FILENO))
-    control.Progress = [](int done, int total) {
-      std::fprintf(stderr, "\r%d of %d runs", done, total);
-      if (done == total) std::fprintf(stderr, "\r%*s\r", 40, "");
-    };
-  return control;
-}
 
 // Problems a run met part way, and results that are not finite, go to stderr.
 bool ReportRunTrouble(const analysis::ReplicationSet& set, const std::string& scenario) {
@@ -132,7 +52,7 @@ int Replicate(const AnalysisArgs& args, const analysis::ReplicationPlan& plan) {
   if (!inputs) return kFailure;
   const analysis::ReplicationSet set = analysis::RunReplications(*inputs, plan, TerminalProgress());
   if (!ReportRunTrouble(set, args.Scenarios[0])) return kFailure;
-  return WriteOutputs(args, ReplicationsText(set), ReplicationsJson(set), ReplicationsCsv(set));
+  return WriteOutputs(args.Json, args.Csv, ReplicationsText(set), ReplicationsJson(set), ReplicationsCsv(set));
 }
 
 int Compare(const AnalysisArgs& args, const analysis::ReplicationPlan& plan) {
@@ -142,7 +62,7 @@ int Compare(const AnalysisArgs& args, const analysis::ReplicationPlan& plan) {
   const analysis::Comparison c = analysis::CompareScenarios(*a, *b, plan, TerminalProgress());
   const bool aRan = ReportRunTrouble(c.A, args.Scenarios[0]);
   if (!ReportRunTrouble(c.B, args.Scenarios[1]) || !aRan) return kFailure;
-  return WriteOutputs(args, ComparisonText(c), ComparisonJson(c), ComparisonCsv(c));
+  return WriteOutputs(args.Json, args.Csv, ComparisonText(c), ComparisonJson(c), ComparisonCsv(c));
 }
 
 // The options both commands share.
@@ -198,7 +118,7 @@ int RunAnalysisCommand(int argc, const char* const* argv) {
     return kUsageError;
   }
   args.Scenarios = replicate->parsed() ? std::vector<std::string>{scenario} : std::vector<std::string>{a, b};
-  if (const std::vector<Problem> clashes = OutputClashes(args); !clashes.empty()) {
+  if (const std::vector<Problem> clashes = OutputClashes(args.Json, args.Csv, args.Scenarios); !clashes.empty()) {
     PrintError("the command was refused:\n" + ProblemsText(clashes));
     return kFailure;
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/analysis_commands.h"
+#include "cli/fit_commands.h"
 #include "cli/runner_args.h"
 #include "cli/runner_output.h"
 #include "model/file_replacement.h"
@@ -96,6 +97,7 @@ int Run(const RunnerArgs& args) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && torv::cli::IsAnalysisCommand(argv[1])) return torv::cli::RunAnalysisCommand(argc, argv);
+  if (argc > 1 && torv::cli::IsFitCommand(argv[1])) return torv::cli::RunFitCommand(argc, argv);
   const torv::cli::ParsedArgs parsed = torv::cli::ParseRunnerArgs(argc, argv);
   if (!parsed.Args) {
     PrintError(parsed.Error);

@@ -1,0 +1,46 @@
+#pragma once
+// What the runner's analysis commands share: reading a scenario into typed
+// inputs, seeds, outputs that may not clash with the scenarios, writing the
+// text, JSON and CSV, and progress on a terminal.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/thread_pool.h"
+#include "model/run_inputs.h"
+#include "model/run_problem.h"
+#include "results/output_paths.h"
+
+namespace torv::cli {
+
+inline constexpr int kSuccess = 0, kFailure = 1, kUsageError = 2;
+
+void PrintError(const std::string& message);
+
+// The base seed as given, as the single run reads --seed; none when it is not
+// a whole number from 0 to 4294967295.
+std::optional<uint32_t> SeedOf(const std::string& text);
+uint32_t ClockSeed();
+
+// The scenario as File, Open reads it; nothing when it cannot be read or run
+// (the reason printed).
+std::optional<RunInputs> LoadInputs(const std::string& path);
+
+// The outputs (--json unless "-", --csv, and any others given) may replace
+// neither a scenario being run nor each other.
+std::vector<Problem> OutputClashes(const std::optional<std::string>& json, const std::optional<std::string>& csv,
+                                   const std::vector<std::string>& scenarios, std::vector<OutputFile> outputs = {});
+
+bool WriteStdout(const std::string& text);
+// Replaces the file whole; false, with the reason printed, on failure.
+bool WriteFile(const std::string& path, const std::string& contents, const std::string& what);
+
+// The text on standard output unless the JSON goes there, then the files.
+int WriteOutputs(const std::optional<std::string>& jsonPath, const std::optional<std::string>& csvPath,
+                 const std::string& text, const std::string& json, const std::string& csv);
+
+// Runs done out of the total, on one line of a terminal; nothing otherwise.
+analysis::JobControl TerminalProgress();
+
+}  // namespace torv::cli

@@ -1,0 +1,184 @@
+#include "cli/fit_commands.h"
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/parameter_fit.h"
+#include "analysis/sensitivity.h"
+#include "cli/analysis_io.h"
+#include "cli/fit_output.h"
+#include "cli/runner_args.h"
+#include "model/control_catalogue.h"
+#include "model/number_text.h"
+#include "scenario/scenario_reader.h"
+#include "scenario/scenario_writer.h"
+
+namespace torv::cli {
+namespace {
+
+struct FitArgs {
+  std::string Scenario;
+  std::vector<std::string> Params;  // CONTROL=LO:HI
+  int Replications = 0;
+  int Threads = 0;
+  std::optional<std::string> Seed, Json, Csv;
+  // calibrate
+  std::string Out;
+  int MaxEvaluations = 60;
+  double Tolerance = 1e-3;
+  double MaxSeconds = 0;
+  // sensitivity
+  std::string Output;
+};
+
+// "txtCEAddMean=-8:2": the control, then its low and high values.
+std::optional<analysis::FitParameter> ParamOf(const std::string& text) {
+  const size_t equals = text.find('=');
+  if (equals == std::string::npos || equals == 0) return std::nullopt;
+  const std::string range = text.substr(equals + 1);
+  const size_t colon = range.find(':');
+  if (colon == std::string::npos || colon == 0) return std::nullopt;
+  const std::string low = range.substr(0, colon), high = range.substr(colon + 1);
+  if (!IsNumberText(low) || !IsNumberText(high)) return std::nullopt;
+  return analysis::FitParameter{text.substr(0, equals), ParseLenientNumber(low), ParseLenientNumber(high)};
+}
+
+std::optional<std::vector<analysis::FitParameter>> ParamsOf(const std::vector<std::string>& texts) {
+  std::vector<analysis::FitParameter> out;
+  for (const std::string& t : texts) {
+    const auto p = ParamOf(t);
+    if (!p) {
+      PrintError("--param must read CONTROL=LOW:HIGH, as txtCEAddMean=-8:2; it is \"" + t + "\".");
+      return std::nullopt;
+    }
+    out.push_back(*p);
+  }
+  return out;
+}
+
+void AddShared(CLI::App& command, FitArgs& args) {
+  command.add_option("SCENARIO.dat", args.Scenario, "the scenario file")->required();
+  command.add_option("--param", args.Params, "CONTROL=LOW:HIGH, a number field and its bounds (repeat)")
+      ->required();
+  command.add_option("--replications", args.Replications, "whole runs per evaluation, R")
+      ->required()
+      ->check(CLI::Range(1, 1000000));
+  command.add_option("--threads", args.Threads, "worker threads (default: one per core)")->check(CLI::Range(1, 4096));
+  command.add_option("--seed", args.Seed, "base seed 0 to 4294967295 (default: from the clock)");
+  command.add_option("--json", args.Json, "write the results as JSON to PATH, or - for standard output");
+  command.add_option("--csv", args.Csv, "write the table as CSV to PATH");
+}
+
+// The scenario file with the fitted values and a description of the fit.
+bool WriteFitted(const FitArgs& args, const analysis::FitPlan& plan, const analysis::FitResult& fit) {
+  ParsedScenario parsed = ReadScenarioFile(args.Scenario);
+  if (!parsed.File) {
+    PrintError(parsed.Error);
+    return false;
+  }
+  ScenarioFile& file = *parsed.File;
+  for (size_t k = 0; k < plan.Parameters.size(); ++k) {
+    const ControlSpec* c = FindControl(plan.Parameters[k].Control);
+    if (c->Kind == FieldKind::Real) c->Real(file.Params) = fit.Best.Values[k];
+    else c->Count(file.Params) = SaturatingCount(fit.Best.Values[k]);
+  }
+  file.Description = analysis::FitDescription(plan, fit);
+  const FileOutcome written = WriteScenarioFile(file, args.Out);
+  if (!written.Ok()) PrintError(written.Error);
+  return written.Ok();
+}
+
+analysis::FitControl TerminalFitProgress() {
+  analysis::FitControl control;
+  if (::isatty(STDERR_FILENO))
+    control.Progress = [](int n, const analysis::FitEvaluation& e, const analysis::FitEvaluation& best) {
+      std::fprintf(stderr, "\revaluation %d: log SSR %.4g, best %.4g   ", n, e.Objective, best.Objective);
+    };
+  return control;
+}
+
+int Calibrate(const FitArgs& args, uint32_t seed, const std::vector<analysis::FitParameter>& params) {
+  const std::optional<RunInputs> inputs = LoadInputs(args.Scenario);
+  if (!inputs) return kFailure;
+  analysis::FitPlan plan{params, args.Replications, seed, args.Threads, args.MaxEvaluations, args.Tolerance,
+                         args.MaxSeconds};
+  const analysis::FitResult fit = analysis::FitParameters(*inputs, plan, TerminalFitProgress());
+  if (::isatty(STDERR_FILENO)) std::fprintf(stderr, "\n");
+  if (!fit.Problems.empty()) {
+    PrintError("the calibration was refused:\n" + ProblemsText(fit.Problems));
+    return kFailure;
+  }
+  int status = WriteOutputs(args.Json, args.Csv, CalibrationText(plan, fit), CalibrationJson(plan, fit),
+                            CalibrationCsv(plan, fit));
+  if (!WriteFitted(args, plan, fit)) status = kFailure;
+  return status;
+}
+
+int Sensitivity(const FitArgs& args, uint32_t seed, const std::vector<analysis::FitParameter>& params) {
+  const std::optional<RunInputs> inputs = LoadInputs(args.Scenario);
+  if (!inputs) return kFailure;
+  const analysis::SensitivityPlan plan{params, args.Output, args.Replications, seed, args.Threads};
+  const analysis::SensitivityResult r = analysis::RunSensitivity(*inputs, plan, TerminalProgress());
+  if (!r.Problems.empty()) {
+    PrintError("the sensitivity run was refused:\n" + ProblemsText(r.Problems));
+    return kFailure;
+  }
+  return WriteOutputs(args.Json, args.Csv, SensitivityText(plan, r), SensitivityJson(plan, r),
+                      SensitivityCsv(plan, r));
+}
+
+}  // namespace
+
+bool IsFitCommand(std::string_view firstArgument) {
+  return firstArgument == "calibrate" || firstArgument == "sensitivity";
+}
+
+int RunFitCommand(int argc, const char* const* argv) {
+  FitArgs args;
+  CLI::App app{"Calibration of inputs to the targets, and sensitivity of an output to inputs", "torv-run"};
+  app.require_subcommand(1, 1);
+  CLI::App* calibrate = app.add_subcommand("calibrate", "minimise the mean log SSR over R fixed seeds");
+  AddShared(*calibrate, args);
+  calibrate->add_option("--out", args.Out, "the fitted scenario file to write")->required();
+  calibrate->add_option("--max-evals", args.MaxEvaluations, "evaluations at most (default 60)")
+      ->check(CLI::Range(1, 100000));
+  calibrate->add_option("--tolerance", args.Tolerance, "stop when steps shrink below this share of each range")
+      ->check(CLI::Range(0.0, 1.0));
+  calibrate->add_option("--max-seconds", args.MaxSeconds, "stop after this many seconds (default: no limit)")
+      ->check(CLI::NonNegativeNumber);
+  CLI::App* sensitivity = app.add_subcommand("sensitivity", "an output at each input's low and high value");
+  AddShared(*sensitivity, args);
+  sensitivity->add_option("--output", args.Output, "a statistic as replicate names it, e.g. \"Log SSR\"")
+      ->required();
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& help) {
+    return app.exit(help);
+  } catch (const CLI::ParseError& e) {
+    PrintError(std::string(e.what()) + ".");
+    std::fprintf(stderr, "%s\n", kUsage);
+    return kUsageError;
+  }
+  std::optional<uint32_t> seed;
+  if (args.Seed && !(seed = SeedOf(*args.Seed))) {
+    PrintError("--seed must be a whole number from 0 to 4294967295; it is \"" + *args.Seed + "\".");
+    return kUsageError;
+  }
+  const auto params = ParamsOf(args.Params);
+  if (!params) return kUsageError;
+  std::vector<OutputFile> others;
+  if (calibrate->parsed()) others.push_back({args.Out, "fitted scenario file", {}, "--out"});
+  if (const std::vector<Problem> clashes = OutputClashes(args.Json, args.Csv, {args.Scenario}, others);
+      !clashes.empty()) {
+    PrintError("the command was refused:\n" + ProblemsText(clashes));
+    return kFailure;
+  }
+  const uint32_t base = seed ? *seed : ClockSeed();
+  return calibrate->parsed() ? Calibrate(args, base, *params) : Sensitivity(args, base, *params);
+}
+
+}  // namespace torv::cli

@@ -1,0 +1,131 @@
+// `torv-run calibrate` and `torv-run sensitivity`, run as scripts run them.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/support/scratch_folder.h"
+
+namespace torv {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using testing_support::ReadWholeFile;
+using testing_support::ScratchFolder;
+
+const std::string kRunner = std::string(TORV_BINARY_DIR) + "/torv-run";
+const std::string kExample = std::string(TORV_SOURCE_DIR) + "/tests/cli/golden/example.dat";
+
+struct Outcome {
+  int Status = -1;
+  std::string Out, Err;
+};
+
+class FitCommand : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(std::filesystem::exists(kRunner)) << "build torv-run first: " << kRunner; }
+
+  Outcome Run(const std::string& args) {
+    const std::string command = "cd '" + folder_.Path().string() + "' && '" + kRunner + "' " + args +
+                                " > stdout.txt 2> stderr.txt";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadWholeFile(folder_.File("stdout.txt")),
+            ReadWholeFile(folder_.File("stderr.txt"))};
+  }
+  std::string Path(const std::string& name) const { return folder_.File(name).string(); }
+
+  std::vector<std::string> Keys(const Json& object) {
+    std::vector<std::string> keys;
+    for (const auto& item : object.items()) keys.push_back(item.key());
+    return keys;
+  }
+
+  ScratchFolder folder_;
+};
+
+// The fitted scenario opens, holds the best value and a description of the
+// fit, and replicated on the same seeds gives the reported log SSR.
+TEST_F(FitCommand, CalibrateWritesAFittedScenarioThatReproducesItsLogSSR) {
+  const Outcome r = Run("calibrate " + kExample +
+                        " --param txtCEAddMean=-8:2 --replications 3 --seed 4 --max-evals 8 --out fitted.dat --json -");
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  const Json fit = Json::parse(r.Out);
+  EXPECT_EQ(Keys(fit), (std::vector<std::string>{"base_seed", "seeds", "parameters", "log_ssr_start", "log_ssr_best",
+                                                 "evaluations", "held_out", "stop_reason",
+                                                 "evaluations_with_undefined"}));
+  EXPECT_EQ(fit["seeds"], Json({4, 5, 6}));
+  EXPECT_EQ(Keys(fit["parameters"]["txtCEAddMean"]), (std::vector<std::string>{"start", "best", "lo", "hi"}));
+  EXPECT_EQ(fit["held_out"]["seeds"], Json({7, 8, 9}));
+  EXPECT_LE(fit["log_ssr_best"].get<double>(), fit["log_ssr_start"].get<double>());
+  EXPECT_LE(fit["evaluations"].get<int>(), 8);
+
+  const std::string fitted = ReadWholeFile(Path("fitted.dat"));
+  EXPECT_NE(fitted.find("Calibrated by mean log SSR against the RTE deli meat targets over 3 replications, seeds 4 "
+                        "to 6: txtCEAddMean in [-8, 2]"),
+            std::string::npos);
+  const Outcome again = Run("replicate fitted.dat --replications 3 --seed 4 --json -");
+  ASSERT_EQ(again.Status, 0) << again.Err;
+  const Json replicated = Json::parse(again.Out);
+  double sum = 0;
+  for (const Json& v : replicated["per_replication"]["Log SSR"]) sum += v.is_null() ? 100.0 : v.get<double>();
+  EXPECT_DOUBLE_EQ(sum / 3, fit["log_ssr_best"].get<double>());
+}
+
+TEST_F(FitCommand, SensitivityListsEffectsBySwing) {
+  const Outcome r = Run("sensitivity " + kExample +
+                        " --param txtGrowth=0:0.3 --param txtTCMean=-0.2:0 --output 'Log SSR' --replications 2 "
+                        "--seed 3 --json out.json --csv out.csv");
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  const Json out = Json::parse(ReadWholeFile(Path("out.json")));
+  EXPECT_EQ(Keys(out), (std::vector<std::string>{"base_seed", "output", "base", "effects"}));
+  EXPECT_EQ(out["output"], "Log SSR");
+  ASSERT_EQ(out["effects"].size(), 2u);
+  EXPECT_EQ(Keys(out["effects"][0]), (std::vector<std::string>{"param", "low", "high", "at_low", "at_high"}));
+  auto swing = [](const Json& e) { return std::fabs(e["at_high"].get<double>() - e["at_low"].get<double>()); };
+  EXPECT_GE(swing(out["effects"][0]), swing(out["effects"][1]));
+  const std::string csv = ReadWholeFile(Path("out.csv"));
+  EXPECT_EQ(csv.rfind("param,low,high,at_low,at_high,swing\r\n", 0), 0u) << csv;
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3) << "a heading and one row per parameter";
+}
+
+struct UsageCase {
+  const char* Name;
+  const char* Args;
+  int Status;
+  const char* Message;
+};
+
+class FitCommandUsage : public FitCommand, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(FitCommandUsage, IsRefusedWithAClearMessage) {
+  std::string args = GetParam().Args;
+  for (size_t at; (at = args.find("EXAMPLE")) != std::string::npos;) args.replace(at, 7, kExample);
+  const Outcome r = Run(args);
+  EXPECT_EQ(r.Status, GetParam().Status) << r.Err;
+  EXPECT_NE(r.Err.find(GetParam().Message), std::string::npos) << r.Err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FitCommandUsage,
+    ::testing::Values(
+        UsageCase{"ParamWithoutRange", "calibrate EXAMPLE --param txtTCMean --replications 2 --out f.dat", 2,
+                  "CONTROL=LOW:HIGH"},
+        UsageCase{"ParamNotANumber", "calibrate EXAMPLE --param txtTCMean=a:1 --replications 2 --out f.dat", 2,
+                  "CONTROL=LOW:HIGH"},
+        UsageCase{"NoOut", "calibrate EXAMPLE --param txtTCMean=-1:1 --replications 2", 2, "--out"},
+        UsageCase{"OutIsTheScenario", "calibrate EXAMPLE --param txtTCMean=-1:1 --replications 2 --out EXAMPLE", 1,
+                  "is the scenario file"},
+        UsageCase{"UnknownControl", "calibrate EXAMPLE --param txtNothing=-1:1 --replications 2 --out f.dat", 1,
+                  "not a number field"},
+        UsageCase{"UnknownOutput", "sensitivity EXAMPLE --param txtTCMean=-1:1 --output Q42 --replications 2", 1,
+                  "\"Q42\""}),
+    [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.Name); });
+
+}  // namespace
+}  // namespace torv
