@@ -2,15 +2,15 @@
 // Small builders for the window's standard controls. Every control carries
 // its control name as its Qt object name, so the window, the field binding,
 // the tests and users' scripts find it by that name.
-#include <QCheckBox>
 #include <QAnyStringView>
+#include <QCheckBox>
+#include <QLabel>
 #include <QString>
 #include <initializer_list>
 
 class QFrame;
 class QGridLayout;
 class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -26,6 +26,23 @@ class CheckBox : public QCheckBox {
 
  protected:
   void nextCheckState() override;
+};
+
+// A one-line label whose text, a path, is shortened in the middle to the
+// width it is given; its hint holds the whole text.
+class ElidingLabel : public QLabel {
+ public:
+  explicit ElidingLabel(QAnyStringView name);
+  void SetFullText(const QString& text);
+  QString FullText() const { return full_; }
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void Elide();
+  QString full_;
 };
 
 QLineEdit* TextBox(QAnyStringView name, int width = 64);

@@ -2,6 +2,7 @@
 // --screenshots OUTDIR, is for checking the layout and is not shown to users.
 #include <QApplication>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
 
@@ -13,6 +14,7 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  QApplication::setOrganizationName(u"Torv"_s);
   QApplication::setApplicationName(u"Torv"_s);
 
   const QStringList args = QApplication::arguments();
@@ -21,9 +23,13 @@ int main(int argc, char* argv[]) {
 
   std::unique_ptr<torv::ui::UserDialogs> dialogs;
   torv::ui::WindowOptions options;
+  // Pictures are taken with settings of their own, so the user's remembered
+  // folder and window size neither change them nor are changed.
+  QTemporaryDir screenshotSettings;
   if (screenshots) {
     dialogs = std::make_unique<torv::ui::AnsweringDialogs>();
     options.Seed = 1;
+    options.SettingsFile = screenshotSettings.filePath(u"torv.ini"_s);
   } else {
     dialogs = std::make_unique<torv::ui::SystemDialogs>();
   }

@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -31,6 +32,7 @@
 #include "ui/edit_commands.h"
 #include "ui/field_binding.h"
 #include "ui/graph_chart.h"
+#include "ui/output_folder.h"
 #include "ui/pages.h"
 #include "ui/result_grid.h"
 #include "ui/results_actions.h"
@@ -89,6 +91,8 @@ MainWindow::MainWindow(UserDialogs& dialogs, WindowOptions options, QWidget* par
     : QMainWindow(parent),
       dialogs_(dialogs),
       programFolder_(options.ProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() : options.ProgramFolder),
+      settings_(options.SettingsFile.isEmpty() ? std::make_unique<QSettings>()
+                                               : std::make_unique<QSettings>(options.SettingsFile, QSettings::IniFormat)),
       beforeRun_(std::move(options.BeforeRun)),
       worker_(new RunWorker(this)) {
   setObjectName(u"frmMain"_s);
@@ -104,6 +108,9 @@ MainWindow::MainWindow(UserDialogs& dialogs, WindowOptions options, QWidget* par
   scenario_ = new ScenarioController(*this, *tab_, dialogs_, programFolder_,
                                      [this](CalibrationProduct product) { SelectCalibrationOption(product); }, this);
   stale_ = new StaleResultsMarker(scenario_->Watch(), *tab_, this);
+  outputFolder_ = new OutputFolder(*tab_, dialogs_, *settings_, programFolder_, this);
+  results_->SetFolder(outputFolder_->Folder());
+  connect(outputFolder_, &OutputFolder::folderChanged, results_, &ResultsActions::SetFolder);
 }
 
 MainWindow::~MainWindow() { worker_->Wait(); }
@@ -325,7 +332,8 @@ void MainWindow::cmdRunModel_Click() {
   hooks.AfterLotFile = [this] { QMetaObject::invokeMethod(this, [this] { dialogs_.Beep(); }, Qt::QueuedConnection); };
   hooks.RetailGraph = [this](const std::optional<CurvePoints>& curve) { retailCurve_ = curve; };
   // The lot file may not replace the scenario file the fields came from.
-  const LotFilePlacement placement{std::filesystem::path(QFile::encodeName(programFolder_).toStdString()), std::nullopt,
+  const LotFilePlacement placement{std::filesystem::path(QFile::encodeName(outputFolder_->Folder()).toStdString()),
+                                   std::nullopt,
                                    std::filesystem::path(QFile::encodeName(CurrentScenarioPath()).toStdString())};
 
   connect(worker_, &RunWorker::finished, this, &MainWindow::RunFinished, Qt::SingleShotConnection);
@@ -389,6 +397,7 @@ void MainWindow::RecordRun() {
   facts.RunNumber = ++runsCompleted_;
   if (report_.LotFile) facts.LotFile = QFile::decodeName(report_.LotFile->string().c_str());
   results_->RunRecorded(facts);
+  statusBar()->showMessage(RunStatus(facts, !report_.LotFileError.empty()));
 }
 
 void MainWindow::ShowRunProgress(const QString& stage, double fraction) {

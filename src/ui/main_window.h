@@ -25,6 +25,7 @@ class QLabel;
 class QPrinter;
 class QProgressBar;
 class QRadioButton;
+class QSettings;
 class QTabWidget;
 
 namespace torv::ui {
@@ -33,6 +34,7 @@ class GraphChart;
 class ResultGrid;
 class RunWorker;
 class ScenarioController;
+class OutputFolder;
 class ResultsActions;
 class RunProgressPanel;
 class StaleResultsMarker;
@@ -46,6 +48,9 @@ struct WindowOptions {
   QString ProgramFolder;
   // Called on the worker thread as each run begins; tests hold a run there.
   std::function<void()> BeforeRun;
+  // The settings file (output folder, window geometry, recent files); empty
+  // means the user's own settings.
+  QString SettingsFile;
 };
 
 class MainWindow : public QMainWindow {
@@ -112,6 +117,7 @@ class MainWindow : public QMainWindow {
 
   UserDialogs& dialogs_;
   QString programFolder_;
+  std::unique_ptr<QSettings> settings_;
 
   // Model state, owned for the life of the window.
   std::optional<RandomSource> rng_;
@@ -149,6 +155,7 @@ class MainWindow : public QMainWindow {
   ScenarioController* scenario_ = nullptr;
   StaleResultsMarker* stale_ = nullptr;
   ResultsActions* results_ = nullptr;
+  OutputFolder* outputFolder_ = nullptr;
 };
 
 }  // namespace torv::ui

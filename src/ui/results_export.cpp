@@ -59,6 +59,16 @@ QString ResultsCsv(const RunFacts& facts, const QString& logSSR, const std::vect
   return csv;
 }
 
+QString RunStatus(const RunFacts& facts, bool lotFileFailed) {
+  QString status = u"Run finished in %1 s."_s.arg(facts.Seconds, 0, 'f', 1);
+  if (facts.LotFile.isEmpty()) return status + u" No lot file was written: the output-file name is empty."_s;
+  if (lotFileFailed) return status + u" The lot file could not be written."_s;
+  const QFileInfo lotFile(facts.LotFile);
+  return status + u" Lot file %1 written (%2) in %3."_s.arg(lotFile.fileName(),
+                                                            QLocale().formattedDataSize(lotFile.size(), 1, QLocale::DataSizeSIFormat),
+                                                            QDir::toNativeSeparators(lotFile.absolutePath()));
+}
+
 QString WriteTextFile(const QString& path, const QString& text) {
   QSaveFile file(path);
   const QByteArray bytes = text.toUtf8();

@@ -34,6 +34,10 @@ struct TitledGrid {
 // CR LF, fields are quoted where they hold a comma, quote or line break.
 QString ResultsCsv(const RunFacts& facts, const QString& logSSR, const std::vector<TitledGrid>& grids);
 
+// The status bar's line after a run: its time, and the lot file written with
+// its size and folder, or that none was asked for.
+QString RunStatus(const RunFacts& facts, bool lotFileFailed);
+
 // One CSV field, quoted when it must be.
 QString CsvField(const QString& text);
 

@@ -24,6 +24,14 @@ QGroupBox* SimulationDataFrame() {
   grid->addWidget(TextBox("txtNLots", 90), 0, 1);
   grid->addWidget(Label(u"Output file: "_s), 1, 0);
   grid->addWidget(TextBox("txtOutputFile", 170), 1, 1);
+  QLabel* note = WrappingLabel(u"An empty name writes no lot file."_s, "lblOutputFileNote");
+  note->setEnabled(false);  // drawn as a quiet hint
+  grid->addWidget(note, 2, 1, 1, 2);
+  grid->addWidget(Label(u"Output folder:"_s), 3, 0);
+  auto* folder = new ElidingLabel("lblOutputFolder");
+  folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  grid->addWidget(folder, 3, 1, 1, 2);
+  grid->addWidget(CommandButton("cmdBrowseOutputFolder", u"&Browse\u2026"_s), 4, 1, Qt::AlignLeft);
   grid->setColumnStretch(2, 1);
   return frame;
 }

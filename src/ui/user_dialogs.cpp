@@ -59,6 +59,8 @@ MessageAnswer SystemDialogs::ShowMessage(QWidget* parent, const MessageRequest& 
 }
 
 QString SystemDialogs::AskPath(QWidget* parent, const FileRequest& request) {
+  if (request.Kind == FileDialogKind::Folder)
+    return QFileDialog::getExistingDirectory(parent, request.Title, request.StartIn);
   QFileDialog dialog(parent, request.Title, request.StartIn, NameFilterFromPairs(request.Filter));
   if (request.Kind == FileDialogKind::Save) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -20,7 +20,7 @@ struct MessageRequest {
   MessageAnswer Default = MessageAnswer::Ok;
 };
 
-enum class FileDialogKind { Open, Save };
+enum class FileDialogKind { Open, Save, Folder };
 
 struct FileRequest {
   FileDialogKind Kind = FileDialogKind::Open;

@@ -57,14 +57,17 @@ inline QString ExampleSource() { return QStringLiteral(TORV_SOURCE_DIR "/data/Ba
 
 struct WindowUnderTest {
   QTemporaryDir Folder;
+  QTemporaryDir SettingsFolder;  // the window's remembered settings, apart from the program's folder
   ScriptedDialogs Dialogs;
   std::unique_ptr<MainWindow> Window;
 
   // `beforeRun` is called on the worker thread as each run begins.
   explicit WindowUnderTest(bool withExample = true, uint32_t seed = 1, std::function<void()> beforeRun = {}) {
     if (withExample) QFile::copy(ExampleSource(), Folder.filePath(QStringLiteral("Base_listeria.dat")));
-    Window = std::make_unique<MainWindow>(Dialogs, WindowOptions{seed, Folder.path(), std::move(beforeRun)});
+    Window = std::make_unique<MainWindow>(Dialogs, WindowOptions{seed, Folder.path(), std::move(beforeRun), SettingsFile()});
   }
+
+  QString SettingsFile() const { return SettingsFolder.filePath(QStringLiteral("torv.ini")); }
 
   template <typename T>
   T* Find(const char* name) const {

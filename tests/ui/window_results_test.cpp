@@ -11,10 +11,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSemaphore>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QtTest>
 
 #include "ui/graph_chart.h"
+#include "ui/output_folder.h"
 #include "ui/result_grid.h"
 #include "ui/stale_results.h"
 #include "window_fixture.h"
@@ -85,6 +87,10 @@ class WindowResultsTest : public QObject {
   void gridContextMenuCopiesWithHeadings();
   void chartSavesAndCopiesItsPicture_data();
   void chartSavesAndCopiesItsPicture();
+  void defaultOutputFolder();
+  void outputFolderIsChosenAndRemembered();
+  void statusBarNamesTheLotFile_data();
+  void statusBarNamesTheLotFile();
 };
 
 void WindowResultsTest::staleMarkerOnEveryResultPage() {
@@ -319,6 +325,68 @@ void WindowResultsTest::chartSavesAndCopiesItsPicture() {
   ActionOf(chart, "actChartCopyImage")->trigger();
   QCOMPARE(QApplication::clipboard()->image().size(), chart->size() * chart->devicePixelRatio());
   QCOMPARE(w.Dialogs.Unanswered, 0);
+}
+
+void WindowResultsTest::defaultOutputFolder() {
+  QTemporaryDir program;
+  QCOMPARE(DefaultOutputFolder(program.path()), program.path());
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  QCOMPARE(DefaultOutputFolder(program.filePath(u"not there"_s)), documents);
+  QCOMPARE(DefaultOutputFolder(QString()), documents);
+}
+
+void WindowResultsTest::outputFolderIsChosenAndRemembered() {
+  WindowUnderTest w;
+  auto* shown = w.Find<QLabel>("lblOutputFolder");
+  QVERIFY(shown->toolTip().endsWith(QDir::toNativeSeparators(w.Folder.path())));
+  QCOMPARE(w.Find<QLabel>("lblOutputFileNote")->text(), u"An empty name writes no lot file."_s);
+
+  // Cancelling the folder dialog changes nothing.
+  w.Dialogs.Paths.push_back(QString());
+  w.Find<QPushButton>("cmdBrowseOutputFolder")->click();
+  QCOMPARE(w.Dialogs.FileRequests.back().Kind, FileDialogKind::Folder);
+  QCOMPARE(w.Dialogs.FileRequests.back().StartIn, w.Folder.path());
+  QVERIFY(shown->toolTip().endsWith(QDir::toNativeSeparators(w.Folder.path())));
+
+  QTemporaryDir chosen;
+  w.Dialogs.Paths.push_back(chosen.path());
+  w.Find<QPushButton>("cmdBrowseOutputFolder")->click();
+  QVERIFY(shown->toolTip().endsWith(QDir::toNativeSeparators(chosen.path())));
+  LOAD_EXAMPLE(w);
+  QVERIFY(RunAndWait(w));
+  QVERIFY(QFile::exists(QDir(chosen.path()).filePath(u"Base_listeria_lots.csv"_s)));
+  QVERIFY(!QFile::exists(w.Folder.filePath(u"Base_listeria_lots.csv"_s)));
+
+  // The next session starts with the folder chosen.
+  testing::ScriptedDialogs dialogs;
+  MainWindow again(dialogs, WindowOptions{1, w.Folder.path(), {}, w.SettingsFile()});
+  QVERIFY(again.findChild<QLabel*>(u"lblOutputFolder"_s)->toolTip().endsWith(QDir::toNativeSeparators(chosen.path())));
+}
+
+void WindowResultsTest::statusBarNamesTheLotFile_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("expected");  // a pattern
+  QTest::newRow("a lot file") << u"lots.csv"_s << u"^Run finished in \\d+\\.\\d s\\. Lot file lots\\.csv written \\(\\d+(\\.\\d)? [kMG]?B\\) in .+\\.$"_s;
+  QTest::newRow("no name") << QString() << u"^Run finished in \\d+\\.\\d s\\. No lot file was written: the output-file name is empty\\.$"_s;
+}
+
+void WindowResultsTest::statusBarNamesTheLotFile() {
+  QFETCH(QString, name);
+  QFETCH(QString, expected);
+  WindowUnderTest w;
+  LOAD_EXAMPLE(w);
+  w.Find<QLineEdit>("txtOutputFile")->setText(name);
+  QVERIFY(RunAndWait(w));
+  const QString status = w.Window->statusBar()->currentMessage();
+  QVERIFY2(QRegularExpression(expected).match(status).hasMatch(), qPrintable(status));
+  if (!name.isEmpty()) {
+    QVERIFY(status.contains(QDir::toNativeSeparators(w.Folder.path())));
+    // The size named is the file's.
+    const qint64 size = QFileInfo(w.Folder.filePath(name)).size();
+    QVERIFY(status.contains(QLocale().formattedDataSize(size, 1, QLocale::DataSizeSIFormat)));
+  } else {
+    QCOMPARE(QDir(w.Folder.path()).entryList(QDir::Files), QStringList{u"Base_listeria.dat"_s});
+  }
 }
 
 }  // namespace torv::ui
