@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "model/control_catalogue.h"
 #include "results/grid_captions.h"
 #include "ui/edit_commands.h"
 #include "ui/field_binding.h"
@@ -51,10 +52,6 @@ namespace {
 const QString kOverview =
     u"This model performs a risk assessment for Listeria monocytogenes based on food contact surface testing at the RTE processing line."_s;
 
-// Column widths of the result grids, in twips, column 0 first.
-const std::vector<int> kCalibrationWidths{1000, 1200, 1200, 1200};
-const std::vector<int> kOutputStatsWidths{1500, 1000, 1000, 1000, 1000};
-const std::vector<int> kContingencyWidths{1500, 1500, 1500, 1500};
 
 // The pages that Print shows and prints, numbered from 0: every input page
 // and the graph; not the simulation page nor the output tables.
@@ -224,15 +221,15 @@ void MainWindow::LayOutGrids() {
   WriteGridCaptions(grids_);
   const struct {
     ResultGrid* Grid;
-    const std::vector<int>& Widths;
+    const GridShape& Shape;
     const TextGrid& Captions;
-  } layouts[] = {{flxCalibration_, kCalibrationWidths, grids_.flxCalibration},
-                 {flxOutputStats_, kOutputStatsWidths, grids_.flxOutputStats},
-                 {flxContingency_, kContingencyWidths, grids_.flxContingency},
-                 {flxContingencyLag_, kContingencyWidths, grids_.flxContingencyLag}};
+  } layouts[] = {{flxCalibration_, kCalibrationShape, grids_.flxCalibration},
+                 {flxOutputStats_, kOutputStatsShape, grids_.flxOutputStats},
+                 {flxContingency_, kContingencyShape, grids_.flxContingency},
+                 {flxContingencyLag_, kContingencyShape, grids_.flxContingencyLag}};
   for (const auto& layout : layouts) {
     layout.Grid->Reset();
-    for (size_t c = 0; c < layout.Widths.size(); ++c) layout.Grid->SetColWidthTwips(static_cast<int>(c), layout.Widths[c]);
+    for (int c = 0; c < layout.Shape.Cols; ++c) layout.Grid->SetColWidthTwips(c, layout.Shape.WidthsTwips[c]);
     layout.Grid->ShowTexts(layout.Captions);
     layout.Grid->WidenForCaptions();
   }
@@ -363,8 +360,9 @@ void MainWindow::RunFinished() {
   }
   if (report_.Refused()) {
     QApplication::restoreOverrideCursor();
-    Message(u"The model cannot be run:\n\n"_s + Qs(ProblemsText(report_.Problems)), MessageButtons::Ok,
+    Message(u"The model cannot be run:\n\n"_s + Qs(ShownProblemsText(report_.Problems)), MessageButtons::Ok,
             MessageIcon::Exclamation, MessageAnswer::Ok);
+    FocusField(report_.Problems.front().Control);
     Q_EMIT runFinished();
     return;
   }
@@ -384,6 +382,17 @@ void MainWindow::RunFinished() {
   if (const std::string warnings = report_.Warnings(); !warnings.empty())
     Message(Qs(warnings), MessageButtons::Ok, MessageIcon::Exclamation, MessageAnswer::Ok);
   Q_EMIT runFinished();
+}
+
+// The page that holds the field comes to the front and the field takes the
+// focus, its text selected for typing over.
+void MainWindow::FocusField(const std::string& control) {
+  const ControlSpec* spec = FindControl(control);
+  auto* widget = spec ? tab_->findChild<QWidget*>(Qs(control)) : nullptr;
+  if (!widget) return;
+  tab_->setCurrentIndex(static_cast<int>(spec->Page));
+  widget->setFocus(Qt::OtherFocusReason);
+  if (auto* box = qobject_cast<QLineEdit*>(widget)) box->selectAll();
 }
 
 void MainWindow::RecordRun() {

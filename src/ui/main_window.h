@@ -112,6 +112,7 @@ class MainWindow : public QMainWindow {
   void RunFinished();
   void RecordRun();
   void ShowRunProgress(const QString& stage, double fraction);
+  void FocusField(const std::string& control);
   void SetTakingInput(bool taking);
   MessageAnswer Message(const QString& text, MessageButtons buttons, MessageIcon icon, MessageAnswer defaultAnswer);
 

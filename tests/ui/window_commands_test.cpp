@@ -206,7 +206,9 @@ void WindowCommandsTest::refusedRunLeavesThePreviousResults() {
   QVERIFY(RunAndWait(w));
   QCOMPARE(w.Dialogs.Messages.size(), size_t{2});
   const MessageRequest& refusal = w.Dialogs.Messages.back();
-  QVERIFY2(refusal.Text.contains(u"txtNLots"_s), qPrintable(refusal.Text));
+  // The message names the box by its caption, never by its internal name.
+  QVERIFY2(refusal.Text.contains(u"\"No. Lots to Simulate:\" on the Simulation page"_s), qPrintable(refusal.Text));
+  QVERIFY2(!refusal.Text.contains(u"txtNLots"_s), qPrintable(refusal.Text));
   QCOMPARE(refusal.Buttons, MessageButtons::Ok);
   QVERIFY(ShownResults(w) == before);
   QCOMPARE(w.Dialogs.Beeps, 1);
