@@ -66,12 +66,16 @@ std::vector<Difference> PairedDifferences(const ReplicationSet& a, const Replica
   return out;
 }
 
+Comparison CompareSets(ReplicationSet a, ReplicationSet b) {
+  Comparison c{std::move(a), std::move(b), {}};
+  if (c.A.Complete() && c.B.Complete()) c.Differences = PairedDifferences(c.A, c.B);
+  return c;
+}
+
 Comparison CompareScenarios(const RunInputs& a, const RunInputs& b, const ReplicationPlan& plan,
                             const JobControl& control) {
   std::vector<ReplicationSet> sets = RunReplicationSets({a, b}, plan, control);
-  Comparison c{std::move(sets[0]), std::move(sets[1]), {}};
-  if (c.A.Complete() && c.B.Complete()) c.Differences = PairedDifferences(c.A, c.B);
-  return c;
+  return CompareSets(std::move(sets[0]), std::move(sets[1]));
 }
 
 std::string ComparisonInWords(const std::vector<Difference>& differences) {

@@ -38,6 +38,9 @@ struct Comparison {
   std::vector<Difference> Differences;  // empty unless both sets are complete
 };
 
+// Pairs two sets run over the same seeds.
+Comparison CompareSets(ReplicationSet a, ReplicationSet b);
+
 // Runs both scenarios over the same seeds, then pairs them.
 Comparison CompareScenarios(const RunInputs& a, const RunInputs& b, const ReplicationPlan& plan,
                             const JobControl& control = {});

@@ -12,7 +12,9 @@ namespace {
 ReplicationSet EmptySet(const ReplicationPlan& plan) {
   ReplicationSet set;
   set.BaseSeed = plan.BaseSeed;
-  for (int i = 0; i < plan.Replications; ++i) set.Seeds.push_back(ReplicationSeed(plan.BaseSeed, i));
+  set.Part = plan.Part;
+  for (int j = 0; j < plan.Part.Size(plan.Replications); ++j)
+    set.Seeds.push_back(ReplicationSeed(plan.BaseSeed, plan.Part.Replication(j)));
   return set;
 }
 
@@ -39,12 +41,12 @@ ReplicationSet RunReplications(const RunInputs& inputs, const ReplicationPlan& p
 std::vector<ReplicationSet> RunReplicationSets(const std::vector<RunInputs>& scenarios, const ReplicationPlan& plan,
                                                const JobControl& control) {
   const int nScenarios = static_cast<int>(scenarios.size());
-  const int nReplications = plan.Replications > 0 ? plan.Replications : 0;
   std::vector<ReplicationSet> sets(scenarios.size(), EmptySet(plan));
   if (nScenarios == 0) return sets;
+  const int nReplications = static_cast<int>(sets.front().Seeds.size());
 
-  // Each run's figures and outcome in its own slot: task t is replication
-  // t / nScenarios of scenario t % nScenarios.
+  // Each run's figures and outcome in its own slot: task t is the set's
+  // replication t / nScenarios of scenario t % nScenarios.
   const int tasks = nReplications * nScenarios;
   std::vector<std::vector<std::optional<double>>> figures(tasks);
   std::vector<std::vector<Problem>> refused(tasks);
@@ -56,7 +58,7 @@ std::vector<ReplicationSet> RunReplicationSets(const std::vector<RunInputs>& sce
   const bool finished = ForEachIndex(
       tasks, workers,
       [&](int t, int worker) {
-        const uint32_t seed = ReplicationSeed(plan.BaseSeed, t / nScenarios);
+        const uint32_t seed = sets[t % nScenarios].Seeds[t / nScenarios];
         ReplicationRun run = RunReplication(scenarios[t % nScenarios], seed, workspaces[worker], plan.CurvePoints);
         if (!run.Problems.empty()) {
           refused[t] = std::move(run.Problems);
@@ -89,12 +91,38 @@ std::vector<ReplicationSet> RunReplicationSets(const std::vector<RunInputs>& sce
       const int t = i * nScenarios + k;
       own.push_back(std::move(figures[t]));
       sets[k].RetailCurves.push_back(std::move(curves[t]));
-      if (!warnings[t].empty())
-        sets[k].Warnings.push_back("seed " + std::to_string(sets[k].Seeds[i]) + ": " + warnings[t]);
+      sets[k].RunWarnings.push_back(std::move(warnings[t]));
     }
     sets[k].Values = ByStatistic(own);
   }
   return sets;
+}
+
+std::vector<std::string> WarningLines(const ReplicationSet& set) {
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < set.RunWarnings.size() && i < set.Seeds.size(); ++i)
+    if (!set.RunWarnings[i].empty()) lines.push_back("seed " + std::to_string(set.Seeds[i]) + ": " + set.RunWarnings[i]);
+  return lines;
+}
+
+ReplicationSet JoinShards(const std::vector<ReplicationSet>& parts) {
+  ReplicationSet whole;
+  if (parts.empty()) return whole;
+  whole.BaseSeed = parts.front().BaseSeed;
+  const int count = static_cast<int>(parts.size());
+  int total = 0;
+  for (const ReplicationSet& part : parts) total += static_cast<int>(part.Seeds.size());
+  whole.Values.assign(parts.front().Values.size(), MaybeValues(total));
+  // Replication i is the (i / count)-th of shard i % count.
+  for (int i = 0; i < total; ++i) {
+    const ReplicationSet& part = parts[i % count];
+    const size_t j = static_cast<size_t>(i / count);
+    whole.Seeds.push_back(part.Seeds.at(j));
+    for (size_t s = 0; s < whole.Values.size(); ++s) whole.Values[s][i] = part.Values.at(s).at(j);
+    if (j < part.RetailCurves.size()) whole.RetailCurves.push_back(part.RetailCurves[j]);
+    whole.RunWarnings.push_back(j < part.RunWarnings.size() ? part.RunWarnings[j] : std::string());
+  }
+  return whole;
 }
 
 CurveBand RetailCurveBand(const ReplicationSet& set) {

@@ -13,6 +13,22 @@
 
 namespace torv::analysis {
 
+// The replications i with i mod Count == Index: N machines each running one
+// of the N shards run every replication once, with no word between them,
+// since replication i depends on nothing but its seed.
+struct Shard {
+  int Index = 0;
+  int Count = 1;  // 1: the whole set
+
+  // How many of replications 0..total-1 the shard holds.
+  int Size(int total) const {
+    return Count >= 1 && Index >= 0 && Index < total ? (total - 1 - Index) / Count + 1 : 0;
+  }
+  // Index i of the shard's j-th replication.
+  int Replication(int j) const { return Index + j * Count; }
+  bool operator==(const Shard&) const = default;
+};
+
 struct ReplicationPlan {
   int Replications = 0;
   uint32_t BaseSeed = 0;
@@ -20,18 +36,24 @@ struct ReplicationPlan {
   // Points of the retail curve each replication keeps (0: none), for a band
   // of curves; a few thousand draw smoothly.
   int CurvePoints = 0;
+  // Which of the replications to run; all by default.
+  Shard Part;
 };
 
+// The replications of a plan, by i; a shard's set holds only its own, the
+// j-th being replication Part.Replication(j).
 struct ReplicationSet {
   uint32_t BaseSeed = 0;
+  Shard Part;
   std::vector<uint32_t> Seeds;  // seed of replication i, by i
   // Values[s][i]: statistic s (in the order of StatisticNames) of
   // replication i; empty where that run gave no number.
   std::vector<MaybeValues> Values;
   // RetailCurves[i]: the retail curve of replication i (see RunReplication).
   std::vector<std::vector<double>> RetailCurves;
-  // "seed 17: ..." for each replication whose results are not all finite.
-  std::vector<std::string> Warnings;
+  // RunWarnings[i]: why the results of replication i are not all finite;
+  // empty when they are.
+  std::vector<std::string> RunWarnings;
   // Stopped through JobControl::Cancel: no values are given.
   bool Cancelled = false;
   // A replication the model refused part way (a stage gave up): its seed and
@@ -42,11 +64,21 @@ struct ReplicationSet {
   bool Complete() const { return !Cancelled && Problems.empty(); }
 };
 
+// "seed 17: ..." for each replication whose results are not all finite, in
+// the order of the replications.
+std::vector<std::string> WarningLines(const ReplicationSet& set);
+
+// The whole set from all its shards, parts[k] being the complete shard k of
+// parts.size() of one plan: the set an unsharded run of that plan gives, bit
+// for bit.
+ReplicationSet JoinShards(const std::vector<ReplicationSet>& parts);
+
 // What every replication of these inputs would be refused for, checked once
 // before any starts (the lot file aside: replications write none).
 std::vector<Problem> CheckReplicationInputs(const RunInputs& inputs);
 
-// Runs plan.Replications replications of the inputs. Progress counts
+// Runs the replications of plan.Part out of plan.Replications (all of them
+// unless a shard is asked for) of the inputs. Progress counts
 // replications; on Cancel the set comes back with Cancelled and no values, so
 // a caller's previous results stay as they were.
 ReplicationSet RunReplications(const RunInputs& inputs, const ReplicationPlan& plan, const JobControl& control = {});

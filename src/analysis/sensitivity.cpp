@@ -7,6 +7,7 @@
 #include "analysis/replications.h"
 #include "analysis/statistic_table.h"
 #include "analysis/summary_statistics.h"
+#include "model/number_text.h"
 
 namespace torv::analysis {
 namespace {
@@ -18,12 +19,12 @@ std::optional<size_t> OutputIndex(const std::string& name) {
   return static_cast<size_t>(it - names.begin());
 }
 
-// A scenario to run: the base, or one parameter at one of its ends.
-struct Variant {
-  RunInputs Inputs;
-  std::optional<double>* Mean;
-  std::vector<Problem>* Refused;
-};
+// "the base values", or "txtGrowth at 0.5" for variant 2k + 1 or 2k + 2.
+std::string VariantName(const SensitivityPlan& plan, size_t variant) {
+  if (variant == 0 || variant > 2 * plan.Parameters.size()) return "the base values";
+  const FitParameter& p = plan.Parameters[(variant - 1) / 2];
+  return p.Control + " at " + FormatRoundTrip(variant % 2 == 1 ? p.Low : p.High);
+}
 
 }  // namespace
 
@@ -43,49 +44,75 @@ std::vector<Problem> CheckSensitivityPlan(const RunInputs& inputs, const Sensiti
   return out;
 }
 
-SensitivityResult RunSensitivity(const RunInputs& inputs, const SensitivityPlan& plan, const JobControl& control) {
-  SensitivityResult result;
-  result.Problems = CheckSensitivityPlan(inputs, plan);
-  if (result.Problems.empty()) result.Problems = CheckReplicationInputs(inputs);
-  if (!result.Problems.empty()) return result;
-  const size_t output = *OutputIndex(plan.Output);
+SensitivityRuns RunSensitivityRuns(const RunInputs& inputs, const SensitivityPlan& plan, const JobControl& control) {
+  SensitivityRuns runs;
+  runs.Problems = CheckSensitivityPlan(inputs, plan);
+  if (runs.Problems.empty()) runs.Problems = CheckReplicationInputs(inputs);
+  if (!runs.Problems.empty()) return runs;
 
-  result.Effects.resize(plan.Parameters.size());
-  std::vector<Variant> variants{{inputs, &result.Base, nullptr}};
-  for (size_t k = 0; k < plan.Parameters.size(); ++k) {
-    const FitParameter& p = plan.Parameters[k];
-    Effect& e = result.Effects[k];
-    e.Param = p.Control;
-    e.Low = p.Low;
-    e.High = p.High;
-    variants.push_back({WithValue(inputs, p.Control, p.Low), &e.AtLow, &e.RefusedLow});
-    variants.push_back({WithValue(inputs, p.Control, p.High), &e.AtHigh, &e.RefusedHigh});
+  std::vector<RunInputs> variants{inputs};
+  for (const FitParameter& p : plan.Parameters) {
+    variants.push_back(WithValue(inputs, p.Control, p.Low));
+    variants.push_back(WithValue(inputs, p.Control, p.High));
   }
+  runs.Refused.resize(variants.size());
+  runs.Sets.resize(variants.size());
   // A value the checks refuse is reported with its effect; the rest run.
   std::vector<RunInputs> runnable;
-  std::vector<Variant*> ran;
-  for (Variant& v : variants) {
-    std::vector<Problem> refused = CheckReplicationInputs(v.Inputs);
-    if (refused.empty()) {
-      runnable.push_back(v.Inputs);
-      ran.push_back(&v);
-    } else if (v.Refused) {
-      *v.Refused = std::move(refused);
-    }
+  std::vector<size_t> ran;
+  for (size_t v = 0; v < variants.size(); ++v) {
+    runs.Refused[v] = CheckReplicationInputs(variants[v]);
+    if (!runs.Refused[v].empty()) continue;
+    runnable.push_back(std::move(variants[v]));
+    ran.push_back(v);
   }
-  const ReplicationPlan replications{plan.Replications, plan.BaseSeed, plan.Threads};
-  const std::vector<ReplicationSet> sets = RunReplicationSets(runnable, replications, control);
-  for (int i = 0; i < plan.Replications; ++i) result.Seeds.push_back(ReplicationSeed(plan.BaseSeed, i));
+  const ReplicationPlan replications{plan.Replications, plan.BaseSeed, plan.Threads, 0, plan.Part};
+  std::vector<ReplicationSet> sets = RunReplicationSets(runnable, replications, control);
   for (size_t j = 0; j < sets.size(); ++j) {
-    if (sets[j].Cancelled) result.Cancelled = true;
-    if (!sets[j].Problems.empty() && ran[j]->Refused) *ran[j]->Refused = sets[j].Problems;
-    if (!sets[j].Complete()) continue;
-    *ran[j]->Mean = Summarize(sets[j].Values[output]).Mean;
+    if (sets[j].Cancelled) runs.Cancelled = true;
+    if (!sets[j].Problems.empty() && runs.Problems.empty()) {
+      runs.Problems = sets[j].Problems;
+      runs.RefusedRun = VariantName(plan, ran[j]) + ", seed " + std::to_string(sets[j].RefusedSeed);
+    }
+    runs.Sets[ran[j]] = std::move(sets[j]);
   }
-  if (result.Cancelled) {
-    result.Effects.clear();
-    result.Base.reset();
+  return runs;
+}
+
+SensitivityRuns JoinShards(const std::vector<SensitivityRuns>& parts) {
+  SensitivityRuns whole;
+  if (parts.empty()) return whole;
+  whole.Refused = parts.front().Refused;  // the checks see the same inputs in every shard
+  for (size_t v = 0; v < parts.front().Sets.size(); ++v) {
+    std::vector<ReplicationSet> shards;
+    for (const SensitivityRuns& part : parts) shards.push_back(part.Sets.at(v));
+    whole.Sets.push_back(JoinShards(shards));
+  }
+  return whole;
+}
+
+SensitivityResult SensitivityOf(const SensitivityPlan& plan, const SensitivityRuns& runs) {
+  SensitivityResult result;
+  result.Problems = runs.Problems;
+  result.RefusedRun = runs.RefusedRun;
+  if (!result.Problems.empty()) return result;
+  for (int i = 0; i < plan.Replications; ++i) result.Seeds.push_back(ReplicationSeed(plan.BaseSeed, i));
+  if (runs.Cancelled) {
+    result.Cancelled = true;
     return result;
+  }
+  const std::optional<size_t> output = OutputIndex(plan.Output);
+  auto meanOf = [&](size_t v) -> std::optional<double> {
+    if (!output || v >= runs.Sets.size() || !runs.Refused[v].empty() || *output >= runs.Sets[v].Values.size())
+      return std::nullopt;
+    return Summarize(runs.Sets[v].Values[*output]).Mean;
+  };
+  auto refusedOf = [&](size_t v) { return v < runs.Refused.size() ? runs.Refused[v] : std::vector<Problem>{}; };
+  result.Base = meanOf(0);
+  for (size_t k = 0; k < plan.Parameters.size(); ++k) {
+    const FitParameter& p = plan.Parameters[k];
+    result.Effects.push_back(
+        {p.Control, p.Low, p.High, meanOf(2 * k + 1), meanOf(2 * k + 2), refusedOf(2 * k + 1), refusedOf(2 * k + 2)});
   }
   std::stable_sort(result.Effects.begin(), result.Effects.end(), [](const Effect& a, const Effect& b) {
     const auto sa = a.Swing(), sb = b.Swing();
@@ -93,6 +120,10 @@ SensitivityResult RunSensitivity(const RunInputs& inputs, const SensitivityPlan&
     return sa.has_value() && !sb.has_value();
   });
   return result;
+}
+
+SensitivityResult RunSensitivity(const RunInputs& inputs, const SensitivityPlan& plan, const JobControl& control) {
+  return SensitivityOf(plan, RunSensitivityRuns(inputs, plan, control));
 }
 
 }  // namespace torv::analysis

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/parameter_fit.h"
+#include "analysis/replications.h"
 #include "analysis/thread_pool.h"
 #include "model/run_inputs.h"
 #include "model/run_problem.h"
@@ -22,6 +23,7 @@ struct SensitivityPlan {
   int Replications = 8;
   uint32_t BaseSeed = 0;
   int Threads = 0;
+  Shard Part;  // which replications RunSensitivityRuns runs; all by default
 };
 
 struct Effect {
@@ -34,7 +36,9 @@ struct Effect {
 };
 
 struct SensitivityResult {
-  std::vector<Problem> Problems;  // the plan or the base scenario was refused
+  // The plan or the base scenario was refused, or a run gave up part way.
+  std::vector<Problem> Problems;
+  std::string RefusedRun;         // the run that gave up: "txtGrowth at 0.5, seed 17"
   std::vector<uint32_t> Seeds;
   std::optional<double> Base;     // the output at the base values
   std::vector<Effect> Effects;    // by swing, largest first; unknown swings last
@@ -42,6 +46,31 @@ struct SensitivityResult {
 };
 
 std::vector<Problem> CheckSensitivityPlan(const RunInputs& inputs, const SensitivityPlan& plan);
+
+// The runs behind a result, one set per variant of the inputs: the base
+// values (variant 0), then parameter k at its low (2k + 1) and at its high
+// value (2k + 2), every variant on the same seeds.
+struct SensitivityRuns {
+  std::vector<Problem> Problems;  // as SensitivityResult's
+  std::string RefusedRun;
+  // By variant: why the checks refuse its value, which then has no runs.
+  std::vector<std::vector<Problem>> Refused;
+  std::vector<ReplicationSet> Sets;  // by variant: its replications of plan.Part
+  bool Cancelled = false;
+};
+
+// Runs the replications of plan.Part of every variant the checks accept. A
+// run that gives up part way stops them all and refuses the whole study, as
+// it refuses a replicate run: no mean of that variant could be given.
+SensitivityRuns RunSensitivityRuns(const RunInputs& inputs, const SensitivityPlan& plan,
+                                   const JobControl& control = {});
+
+// The runs of the whole plan from all its shards, parts[k] being the complete
+// shard k of parts.size(): what an unsharded RunSensitivityRuns gives.
+SensitivityRuns JoinShards(const std::vector<SensitivityRuns>& parts);
+
+// The output's mean over each variant's replications, effects by swing.
+SensitivityResult SensitivityOf(const SensitivityPlan& plan, const SensitivityRuns& runs);
 
 SensitivityResult RunSensitivity(const RunInputs& inputs, const SensitivityPlan& plan,
                                  const JobControl& control = {});

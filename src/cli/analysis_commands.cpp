@@ -40,7 +40,7 @@ struct AnalysisArgs {
 
 // Problems a run met part way, and results that are not finite, go to stderr.
 bool ReportRunTrouble(const analysis::ReplicationSet& set, const std::string& scenario) {
-  for (const std::string& warning : set.Warnings) PrintError(scenario + ", " + warning);
+  for (const std::string& warning : analysis::WarningLines(set)) PrintError(scenario + ", " + warning);
   if (set.Problems.empty()) return true;
   PrintError(scenario + " with seed " + std::to_string(set.RefusedSeed) + " was refused:\n" +
              ProblemsText(set.Problems));
