@@ -1,17 +1,52 @@
 #include "model/run_arrays.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace torv {
+namespace {
+
+// A run of a million lots touches some 400 MB of arrays. Page by page, the
+// first touch costs more than the run's arithmetic (on a virtual machine
+// above all); in 2 MB pages it costs a small part of that.
+void AdviseHugePages([[maybe_unused]] void* data, [[maybe_unused]] size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr uintptr_t kHuge = uintptr_t{2} << 20;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kHuge - 1);
+  if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
+
+// n zeros, in the block the vector already has when it is large enough, so
+// that a second run reuses the first one's memory; a larger block replaces
+// the old one only after the old one is freed.
+template <class T>
+void ResizeZeroed(std::vector<T>& v, size_t n) {
+  if (v.capacity() >= n) {
+    v.assign(n, T{});
+    return;
+  }
+  std::vector<T>().swap(v);
+  v.reserve(n);
+  AdviseHugePages(v.data(), n * sizeof(T));
+  v.resize(n);
+}
+
+}  // namespace
 
 void PlantLots::Resize(int32_t nLots) {
   const size_t n = static_cast<size_t>(nLots) + 1;
   for (auto* v : {&FCSSampled, &EnhancedCleaning, &FCSResult, &LotResult, &SampledByRule, &SampledByFCS})
-    *v = std::vector<Flag>(n, 0);
-  Day = std::vector<int32_t>(n, 0);
+    ResizeZeroed(*v, n);
+  ResizeZeroed(Day, n);
   for (auto* v : {&FCSSwabArea, &GIPEffic, &CEAdded, &FCSArea, &FCSSanitationEffic, &FCSLsspAtEndLot, &LM, &LMPP,
                   &LMRetail, &Lspp, &LotMass, &LotMassSampled, &Ratio, &TC, &PPReduct})
-    *v = std::vector<double>(n, 0.0);
+    ResizeZeroed(*v, n);
 }
 
 void SizeRunArrays(int32_t nLots, RunArrays& a) {
@@ -20,9 +55,9 @@ void SizeRunArrays(int32_t nLots, RunArrays& a) {
   a.Lots[0] = PlantLots{};
   for (int s = Large; s <= VerySmall; ++s) a.Lots[s].Resize(n);
   a.ContaminationDay[0].clear();
-  for (int s = Large; s <= VerySmall; ++s) a.ContaminationDay[s] = std::vector<Flag>(kLastCalendarDay + 1, 0);
-  a.RetailLM = std::vector<double>(static_cast<size_t>(n) + 1, 0.0);
-  a.RetailSelection = std::vector<std::pair<int32_t, int32_t>>(static_cast<size_t>(n) + 1, {0, 0});
+  for (int s = Large; s <= VerySmall; ++s) ResizeZeroed(a.ContaminationDay[s], kLastCalendarDay + 1);
+  ResizeZeroed(a.RetailLM, static_cast<size_t>(n) + 1);
+  ResizeZeroed(a.RetailSelection, static_cast<size_t>(n) + 1);
   a.NLotsSelected = {};
   a.NLotsToRetail = {};
   a.NRetailLots = 0;

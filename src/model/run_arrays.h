@@ -1,6 +1,6 @@
 #pragma once
 // The per-lot arrays of one run, struct of arrays: one contiguous vector per
-// column and plant size, lots 0..NLots. Created zero-filled once per run.
+// column and plant size, lots 0..NLots. Zero-filled at the start of every run.
 #include <array>
 #include <cstdint>
 #include <utility>
@@ -38,8 +38,9 @@ struct RunArrays {
   int32_t NRetailLots = 0;
 };
 
-// Discards and recreates every run array, zero-filled, for nLots lots (a
-// negative count gives arrays holding lot 0 only).
+// Sizes every run array for nLots lots and fills it with zeros (a negative
+// count gives arrays holding lot 0 only). An array keeps its memory when it is
+// large enough already, so repeated runs do not allocate again.
 void SizeRunArrays(int32_t nLots, RunArrays& arrays);
 
 }  // namespace torv

@@ -37,17 +37,15 @@ std::vector<Problem> RunSimulation(const RunInputs& inputs, RandomSource& rng, M
 std::vector<Problem> RunCheckedSimulation(const RunInputs& inputs, RandomSource& rng, ModelState& model,
                                           const ProgressFn& progress) {
   Report(progress, stage::kPreparing, 0.0);
-  // The run builds a fresh state and replaces the old one only when every
-  // stage has finished, so a run stopped part way leaves the last results.
-  ModelState next;
-  SizeRunArrays(inputs.Params.NLots, next.Arrays);
-  next.Params = inputs.Params;
+  // The run writes over the last one's arrays rather than building a second
+  // state beside them: a run of a million lots per size holds 400 MB.
+  SizeRunArrays(inputs.Params.NLots, model.Arrays);
+  model.Params = inputs.Params;
   try {
-    RunStages(inputs, rng, next, progress);
+    RunStages(inputs, rng, model, progress);
   } catch (const RunRefused& refused) {
     return refused.Problems();
   }
-  model = std::move(next);
   return {};
 }
 

@@ -38,8 +38,10 @@ inline constexpr std::string_view kPostProcess = "Post-processing and growth to 
 // inputs say), simulate the lots and carry them to retail.
 // Inputs that would hang, crash or index outside an array are refused before
 // anything changes: the problems are returned and `model` is left as it was.
-// A stage that gives up part way (a bound hit) also leaves `model` untouched;
-// the random stream has moved on either way only when the run started.
+// The run writes into the arrays `model` already has, so a stage that gives
+// up part way (a bound hit) returns its problems with `model` holding part of
+// a run: callers keep what they show from the last run (grids, curves) apart
+// from it. The random stream has moved on only when the run started.
 std::vector<Problem> RunSimulation(const RunInputs& inputs, RandomSource& rng, ModelState& model,
                                    const ProgressFn& progress = {});
 

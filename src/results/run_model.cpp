@@ -1,5 +1,7 @@
 #include "results/run_model.h"
 
+#include <future>
+
 #include "model/control_catalogue.h"
 #include "results/calibration.h"
 #include "results/finite_results.h"
@@ -28,6 +30,22 @@ std::string WriteLotFile(const ModelState& model, const std::optional<std::files
       hooks.Progress(stage::kLotFile, kLotFileShare + done * (kLotFileEnd - kLotFileShare));
     };
   return WriteLotOutputFile(model.Arrays, *path, recordsDone);
+}
+
+// What the displays show after a run, made from the arrays alone.
+struct Displays {
+  ResultGrids Grids;
+  std::optional<CurvePoints> RetailCurve;
+  std::string NonFinite;
+};
+
+Displays MakeDisplays(const ModelState& model, const ResultGrids& grids, const RunHooks& hooks) {
+  Displays d{grids, std::nullopt, {}};
+  ShowCalibration(model.Arrays, d.Grids);
+  if (hooks.RetailGraph) d.RetailCurve = GraphCurve(model, GraphChoice::LMRetail);
+  FillOutputTables(model.Params, model.Arrays, d.Grids);
+  d.NonFinite = NonFiniteResults(model, d.Grids);
+  return d;
 }
 
 // The lot file as the outputs check names it: by the option that gave it,
@@ -79,15 +97,26 @@ RunReport RunModel(const RunInputs& inputs, const LotFilePlacement& placement, R
   SelectRetailLots(model.Params, rng, model.Arrays);
   Report(hooks, stage::kLotFile, kLotFileShare);
   report.LotFile = LotFilePath(model.Params.OutputFile, placement);
-  report.LotFileError = WriteLotFile(model, report.LotFile, hooks);
+  // The displays only read the arrays, as the lot file does, so they are
+  // made meanwhile on a thread of their own, into a copy of the grids; the
+  // grids take them in the order the run reaches them.
+  Displays displays;
+  if (report.LotFile) {
+    auto made = std::async(std::launch::async, [&] { return MakeDisplays(model, grids, hooks); });
+    report.LotFileError = WriteLotFile(model, report.LotFile, hooks);
+    displays = made.get();
+  } else {
+    displays = MakeDisplays(model, grids, hooks);
+  }
   if (hooks.AfterLotFile) hooks.AfterLotFile();
   Report(hooks, stage::kCalibration, kCalibrationShare);
-  ShowCalibration(model.Arrays, grids);
+  grids.flxCalibration = displays.Grids.flxCalibration;
+  grids.lblLogSSR = displays.Grids.lblLogSSR;
   Report(hooks, stage::kGraph, kGraphShare);
-  if (hooks.RetailGraph) hooks.RetailGraph(GraphCurve(model, GraphChoice::LMRetail));
+  if (hooks.RetailGraph) hooks.RetailGraph(displays.RetailCurve);
   Report(hooks, stage::kOutputTables, kTablesShare);
-  FillOutputTables(model.Params, model.Arrays, grids);
-  report.NonFiniteResults = NonFiniteResults(model, grids);
+  grids = std::move(displays.Grids);
+  report.NonFiniteResults = std::move(displays.NonFinite);
   Report(hooks, stage::kDone, 1.0);
   return report;
 }

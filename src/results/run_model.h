@@ -65,9 +65,11 @@ struct RunReport {
 // output-file name, that name. One problem per field, in page order.
 std::vector<Problem> CheckModelInputs(const RunInputs& inputs, const LotFilePlacement& placement);
 
-// One whole run. Refused inputs are returned before anything changes; so are
-// the problems of a simulation stage that gives up part way. Otherwise the
-// model state and every body cell of the grids are replaced. The "FDA" column
+// One whole run. Refused inputs are returned before anything changes. The
+// problems of a simulation stage that gives up part way are returned with the
+// grids as they were but the model's arrays part rewritten (the run writes
+// into them rather than beside them). Otherwise the model state and every
+// body cell of the grids are replaced. The "FDA" column
 // is left as it is: the log SSR compares with the targets on screen.
 RunReport RunModel(const RunInputs& inputs, const LotFilePlacement& placement, RandomSource& rng, ModelState& model,
                    ResultGrids& grids, const RunHooks& hooks = {});

@@ -285,9 +285,22 @@ TEST_F(RefusedRunTest, RatioThatCannotReachItsRangeIsRefusedNamingTheMean) {
   ExpectRefusedNaming(Scenario({{"txtRatioMean", "5"}, {"txtRatioStdDev", "0.1"}}), "txtRatioMean");
 }
 
+// A run given up part way has written into the arrays it shares with the
+// last run (a second state would double the memory): it names the field, and
+// the next run over those arrays gives exactly what it gives on fresh ones.
 TEST_F(RefusedRunTest, CalendarThatKeepsRoundingToZeroIsGivenUp) {
   // A spread above 0 passes the check, but every gap still rounds to 0 days.
-  ExpectRefusedNaming(Scenario({{"txtCEMean", "-1"}, {"txtCEStdDev", "0.01"}}), "txtCEMean");
+  const std::vector<Problem> problems =
+      RunSimulation(testing_support::InputsOf(Scenario({{"txtCEMean", "-1"}, {"txtCEStdDev", "0.01"}})), rng_, model_);
+  ASSERT_FALSE(problems.empty());
+  EXPECT_NE(ProblemFor(problems, "txtCEMean"), nullptr) << ProblemsText(problems);
+
+  RandomSource twin = rng_;
+  ModelState fresh;
+  const RunInputs next = testing_support::InputsOf(Scenario({}, 200));
+  ASSERT_TRUE(RunSimulation(next, rng_, model_).empty());
+  ASSERT_TRUE(RunSimulation(next, twin, fresh).empty());
+  model_tests::ExpectSameRun(model_, fresh);
 }
 
 }  // namespace

@@ -1,0 +1,64 @@
+// What each stage of a whole run costs: the example scenario at a million
+// lots per plant size, its lot file written to the temporary folder, the time
+// between one progress report and the next counted against the stage the
+// first one named. The shares of the window's progress bar come from these
+// figures (src/results/run_model.cpp).
+// Run: build/bench/torv_bench --benchmark_filter=RunStages
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "results/grid_captions.h"
+#include "results/run_model.h"
+#include "scenario/scenario_io.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void BM_RunStages(benchmark::State& state) {
+  torv::Fields fields;
+  if (!torv::LoadScenario(std::string(TORV_SOURCE_DIR) + "/data/Base_listeria.dat", fields).Ok()) {
+    state.SkipWithError("cannot read data/Base_listeria.dat");
+    return;
+  }
+  fields.SetText("txtNLots", std::to_string(state.range(0)));
+  const bool withFile = state.range(1) != 0;
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "torv-bench-stages.csv";
+  torv::LotFilePlacement placement;
+  if (withFile) placement.Override = file;
+  else fields.SetText("txtOutputFile", "");
+
+  std::map<std::string, double> seconds;
+  torv::ModelState model;
+  torv::RandomSource rng(1u);
+  for (auto _ : state) {
+    std::string stage;
+    Clock::time_point since = Clock::now();
+    torv::RunHooks hooks;
+    hooks.Progress = [&](std::string_view name, double) {
+      const Clock::time_point now = Clock::now();
+      if (!stage.empty()) seconds[stage] += std::chrono::duration<double>(now - since).count();
+      stage = std::string(name);
+      since = now;
+    };
+    torv::ResultGrids grids = torv::StartUpGrids();
+    const torv::RunReport report = torv::RunModel(fields, placement, rng, model, grids, hooks);
+    if (report.Refused() || !report.LotFileError.empty()) state.SkipWithError("the run failed");
+  }
+  for (const auto& [stage, s] : seconds)
+    state.counters[stage] = benchmark::Counter(s / static_cast<double>(state.iterations()));
+  std::filesystem::remove(file);
+}
+BENCHMARK(BM_RunStages)
+    ->Args({1000000, 1})
+    ->Args({1000000, 0})
+    ->ArgNames({"lots", "file"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+
+}  // namespace
