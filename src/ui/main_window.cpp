@@ -24,7 +24,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <chrono>
 #include <filesystem>
 #include <vector>
 
@@ -38,7 +37,6 @@
 #include "ui/result_grid.h"
 #include "ui/results_actions.h"
 #include "ui/run_progress_panel.h"
-#include "ui/run_worker.h"
 #include "ui/scenario_controller.h"
 #include "ui/stale_results.h"
 #include "ui/ui_text.h"
@@ -71,13 +69,6 @@ QFont WindowFont() {
   return font;
 }
 
-// Seeded from the clock as the engine's default source is, but the seed is
-// kept so that an export of the results can name it.
-uint32_t ClockSeed() {
-  const auto ticks = std::chrono::system_clock::now().time_since_epoch().count();
-  return static_cast<uint32_t>(ticks ^ (ticks >> 32));
-}
-
 bool IsEditShortcut(const QKeyEvent& key) {
   return key.matches(QKeySequence::Cut) || key.matches(QKeySequence::Copy) || key.matches(QKeySequence::Paste);
 }
@@ -90,8 +81,7 @@ MainWindow::MainWindow(UserDialogs& dialogs, WindowOptions options, QWidget* par
       programFolder_(options.ProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() : options.ProgramFolder),
       settings_(options.SettingsFile.isEmpty() ? std::make_unique<QSettings>()
                                                : std::make_unique<QSettings>(options.SettingsFile, QSettings::IniFormat)),
-      beforeRun_(std::move(options.BeforeRun)),
-      worker_(new RunWorker(this)) {
+      runs_(new RunController(options.Seed, std::move(options.BeforeRun), this)) {
   setObjectName(u"frmMain"_s);
   setWindowTitle(AppTitle());
   setFont(WindowFont());
@@ -101,7 +91,7 @@ MainWindow::MainWindow(UserDialogs& dialogs, WindowOptions options, QWidget* par
   ConnectControls();
   statusBar()->setObjectName(u"staStatus"_s);
   resize(760, 500 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
-  FormLoad(options.Seed);
+  FormLoad();
   scenario_ = new ScenarioController(*this, *tab_, dialogs_, programFolder_,
                                      [this](CalibrationProduct product) { SelectCalibrationOption(product); }, this);
   stale_ = new StaleResultsMarker(scenario_->Watch(), *tab_, this);
@@ -110,7 +100,7 @@ MainWindow::MainWindow(UserDialogs& dialogs, WindowOptions options, QWidget* par
   connect(outputFolder_, &OutputFolder::folderChanged, results_, &ResultsActions::SetFolder);
 }
 
-MainWindow::~MainWindow() { worker_->Wait(); }
+MainWindow::~MainWindow() = default;
 
 // ---- Building the window --------------------------------------------------
 
@@ -180,7 +170,7 @@ void MainWindow::BuildMenus() {
 void MainWindow::BuildProgressPanel() {
   progress_ = new RunProgressPanel(this);
   connect(progress_, &RunProgressPanel::cancelRequested, this, [this] {
-    if (cancel_) cancel_->store(true);
+    runs_->Cancel();
   });
 }
 
@@ -207,11 +197,10 @@ void MainWindow::ConnectControls() {
 
 // ---- Start-up ---------------------------------------------------------------
 
-void MainWindow::FormLoad(std::optional<uint32_t> seed) {
-  // The random source is seeded and makes its discarded start-up draw.
-  seed_ = seed ? *seed : ClockSeed();
-  rng_.emplace(seed_);
-  SizeRunArrays(ReadNLots(CurrentFields()), model_.Arrays);
+void MainWindow::FormLoad() {
+  connect(runs_, &RunController::progress, this, &MainWindow::ShowRunProgress);
+  connect(runs_, &RunController::lotFileDone, this, [this] { dialogs_.Beep(); });
+  connect(runs_, &RunController::finished, this, &MainWindow::RunFinished);
   tab_->setCurrentIndex(0);
   LayOutGrids();
   SelectCalibrationOption(CalibrationProduct::DeliMeats);
@@ -279,7 +268,9 @@ void MainWindow::DrawGraph() {
     choice = GraphChoice::LMRetail;
   else if (optGraphLsppFCS_->isChecked())
     choice = GraphChoice::LsppFCS;
-  ShowCurve(GraphCurve(model_, choice), choice);
+  // Before the first run the chart shows the empty curve with its titles.
+  const std::optional<ShownRun>& shown = runs_->Shown();
+  ShowCurve(shown ? shown->Curve(choice) : GraphCurve(ModelState{}, choice), choice);
 }
 
 // A curve of too many values is not drawn. Rather than leave the last curve
@@ -295,92 +286,72 @@ void MainWindow::ShowCurve(const std::optional<CurvePoints>& curve, GraphChoice 
 
 void MainWindow::cmdRunModel_Click() {
   if (running_) return;
-  const Fields fields = CurrentFields();
-  runFields_ = fields;
+  const std::optional<std::optional<uint32_t>> seed = SeedAsked();
+  if (!seed) {
+    Q_EMIT runFinished();
+    return;
+  }
   PullGridTexts();
-  running_ = true;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  SetTakingInput(false);
-  ShowRunProgress(Qs(stage::kPreparing), 0.0);
-  report_ = {};
-  retailCurve_.reset();
-  cancelled_ = false;
-  runTimer_.start();
-  auto cancel = std::make_shared<std::atomic<bool>>(false);
-  cancel_ = cancel;
-
-  // The hooks run on the worker thread: what the window must do itself is
-  // posted to its own thread, in the order the run reaches it.
-  struct Posted {
-    std::string Stage;
-    int Permille = -1;
-  };
-  auto posted = std::make_shared<Posted>();
-  RunHooks hooks;
-  hooks.Progress = [this, posted, cancel](std::string_view stageName, double fraction) {
-    if (cancel->load()) throw RunCancelled{};
-    const int permille = static_cast<int>(fraction * 1000);
-    if (stageName == posted->Stage && permille < posted->Permille + 5) return;
-    posted->Stage = std::string(stageName);
-    posted->Permille = permille;
-    QMetaObject::invokeMethod(
-        this, [this, text = Qs(stageName), fraction] { ShowRunProgress(text, fraction); }, Qt::QueuedConnection);
-  };
-  hooks.AfterLotFile = [this] { QMetaObject::invokeMethod(this, [this] { dialogs_.Beep(); }, Qt::QueuedConnection); };
-  hooks.RetailGraph = [this](const std::optional<CurvePoints>& curve) { retailCurve_ = curve; };
+  runFields_ = CurrentFields();
   // The lot file may not replace the scenario file the fields came from.
   const LotFilePlacement placement{std::filesystem::path(QFile::encodeName(outputFolder_->Folder()).toStdString()),
                                    std::nullopt,
                                    std::filesystem::path(QFile::encodeName(CurrentScenarioPath()).toStdString())};
-
-  connect(worker_, &RunWorker::finished, this, &MainWindow::RunFinished, Qt::SingleShotConnection);
-  worker_->Start([this, fields, placement, hooks] {
-    if (beforeRun_) beforeRun_();
-    nextModel_ = {};
-    nextGrids_ = grids_;
-    try {
-      report_ = RunModel(fields, placement, *rng_, nextModel_, nextGrids_, hooks);
-    } catch (const RunCancelled&) {
-      cancelled_ = true;
-    }
-  });
+  running_ = true;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  SetTakingInput(false);
+  ShowRunProgress(Qs(stage::kPreparing), 0.0);
+  runs_->Start(RunRequest{runFields_, grids_, placement, *seed});
 }
 
-void MainWindow::RunFinished() {
+// The seed box: empty takes the window's next seed, a whole number is the
+// seed. None when its text is neither, which is said.
+std::optional<std::optional<uint32_t>> MainWindow::SeedAsked() {
+  auto* box = tab_->findChild<QLineEdit*>(u"edtSeed"_s);
+  const QString text = box ? box->text().trimmed() : QString();
+  if (text.isEmpty()) return std::optional<uint32_t>{};
+  bool ok = false;
+  const qulonglong value = text.toULongLong(&ok);
+  if (ok && value <= 4294967295ULL) return std::optional<uint32_t>{static_cast<uint32_t>(value)};
+  Message(u"The model cannot be run:\n\n\"Seed:\" on the Simulation page: must be empty (a new seed for each run) "
+          "or a whole number from 0 to 4294967295; it is \""_s +
+              text.left(40) + u"\"."_s,
+          MessageButtons::Ok, MessageIcon::Exclamation, MessageAnswer::Ok);
+  tab_->setCurrentWidget(tab_->findChild<QWidget*>(u"elaSimulation"_s));
+  box->setFocus(Qt::OtherFocusReason);
+  box->selectAll();
+  return std::nullopt;
+}
+
+void MainWindow::RunFinished(RunEnd end) {
   running_ = false;
   progress_->Finish();
   SetTakingInput(true);
-  cancel_.reset();
-  if (cancelled_) {
-    nextModel_ = {};
-    QApplication::restoreOverrideCursor();
-    statusBar()->showMessage(u"Run cancelled; the results on show are those of the previous run."_s);
-    Q_EMIT runFinished();
-    return;
-  }
-  if (report_.Refused()) {
-    QApplication::restoreOverrideCursor();
-    Message(u"The model cannot be run:\n\n"_s + Qs(ShownProblemsText(report_.Problems)), MessageButtons::Ok,
-            MessageIcon::Exclamation, MessageAnswer::Ok);
-    FocusField(report_.Problems.front().Control);
-    Q_EMIT runFinished();
-    return;
-  }
-  model_ = std::move(nextModel_);
-  nextModel_ = {};
-  grids_ = nextGrids_;
-  stale_->RunSucceeded(runFields_);
-  RecordRun();
-  ShowCalibrationGrid();
-  // The retail graph, as selecting its option draws it.
-  SetOptionSelected(*optGraphLMRetail_, true);
-  ShowCurve(retailCurve_, GraphChoice::LMRetail);
-  flxOutputStats_->ShowTexts(grids_.flxOutputStats);
-  flxContingency_->ShowTexts(grids_.flxContingency);
-  flxContingencyLag_->ShowTexts(grids_.flxContingencyLag);
   QApplication::restoreOverrideCursor();
-  if (const std::string warnings = report_.Warnings(); !warnings.empty())
-    Message(Qs(warnings), MessageButtons::Ok, MessageIcon::Exclamation, MessageAnswer::Ok);
+  if (end == RunEnd::Cancelled) {
+    statusBar()->showMessage(u"Run cancelled; the results on show are those of the previous run."_s);
+  } else if (end == RunEnd::Refused) {
+    const std::vector<Problem>& problems = runs_->LastReport().Problems;
+    if (!problems.empty()) {
+      Message(u"The model cannot be run:\n\n"_s + Qs(ShownProblemsText(problems)), MessageButtons::Ok,
+              MessageIcon::Exclamation, MessageAnswer::Ok);
+      FocusField(problems.front().Control);
+    }
+  } else {
+    const ShownRun& run = *runs_->Shown();
+    grids_ = run.Grids;
+    stale_->RunSucceeded(runFields_);
+    RecordRun();
+    ShowCalibrationGrid();
+    // The retail graph, as selecting its option draws it.
+    SetOptionSelected(*optGraphLMRetail_, true);
+    ShowCurve(run.RetailCurve, GraphChoice::LMRetail);
+    flxOutputStats_->ShowTexts(grids_.flxOutputStats);
+    flxContingency_->ShowTexts(grids_.flxContingency);
+    flxContingencyLag_->ShowTexts(grids_.flxContingencyLag);
+    if (const std::string warnings = run.Report.Warnings(); !warnings.empty())
+      Message(Qs(warnings), MessageButtons::Ok, MessageIcon::Exclamation, MessageAnswer::Ok);
+  }
   Q_EMIT runFinished();
 }
 
@@ -400,17 +371,22 @@ void MainWindow::RecordRun() {
   facts.ScenarioName = Qs(runFields_.TextOf("txtRunName"));
   facts.ScenarioFile = CurrentScenarioPath();
   facts.Finished = QDateTime::currentDateTime();
-  facts.Seconds = static_cast<double>(runTimer_.elapsed()) / 1000.0;
-  facts.Lots = model_.Params.NLots;
-  facts.Seed = seed_;
-  facts.RunNumber = ++runsCompleted_;
-  if (report_.LotFile) facts.LotFile = QFile::decodeName(report_.LotFile->string().c_str());
+  const ShownRun& run = *runs_->Shown();
+  facts.Seconds = run.Seconds;
+  facts.Lots = run.Lots;
+  facts.Seed = run.Seed;
+  facts.RunNumber = run.RunNumber;
+  if (run.Report.LotFile) facts.LotFile = QFile::decodeName(run.Report.LotFile->string().c_str());
   results_->RunRecorded(facts);
-  statusBar()->showMessage(RunStatus(facts, !report_.LotFileError.empty()));
+  if (auto* lastSeed = tab_->findChild<QLabel*>(u"lblLastSeed"_s)) lastSeed->setText(QString::number(run.Seed));
+  statusBar()->showMessage(RunStatus(facts, !run.Report.LotFileError.empty()));
 }
 
 void MainWindow::ShowRunProgress(const QString& stage, double fraction) {
-  if (running_) progress_->ShowProgress(stage, fraction, tab_->geometry());
+  if (!running_) return;
+  const int seconds = static_cast<int>(runs_->ElapsedSeconds());
+  progress_->ShowProgress(u"%1\n%2:%3 elapsed"_s.arg(stage).arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0')),
+                          fraction, tab_->geometry());
 }
 
 void MainWindow::SetTakingInput(bool taking) {

@@ -1,9 +1,7 @@
 #pragma once
 // frmMain, the program's one window: eight tabbed pages of inputs, results
-// and the chart, the menu bar, and the model state it owns for the life of
-// the program (random source, ParameterSet and run arrays, result grids,
-// current scenario file).
-#include <QElapsedTimer>
+// and the chart, and the menu bar. The runs belong to a RunController, the
+// scenario file to a ScenarioController; the window lays out and connects.
 #include <QMainWindow>
 #include <QString>
 #include <atomic>
@@ -19,6 +17,7 @@
 #include "results/graph_curve.h"
 #include "results/result_grids.h"
 #include "results/run_model.h"
+#include "ui/run_controller.h"
 #include "ui/user_dialogs.h"
 
 class QLabel;
@@ -32,7 +31,6 @@ namespace torv::ui {
 
 class GraphChart;
 class ResultGrid;
-class RunWorker;
 class ScenarioController;
 class OutputFolder;
 class ResultsActions;
@@ -79,6 +77,7 @@ class MainWindow : public QMainWindow {
   void PrintPages(QPrinter& printer);
 
   bool RunInProgress() const;
+  const RunController& Runs() const { return *runs_; }
   QString CurrentScenarioPath() const;
   QString ProgramFolder() const { return programFolder_; }
 
@@ -97,7 +96,7 @@ class MainWindow : public QMainWindow {
   void BuildMenus();
   void BuildProgressPanel();
   void ConnectControls();
-  void FormLoad(std::optional<uint32_t> seed);
+  void FormLoad();
   void LayOutGrids();
 
   Fields CurrentFields() const;
@@ -109,7 +108,8 @@ class MainWindow : public QMainWindow {
   void DrawGraph();
   void ShowCurve(const std::optional<CurvePoints>& curve, GraphChoice choice);
 
-  void RunFinished();
+  void RunFinished(RunEnd end);
+  std::optional<std::optional<uint32_t>> SeedAsked();
   void RecordRun();
   void ShowRunProgress(const QString& stage, double fraction);
   void FocusField(const std::string& control);
@@ -120,24 +120,9 @@ class MainWindow : public QMainWindow {
   QString programFolder_;
   std::unique_ptr<QSettings> settings_;
 
-  // Model state, owned for the life of the window.
-  std::optional<RandomSource> rng_;
-  uint32_t seed_ = 0;
-  ModelState model_;
-  ResultGrids grids_;
-
-  // What the run on the worker thread hands back. It works on copies, so a
-  // cancelled run leaves the model state and the grids as they were.
-  RunReport report_;
-  ModelState nextModel_;
-  ResultGrids nextGrids_;
-  std::shared_ptr<std::atomic<bool>> cancel_;
-  bool cancelled_ = false;
-  std::function<void()> beforeRun_;
-  QElapsedTimer runTimer_;
-  int runsCompleted_ = 0;
+  ResultGrids grids_;  // the engine's copy of the grids' texts
+  RunController* runs_ = nullptr;
   Fields runFields_;  // what the run under way read
-  std::optional<CurvePoints> retailCurve_;
   bool running_ = false;
 
   QTabWidget* tab_ = nullptr;

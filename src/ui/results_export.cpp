@@ -51,7 +51,7 @@ QString ResultsCsv(const RunFacts& facts, const QString& logSSR, const std::vect
   csv += Line({u"Finished"_s, facts.Finished.toString(Qt::ISODate)});
   csv += Line({u"Run time (s)"_s, QString::number(facts.Seconds, 'f', 2)});
   csv += Line({u"Lots simulated per plant size"_s, QString::number(facts.Lots)});
-  csv += Line({u"Random seed at program start"_s, QString::number(facts.Seed)});
+  csv += Line({u"Random seed"_s, QString::number(facts.Seed)});
   csv += Line({u"Run number since program start"_s, QString::number(facts.RunNumber)});
   csv += Line({u"Lot file"_s, facts.LotFile});
   csv += Line({u"Log SSR"_s, logSSR});

@@ -17,8 +17,7 @@ struct RunFacts {
   QDateTime Finished;
   double Seconds = 0;
   int32_t Lots = 0;
-  // The random source is seeded once, when the program starts, and each run
-  // goes on from where the last left off; the run number says how far.
+  // The run's own seed: the run is replayed by giving it in the Seed box.
   uint32_t Seed = 0;
   int RunNumber = 0;
   QString LotFile;  // written by the run; empty when none

@@ -32,6 +32,18 @@ QGroupBox* SimulationDataFrame() {
   folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
   grid->addWidget(folder, 3, 1, 1, 2);
   grid->addWidget(CommandButton("cmdBrowseOutputFolder", u"&Browse\u2026"_s), 4, 1, Qt::AlignLeft);
+  // The seed is the window's own, not the scenario's: a scenario file does
+  // not hold it, and its box is not one of the scenario's fields.
+  grid->addWidget(Label(u"Seed:"_s), 5, 0);
+  QLineEdit* seed = TextBox("edtSeed", 90);
+  seed->setPlaceholderText(u"new each run"_s);
+  seed->setToolTip(u"Empty: each run takes a new seed. A whole number from 0 to 4294967295 repeats the run it "
+                   "seeded, here or with torv-run --seed."_s);
+  grid->addWidget(seed, 5, 1, Qt::AlignLeft);
+  grid->addWidget(Label(u"Last run's seed:"_s), 6, 0);
+  QLabel* lastSeed = Label(u"none yet"_s, "lblLastSeed");
+  lastSeed->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  grid->addWidget(lastSeed, 6, 1, 1, 2);
   grid->setColumnStretch(2, 1);
   return frame;
 }
