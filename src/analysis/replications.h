@@ -37,14 +37,14 @@ struct ReplicationPlan {
   // of curves; a few thousand draw smoothly.
   int CurvePoints = 0;
   // Which of the replications to run; all by default.
-  Shard Part;
+  Shard Part{};
 };
 
 // The replications of a plan, by i; a shard's set holds only its own, the
 // j-th being replication Part.Replication(j).
 struct ReplicationSet {
   uint32_t BaseSeed = 0;
-  Shard Part;
+  Shard Part{};
   std::vector<uint32_t> Seeds;  // seed of replication i, by i
   // Values[s][i]: statistic s (in the order of StatisticNames) of
   // replication i; empty where that run gave no number.

@@ -23,7 +23,7 @@ struct SensitivityPlan {
   int Replications = 8;
   uint32_t BaseSeed = 0;
   int Threads = 0;
-  Shard Part;  // which replications RunSensitivityRuns runs; all by default
+  Shard Part{};  // which replications RunSensitivityRuns runs; all by default
 };
 
 struct Effect {

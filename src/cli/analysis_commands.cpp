@@ -21,6 +21,7 @@
 #include "cli/analysis_io.h"
 #include "cli/analysis_output.h"
 #include "cli/runner_args.h"
+#include "cli/shard_part.h"
 #include "model/file_replacement.h"
 #include "model/run_inputs.h"
 #include "results/output_paths.h"
@@ -36,6 +37,7 @@ struct AnalysisArgs {
   std::optional<std::string> Seed;  // checked by SeedOf
   std::optional<std::string> Json;  // "-" for standard output
   std::optional<std::string> Csv;
+  std::optional<std::string> Shard;  // "K/N", checked by ShardOf
 };
 
 // Problems a run met part way, and results that are not finite, go to stderr.
@@ -65,6 +67,24 @@ int Compare(const AnalysisArgs& args, const analysis::ReplicationPlan& plan) {
   return WriteOutputs(args.Json, args.Csv, ComparisonText(c), ComparisonJson(c), ComparisonCsv(c));
 }
 
+// A shard: only its replications, written as a part for gather, with each
+// scenario named by the hash of the bytes it was read from.
+int RunShard(const std::string& command, const AnalysisArgs& args, const analysis::ReplicationPlan& plan) {
+  std::vector<RunInputs> inputs;
+  PartHeader header{command, {}, plan.BaseSeed, plan.Replications, plan.Part, {}, {}};
+  for (const std::string& path : args.Scenarios) {
+    std::optional<HashedInputs> loaded = LoadHashedInputs(path);
+    if (!loaded) return kFailure;
+    inputs.push_back(std::move(loaded->Inputs));
+    header.Scenarios.push_back({path, loaded->Sha256});
+  }
+  const std::vector<analysis::ReplicationSet> sets = analysis::RunReplicationSets(inputs, plan, TerminalProgress());
+  bool ran = true;
+  for (size_t k = 0; k < sets.size(); ++k) ran = ReportRunTrouble(sets[k], args.Scenarios[k]) && ran;
+  if (!ran) return kFailure;
+  return WritePart(*args.Json, ReplicationsPart(header, sets), plan.Part, plan.Replications);
+}
+
 // The options both commands share.
 void AddCommonOptions(CLI::App& command, AnalysisArgs& args) {
   command.add_option("--replications", args.Replications, "number of whole runs, R")
@@ -75,6 +95,8 @@ void AddCommonOptions(CLI::App& command, AnalysisArgs& args) {
                                           "(default: from the clock)");
   command.add_option("--json", args.Json, "write the results as JSON to PATH, or - for standard output");
   command.add_option("--csv", args.Csv, "write the table as CSV to PATH");
+  command.add_option("--shard", args.Shard, "K/N: run only the replications i with i mod N = K and write them "
+                                            "with --json as a part for gather");
 }
 
 }  // namespace
@@ -117,14 +139,20 @@ int RunAnalysisCommand(int argc, const char* const* argv) {
     PrintError("--csv needs a file name.");
     return kUsageError;
   }
+  std::optional<analysis::Shard> shard;
+  if (args.Shard && !(shard = ShardUsage(*args.Shard, args.Json, args.Csv))) return kUsageError;
   args.Scenarios = replicate->parsed() ? std::vector<std::string>{scenario} : std::vector<std::string>{a, b};
   if (const std::vector<Problem> clashes = OutputClashes(args.Json, args.Csv, args.Scenarios); !clashes.empty()) {
     PrintError("the command was refused:\n" + ProblemsText(clashes));
     return kFailure;
   }
 
-  const analysis::ReplicationPlan plan{args.Replications, seed ? *seed : ClockSeed(), args.Threads};
+  analysis::ReplicationPlan plan{args.Replications, seed ? *seed : ClockSeed(), args.Threads};
   try {
+    if (shard) {
+      plan.Part = *shard;
+      return RunShard(replicate->parsed() ? "replicate" : "compare", args, plan);
+    }
     return replicate->parsed() ? Replicate(args, plan) : Compare(args, plan);
   } catch (const std::exception& e) {  // out of memory for R runs side by side, or a thread that cannot start
     PrintError(std::string("the replications stopped: ") + e.what() + ".");

@@ -2,6 +2,8 @@
 // The runner's analysis commands, beside the single run:
 //   torv-run replicate SCENARIO.dat --replications R [--threads T] [--seed BASE] [--json PATH|-] [--csv PATH]
 //   torv-run compare A.dat B.dat --replications R [--threads T] [--seed BASE] [--json PATH|-] [--csv PATH]
+// Either with --shard K/N runs only the replications i with i mod N = K and
+// writes them with --json as a part for `torv-run gather`.
 #include <string_view>
 
 namespace torv::cli {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/replications.h"
 #include "analysis/thread_pool.h"
 #include "model/run_inputs.h"
 #include "model/run_problem.h"
@@ -26,6 +27,36 @@ uint32_t ClockSeed();
 // The scenario as File, Open reads it; nothing when it cannot be read or run
 // (the reason printed).
 std::optional<RunInputs> LoadInputs(const std::string& path);
+
+// "K/N": shard K of N, K from 0 to N - 1; none for any other text.
+std::optional<analysis::Shard> ShardOf(const std::string& text);
+inline constexpr int kMaxShards = 1000000;
+
+// --shard as a command was given it: the shard, or none with the reason
+// printed (bad text, no --json for the part, a --csv only gather writes).
+std::optional<analysis::Shard> ShardUsage(const std::string& text, const std::optional<std::string>& json,
+                                          const std::optional<std::string>& csv);
+
+// A shard's part to standard output ("-") or a file replaced whole; a file
+// gets one line on standard output saying what it holds.
+int WritePart(const std::string& jsonPath, const std::string& part, const analysis::Shard& shard, int replications);
+
+// The whole file, refused before a byte is read when it is not a regular
+// file (a folder, a device such as /dev/zero, a pipe) or holds more than
+// maxBytes. `what` names it in the message: "part file".
+struct FileBytes {
+  std::optional<std::string> Bytes;
+  std::string Error;  // when Bytes is empty: names the file and what failed
+};
+FileBytes ReadBoundedFile(const std::string& path, long long maxBytes, const std::string& what);
+
+// A scenario read as LoadInputs reads it, with the SHA-256 of the very bytes
+// it was read from, so a part of a sharded run names what it ran.
+struct HashedInputs {
+  RunInputs Inputs;
+  std::string Sha256;
+};
+std::optional<HashedInputs> LoadHashedInputs(const std::string& path);
 
 // The outputs (--json unless "-", --csv, and any others given) may replace
 // neither a scenario being run nor each other.

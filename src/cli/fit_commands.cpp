@@ -12,6 +12,7 @@
 #include "cli/analysis_io.h"
 #include "cli/fit_output.h"
 #include "cli/runner_args.h"
+#include "cli/shard_part.h"
 #include "model/control_catalogue.h"
 #include "model/number_text.h"
 #include "scenario/scenario_reader.h"
@@ -33,6 +34,7 @@ struct FitArgs {
   double MaxSeconds = 0;
   // sensitivity
   std::string Output;
+  std::optional<std::string> Shard;  // "K/N", checked by ShardUsage
 };
 
 // "txtCEAddMean=-8:2": the control, then its low and high values.
@@ -118,17 +120,39 @@ int Calibrate(const FitArgs& args, uint32_t seed, const std::vector<analysis::Fi
   return status;
 }
 
+std::string RefusedText(const std::vector<Problem>& problems, const std::string& refusedRun) {
+  return "the sensitivity run was refused" + (refusedRun.empty() ? std::string() : " (" + refusedRun + ")") + ":\n" +
+         ProblemsText(problems);
+}
+
 int Sensitivity(const FitArgs& args, uint32_t seed, const std::vector<analysis::FitParameter>& params) {
   const std::optional<RunInputs> inputs = LoadInputs(args.Scenario);
   if (!inputs) return kFailure;
-  const analysis::SensitivityPlan plan{params, args.Output, args.Replications, seed, args.Threads};
+  const analysis::SensitivityPlan plan{params, args.Output, args.Replications, seed, args.Threads, {}};
   const analysis::SensitivityResult r = analysis::RunSensitivity(*inputs, plan, TerminalProgress());
   if (!r.Problems.empty()) {
-    PrintError("the sensitivity run was refused:\n" + ProblemsText(r.Problems));
+    PrintError(RefusedText(r.Problems, r.RefusedRun));
     return kFailure;
   }
   return WriteOutputs(args.Json, args.Csv, SensitivityText(plan, r), SensitivityJson(plan, r),
                       SensitivityCsv(plan, r));
+}
+
+// One shard of the study: every variant's replications i with i mod N = K,
+// written as a part for gather.
+int SensitivityShard(const FitArgs& args, uint32_t seed, const std::vector<analysis::FitParameter>& params,
+                     const analysis::Shard& shard) {
+  const std::optional<HashedInputs> loaded = LoadHashedInputs(args.Scenario);
+  if (!loaded) return kFailure;
+  const analysis::SensitivityPlan plan{params, args.Output, args.Replications, seed, args.Threads, shard};
+  const analysis::SensitivityRuns runs = analysis::RunSensitivityRuns(loaded->Inputs, plan, TerminalProgress());
+  if (!runs.Problems.empty()) {
+    PrintError(RefusedText(runs.Problems, runs.RefusedRun));
+    return kFailure;
+  }
+  const PartHeader header{"sensitivity", {{args.Scenario, loaded->Sha256}}, seed, args.Replications, shard,
+                          args.Output, params};
+  return WritePart(*args.Json, SensitivityPart(header, runs), shard, args.Replications);
 }
 
 }  // namespace
@@ -154,6 +178,8 @@ int RunFitCommand(int argc, const char* const* argv) {
   AddShared(*sensitivity, args);
   sensitivity->add_option("--output", args.Output, "a statistic as replicate names it, e.g. \"Log SSR\"")
       ->required();
+  sensitivity->add_option("--shard", args.Shard, "K/N: run only the replications i with i mod N = K and write "
+                                                 "them with --json as a part for gather");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& help) {
@@ -170,6 +196,8 @@ int RunFitCommand(int argc, const char* const* argv) {
   }
   const auto params = ParamsOf(args.Params);
   if (!params) return kUsageError;
+  std::optional<analysis::Shard> shard;
+  if (args.Shard && !(shard = ShardUsage(*args.Shard, args.Json, args.Csv))) return kUsageError;
   std::vector<OutputFile> others;
   if (calibrate->parsed()) others.push_back({args.Out, "fitted scenario file", {}, "--out"});
   if (const std::vector<Problem> clashes = OutputClashes(args.Json, args.Csv, {args.Scenario}, others);
@@ -178,7 +206,8 @@ int RunFitCommand(int argc, const char* const* argv) {
     return kFailure;
   }
   const uint32_t base = seed ? *seed : ClockSeed();
-  return calibrate->parsed() ? Calibrate(args, base, *params) : Sensitivity(args, base, *params);
+  if (calibrate->parsed()) return Calibrate(args, base, *params);
+  return shard ? SensitivityShard(args, base, *params, *shard) : Sensitivity(args, base, *params);
 }
 
 }  // namespace torv::cli

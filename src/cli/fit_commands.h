@@ -3,7 +3,7 @@
 //   torv-run calibrate SCENARIO.dat --param CONTROL=LO:HI ... --replications R --out FITTED.dat
 //            [--max-evals N] [--tolerance X] [--max-seconds S] [--threads T] [--seed BASE] [--json PATH|-] [--csv PATH]
 //   torv-run sensitivity SCENARIO.dat --param CONTROL=LO:HI ... --output NAME --replications R
-//            [--threads T] [--seed BASE] [--json PATH|-] [--csv PATH]
+//            [--threads T] [--seed BASE] [--json PATH|-] [--csv PATH] [--shard K/N]
 #include <string_view>
 
 namespace torv::cli {

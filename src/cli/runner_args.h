@@ -9,11 +9,14 @@ namespace torv::cli {
 inline constexpr const char* kUsage =
     "usage: torv-run SCENARIO.dat [--seed N] [--lot-file PATH] [--json PATH|-]\n"
     "       torv-run replicate SCENARIO.dat --replications R [--threads T] [--seed BASE] [--json PATH|-] [--csv PATH]\n"
+    "                [--shard K/N]\n"
     "       torv-run compare A.dat B.dat --replications R [--threads T] [--seed BASE] [--json PATH|-] [--csv PATH]\n"
+    "                [--shard K/N]\n"
     "       torv-run calibrate SCENARIO.dat --param CONTROL=LO:HI ... --replications R --out FITTED.dat\n"
     "                [--max-evals N] [--tolerance X] [--max-seconds S] [--threads T] [--seed BASE] [--json PATH|-] [--csv PATH]\n"
     "       torv-run sensitivity SCENARIO.dat --param CONTROL=LO:HI ... --output NAME --replications R\n"
-    "                [--threads T] [--seed BASE] [--json PATH|-] [--csv PATH]";
+    "                [--threads T] [--seed BASE] [--json PATH|-] [--csv PATH] [--shard K/N]\n"
+    "       torv-run gather PART.json... [--json PATH|-] [--csv PATH]";
 
 struct RunnerArgs {
   std::string Scenario;

@@ -8,6 +8,7 @@
 
 #include "cli/analysis_commands.h"
 #include "cli/fit_commands.h"
+#include "cli/gather_command.h"
 #include "cli/runner_args.h"
 #include "cli/runner_output.h"
 #include "model/file_replacement.h"
@@ -98,6 +99,7 @@ int Run(const RunnerArgs& args) {
 int main(int argc, char** argv) {
   if (argc > 1 && torv::cli::IsAnalysisCommand(argv[1])) return torv::cli::RunAnalysisCommand(argc, argv);
   if (argc > 1 && torv::cli::IsFitCommand(argv[1])) return torv::cli::RunFitCommand(argc, argv);
+  if (argc > 1 && torv::cli::IsGatherCommand(argv[1])) return torv::cli::RunGatherCommand(argc, argv);
   const torv::cli::ParsedArgs parsed = torv::cli::ParseRunnerArgs(argc, argv);
   if (!parsed.Args) {
     PrintError(parsed.Error);

@@ -14,15 +14,14 @@
 #include <sstream>
 #include <string>
 
+#include "model/sha256.h"
 #include "tests/support/scratch_folder.h"
-#include "tests/support/sha256.h"
 
 namespace torv {
 namespace {
 
 using testing_support::ReadWholeFile;
 using testing_support::ScratchFolder;
-using testing_support::Sha256Hex;
 
 const std::string kRunner = std::string(TORV_BINARY_DIR) + "/torv-run";
 const std::string kGolden = std::string(TORV_SOURCE_DIR) + "/tests/cli/golden/";
@@ -91,6 +90,19 @@ TEST(Sha256Hex, GivesTheKnownDigests) {
   EXPECT_EQ(Sha256Hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
             "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
   EXPECT_EQ(Sha256Hex(std::string(1000000, 'a')), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+}
+
+// Lengths either side of where the padding needs a block of its own (55 and
+// 56 bytes in the last block) and of a whole block, as sha256sum gives them.
+TEST(Sha256Hex, PadsEveryLengthAroundABlockEdge) {
+  const std::pair<size_t, const char*> cases[] = {
+      {55, "9f4390f8d30c2dd92ec9f095b65e2b9ae9b0a925a5258e241c9f1e910f734318"},
+      {56, "b35439a4ac6f0948b6d6f9e3c6af0f5f590ce20f1bde7090ef7970686ec6738a"},
+      {63, "7d3e74a05d7db15bce4ad9ec0658ea98e3f06eeecf16b4c6fff2da457ddc2f34"},
+      {64, "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb"},
+      {119, "31eba51c313a5c08226adf18d4a359cfdfd8d2e816b13f4af952f7ea6584dcfb"},
+      {120, "2f3d335432c70b580af0e8e1b3674a7c020d683aa5f73aaaedfdc55af904c21c"}};
+  for (const auto& [length, digest] : cases) EXPECT_EQ(Sha256Hex(std::string(length, 'a')), digest) << length;
 }
 
 }  // namespace

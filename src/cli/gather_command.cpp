@@ -1,0 +1,230 @@
+#include "cli/gather_command.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/comparison.h"
+#include "analysis/replications.h"
+#include "analysis/sensitivity.h"
+#include "cli/analysis_io.h"
+#include "cli/analysis_output.h"
+#include "cli/fit_output.h"
+#include "cli/runner_args.h"
+#include "cli/shard_part.h"
+#include "model/number_text.h"
+#include "results/output_paths.h"
+
+namespace torv::cli {
+namespace {
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string ShardName(int index, int count) { return std::to_string(index) + "/" + std::to_string(count); }
+
+std::string ParamsText(const PartHeader& h) {
+  std::string out = "--output " + Quoted(h.Output);
+  for (const analysis::FitParameter& p : h.Parameters)
+    out += " --param " + p.Control + "=" + FormatRoundTrip(p.Low) + ":" + FormatRoundTrip(p.High);
+  return out;
+}
+
+bool SameParameters(const PartHeader& a, const PartHeader& b) {
+  if (a.Output != b.Output || a.Parameters.size() != b.Parameters.size()) return false;
+  for (size_t k = 0; k < a.Parameters.size(); ++k) {
+    const analysis::FitParameter &p = a.Parameters[k], &q = b.Parameters[k];
+    // Compared as the bits the runs used.
+    if (p.Control != q.Control || std::memcmp(&p.Low, &q.Low, sizeof p.Low) != 0 ||
+        std::memcmp(&p.High, &q.High, sizeof p.High) != 0)
+      return false;
+  }
+  return true;
+}
+
+// Why `part` cannot be joined with `first`, the part every other is held to;
+// empty when it can.
+std::string Mismatch(const PartFile& first, const PartFile& part) {
+  const PartHeader &a = first.Header, &b = part.Header;
+  const std::string mine = Quoted(part.File), theirs = Quoted(first.File);
+  if (b.Command != a.Command)
+    return mine + " is a part of " + b.Command + ", but " + theirs + " is a part of " + a.Command + ".";
+  for (size_t k = 0; k < a.Scenarios.size() && k < b.Scenarios.size(); ++k)
+    if (b.Scenarios[k].Sha256 != a.Scenarios[k].Sha256) {
+      const std::string which = a.Command == "compare" ? (k == 0 ? "scenario A " : "scenario B ") : "scenario ";
+      return mine + " ran " + which + Quoted(b.Scenarios[k].Path) + " (sha256 " + b.Scenarios[k].Sha256 + "), but " +
+             theirs + " ran " + Quoted(a.Scenarios[k].Path) + " (sha256 " + a.Scenarios[k].Sha256 +
+             "): parts of different scenarios cannot be joined.";
+    }
+  if (b.BaseSeed != a.BaseSeed)
+    return mine + " has base seed " + std::to_string(b.BaseSeed) + ", but " + theirs + " has base seed " +
+           std::to_string(a.BaseSeed) + ".";
+  if (b.Replications != a.Replications)
+    return mine + " is one of " + std::to_string(b.Replications) + " replications, but " + theirs + " one of " +
+           std::to_string(a.Replications) + ".";
+  if (b.Part.Count != a.Part.Count)
+    return mine + " is shard " + ShardName(b.Part.Index, b.Part.Count) + ", but " + theirs + " is shard " +
+           ShardName(a.Part.Index, a.Part.Count) + ": every part must come from one split into the same number.";
+  if (a.Command == "sensitivity" && !SameParameters(a, b))
+    return mine + " was run with " + ParamsText(b) + ", but " + theirs + " with " + ParamsText(a) + ".";
+  return {};
+}
+
+// "shard 1/4", "shards 1/4 and 3/4", the first few of many and how many more.
+std::string ShardList(const std::vector<int>& indices, int count) {
+  constexpr size_t kNamed = 10;
+  std::string out = indices.size() == 1 ? "shard " : "shards ";
+  const size_t named = std::min(indices.size(), kNamed);
+  for (size_t i = 0; i < named; ++i) {
+    if (i > 0) out += i + 1 == named && named == indices.size() ? " and " : ", ";
+    out += ShardName(indices[i], count);
+  }
+  if (named < indices.size()) out += " and " + std::to_string(indices.size() - named) + " more";
+  return out;
+}
+
+// Every reason the parts do not make up one whole analysis.
+std::vector<std::string> CheckParts(const std::vector<PartFile>& parts) {
+  std::vector<std::string> problems;
+  const PartFile& first = parts.front();
+  for (const PartFile& part : parts)
+    if (std::string why = Mismatch(first, part); !why.empty()) problems.push_back(std::move(why));
+  if (!problems.empty()) return problems;
+
+  const int count = first.Header.Part.Count;
+  std::map<int, const PartFile*> byIndex;
+  for (const PartFile& part : parts) {
+    const auto [at, added] = byIndex.emplace(part.Header.Part.Index, &part);
+    if (!added)
+      problems.push_back("shard " + ShardName(part.Header.Part.Index, count) + " is given twice: " +
+                         Quoted(at->second->File) + " and " + Quoted(part.File) + ".");
+  }
+  std::vector<int> missing;
+  for (int k = 0; k < count; ++k)
+    if (!byIndex.count(k)) missing.push_back(k);
+  if (!missing.empty())
+    problems.push_back(ShardList(missing, count) + (missing.size() == 1 ? " is" : " are") + " missing: the " +
+                       std::to_string(count) + " parts of this " + first.Header.Command + " are each needed once.");
+  return problems;
+}
+
+// Results that were not finite, as the unsharded command reports them.
+void ReportWarnings(const analysis::ReplicationSet& set, const std::string& scenario) {
+  for (const std::string& warning : analysis::WarningLines(set)) PrintError(scenario + ", " + warning);
+}
+
+int Write(const std::optional<std::string>& json, const std::optional<std::string>& csv,
+          const std::vector<PartFile>& parts) {
+  const PartHeader& header = parts.front().Header;
+  if (header.Command == "sensitivity") {
+    std::vector<analysis::SensitivityRuns> shards;
+    for (const PartFile& part : parts) shards.push_back(part.Runs);
+    const analysis::SensitivityPlan plan = SensitivityPlanOf(header);
+    const analysis::SensitivityResult r = analysis::SensitivityOf(plan, analysis::JoinShards(shards));
+    return WriteOutputs(json, csv, SensitivityText(plan, r), SensitivityJson(plan, r), SensitivityCsv(plan, r));
+  }
+  std::vector<analysis::ReplicationSet> wholes;
+  for (size_t k = 0; k < header.Scenarios.size(); ++k) {
+    std::vector<analysis::ReplicationSet> shards;
+    for (const PartFile& part : parts) shards.push_back(part.Sets[k]);
+    wholes.push_back(analysis::JoinShards(shards));
+    ReportWarnings(wholes.back(), header.Scenarios[k].Path);
+  }
+  if (header.Command == "replicate")
+    return WriteOutputs(json, csv, ReplicationsText(wholes[0]), ReplicationsJson(wholes[0]),
+                        ReplicationsCsv(wholes[0]));
+  const analysis::Comparison c = analysis::CompareSets(std::move(wholes[0]), std::move(wholes[1]));
+  return WriteOutputs(json, csv, ComparisonText(c), ComparisonJson(c), ComparisonCsv(c));
+}
+
+// No output may replace a part being gathered, a scenario the parts name, or
+// another output.
+std::vector<Problem> GatherClashes(const std::optional<std::string>& json, const std::optional<std::string>& csv,
+                                   const std::vector<std::string>& files) {
+  std::vector<OutputFile> outputs;
+  if (json && *json != "-") outputs.push_back({*json, "JSON file", {}, "--json"});
+  if (csv) outputs.push_back({*csv, "CSV file", {}, "--csv"});
+  std::vector<Problem> problems = CheckOutputPaths(outputs, {});
+  for (const OutputFile& o : outputs)
+    for (const std::string& file : files)
+      if (SameFile(o.Path, file)) {
+        problems.push_back({{}, {}, o.Option + " \"" + o.Path.string() + "\" is the part file " + Quoted(file) +
+                                        " being gathered: writing it would replace the part. Choose another name.",
+                            {}});
+        break;
+      }
+  return problems;
+}
+
+}  // namespace
+
+bool IsGatherCommand(std::string_view firstArgument) { return firstArgument == "gather"; }
+
+int RunGatherCommand(int argc, const char* const* argv) {
+  std::vector<std::string> files;
+  std::optional<std::string> json, csv;
+  CLI::App app{"Joins the parts of a sharded analysis", "torv-run"};
+  app.require_subcommand(1, 1);
+  CLI::App* gather = app.add_subcommand("gather", "join the parts that --shard K/N runs wrote");
+  gather->add_option("PART.json", files, "every part, one per shard, in any order")->required();
+  gather->add_option("--json", json, "write the results as JSON to PATH, or - for standard output");
+  gather->add_option("--csv", csv, "write the table as CSV to PATH");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& help) {
+    return app.exit(help);
+  } catch (const CLI::ParseError& e) {
+    PrintError(std::string(e.what()) + ".");
+    std::fprintf(stderr, "%s\n", kUsage);
+    return kUsageError;
+  }
+  if (json && json->empty()) {
+    PrintError("--json needs a file name, or - for standard output.");
+    return kUsageError;
+  }
+  if (csv && csv->empty()) {
+    PrintError("--csv needs a file name.");
+    return kUsageError;
+  }
+  if (const std::vector<Problem> clashes = GatherClashes(json, csv, files); !clashes.empty()) {
+    PrintError("the command was refused:\n" + ProblemsText(clashes));
+    return kFailure;
+  }
+
+  try {
+    std::vector<PartFile> parts;
+    std::vector<std::string> problems;
+    for (const std::string& file : files) {
+      ReadPartResult read = ReadPart(file);
+      if (read.Part) parts.push_back(std::move(*read.Part));
+      else problems.push_back(std::move(read.Error));
+    }
+    if (problems.empty()) problems = CheckParts(parts);
+    if (!problems.empty()) {
+      std::string text;
+      for (const std::string& p : problems) text += "\n" + p;
+      PrintError("the parts were refused:" + text);
+      return kFailure;
+    }
+    std::vector<std::string> scenarios;
+    for (const ScenarioHash& s : parts.front().Header.Scenarios) scenarios.push_back(s.Path);
+    if (const std::vector<Problem> clashes = OutputClashes(json, csv, scenarios); !clashes.empty()) {
+      PrintError("the command was refused:\n" + ProblemsText(clashes));
+      return kFailure;
+    }
+    // Shard k in slot k, as JoinShards takes them.
+    std::sort(parts.begin(), parts.end(),
+              [](const PartFile& a, const PartFile& b) { return a.Header.Part.Index < b.Header.Part.Index; });
+    return Write(json, csv, parts);
+  } catch (const std::exception& e) {  // out of memory for the parts
+    PrintError(std::string("the parts could not be gathered: ") + e.what() + ".");
+    return kFailure;
+  }
+}
+
+}  // namespace torv::cli

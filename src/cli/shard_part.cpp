@@ -1,0 +1,315 @@
+#include "cli/shard_part.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "analysis/replication_run.h"
+#include "analysis/statistic_table.h"
+#include "cli/analysis_io.h"
+
+namespace torv::cli {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using analysis::MaybeValues;
+using analysis::ReplicationSet;
+
+// Doubles go out in nlohmann's shortest form that reads back as the same
+// double ("0.1", "6.45e-06", "-0.0"); no result of a run is infinite or NaN.
+Json ValueList(const MaybeValues& values) {
+  Json out = Json::array();
+  for (const std::optional<double>& v : values) out.push_back(v ? Json(*v) : Json(nullptr));
+  return out;
+}
+
+Json HeaderJson(const PartHeader& h) {
+  Json scenarios = Json::array();
+  for (const ScenarioHash& s : h.Scenarios) scenarios.push_back(Json{{"file", s.Path}, {"sha256", s.Sha256}});
+  Json options = Json::object();
+  if (h.Command == "sensitivity") {
+    Json params = Json::array();
+    for (const analysis::FitParameter& p : h.Parameters)
+      params.push_back(Json{{"control", p.Control}, {"low", p.Low}, {"high", p.High}});
+    options = Json{{"output", h.Output}, {"params", std::move(params)}};
+  }
+  Json seeds = Json::array();
+  for (int j = 0; j < h.Part.Size(h.Replications); ++j)
+    seeds.push_back(analysis::ReplicationSeed(h.BaseSeed, h.Part.Replication(j)));
+  return Json{{"torv_part", kPartFormat},
+              {"command", h.Command},
+              {"scenarios", std::move(scenarios)},
+              {"base_seed", h.BaseSeed},
+              {"replications", h.Replications},
+              {"shard", Json{{"index", h.Part.Index}, {"count", h.Part.Count}}},
+              {"options", std::move(options)},
+              {"seeds", std::move(seeds)}};
+}
+
+Json ProblemJson(const Problem& p) {
+  return Json{{"control", p.Control}, {"caption", p.Caption}, {"message", p.Message}, {"page", p.Page}};
+}
+
+std::optional<size_t> StatisticIndex(const std::string& name) {
+  const std::vector<std::string>& names = analysis::StatisticNames();
+  const auto it = std::find(names.begin(), names.end(), name);
+  if (it == names.end()) return std::nullopt;
+  return static_cast<size_t>(it - names.begin());
+}
+
+// Reading: every step checks the kind of what it reads, and a failed check
+// throws a Malformed with what the part lacks; ParsePart turns it into one
+// message naming the file.
+struct Malformed : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// "\"seeds\" of the part"; built by appending, which GCC 12's -Wrestrict
+// does not misread as an overlapping copy.
+std::string KeyOf(const char* key, const std::string& where) {
+  std::string out = "\"";
+  out += key;
+  out += "\" of ";
+  out += where;
+  return out;
+}
+
+const Json& Member(const Json& object, const char* key, const std::string& where) {
+  if (!object.is_object()) throw Malformed(where + " is not an object");
+  const auto it = object.find(key);
+  if (it == object.end()) throw Malformed(where + " has no \"" + key + "\"");
+  return *it;
+}
+
+std::string Text(const Json& object, const char* key, const std::string& where) {
+  const Json& value = Member(object, key, where);
+  if (!value.is_string()) throw Malformed(KeyOf(key, where) + " is not a text");
+  return value.get<std::string>();
+}
+
+// A whole number from low to high.
+int64_t Whole(const Json& value, int64_t low, int64_t high, const std::string& what) {
+  if (value.is_number_unsigned()) {
+    const uint64_t n = value.get<uint64_t>();
+    if (n <= static_cast<uint64_t>(high) && static_cast<int64_t>(n) >= low) return static_cast<int64_t>(n);
+  } else if (value.is_number_integer()) {
+    const int64_t n = value.get<int64_t>();
+    if (n >= low && n <= high) return n;
+  }
+  throw Malformed(what + " is not a whole number from " + std::to_string(low) + " to " + std::to_string(high));
+}
+
+int64_t WholeMember(const Json& object, const char* key, int64_t low, int64_t high, const std::string& where) {
+  return Whole(Member(object, key, where), low, high, KeyOf(key, where));
+}
+
+double Finite(const Json& value, const std::string& what) {
+  if (!value.is_number()) throw Malformed(what + " is not a number");
+  const double x = value.get<double>();
+  if (!std::isfinite(x)) throw Malformed(what + " is not a finite number");
+  return x;
+}
+
+const Json& List(const Json& value, size_t size, const std::string& what) {
+  if (!value.is_array()) throw Malformed(what + " is not a list");
+  if (value.size() != size)
+    throw Malformed(what + " holds " + std::to_string(value.size()) + " entries where the shard has " +
+                    std::to_string(size) + " replications");
+  return value;
+}
+
+MaybeValues ValuesOf(const Json& value, size_t size, const std::string& what) {
+  MaybeValues out;
+  for (const Json& v : List(value, size, what))
+    out.push_back(v.is_null() ? std::nullopt : std::optional<double>(Finite(v, "a value of " + what)));
+  return out;
+}
+
+PartHeader HeaderOf(const Json& part) {
+  const std::string top = "the part";
+  const Json& format = Member(part, "torv_part", top);
+  if (!format.is_number_integer() || format.get<int64_t>() != kPartFormat)
+    throw Malformed("it is part format " + format.dump() + "; this torv-run reads format " +
+                    std::to_string(kPartFormat));
+  PartHeader h;
+  h.Command = Text(part, "command", top);
+  if (h.Command != "replicate" && h.Command != "compare" && h.Command != "sensitivity")
+    throw Malformed("its command \"" + h.Command + "\" is not replicate, compare or sensitivity");
+  const Json& scenarios = Member(part, "scenarios", top);
+  List(scenarios, h.Command == "compare" ? 2 : 1, "\"scenarios\"");
+  for (const Json& s : scenarios) {
+    ScenarioHash id{Text(s, "file", "a scenario"), Text(s, "sha256", "a scenario")};
+    if (id.Sha256.size() != 64 || id.Sha256.find_first_not_of("0123456789abcdef") != std::string::npos)
+      throw Malformed("the sha256 of " + id.Path + " is not 64 hex digits");
+    h.Scenarios.push_back(std::move(id));
+  }
+  h.BaseSeed = static_cast<uint32_t>(WholeMember(part, "base_seed", 0, std::numeric_limits<uint32_t>::max(), top));
+  h.Replications = static_cast<int>(WholeMember(part, "replications", 1, 1000000, top));
+  const Json& shard = Member(part, "shard", top);
+  h.Part.Count = static_cast<int>(WholeMember(shard, "count", 1, kMaxShards, "\"shard\""));
+  h.Part.Index = static_cast<int>(WholeMember(shard, "index", 0, h.Part.Count - 1, "\"shard\""));
+  const Json& options = Member(part, "options", top);
+  if (h.Command == "sensitivity") {
+    h.Output = Text(options, "output", "\"options\"");
+    if (!StatisticIndex(h.Output)) throw Malformed("its output \"" + h.Output + "\" is not a statistic of a run");
+    const Json& params = Member(options, "params", "\"options\"");
+    if (!params.is_array() || params.empty()) throw Malformed("its \"params\" is not a list of parameters");
+    for (const Json& p : params)
+      h.Parameters.push_back({Text(p, "control", "a parameter"), Finite(Member(p, "low", "a parameter"), "a low end"),
+                              Finite(Member(p, "high", "a parameter"), "a high end")});
+  }
+  // The seeds are there for a reader; they must be the shard's.
+  const size_t size = static_cast<size_t>(h.Part.Size(h.Replications));
+  const Json& seeds = List(Member(part, "seeds", top), size, "\"seeds\"");
+  for (size_t j = 0; j < size; ++j) {
+    const uint32_t expected = analysis::ReplicationSeed(h.BaseSeed, h.Part.Replication(static_cast<int>(j)));
+    if (Whole(seeds[j], 0, std::numeric_limits<uint32_t>::max(), "a seed") != expected)
+      throw Malformed("its seeds are not those of shard " + std::to_string(h.Part.Index) + "/" +
+                      std::to_string(h.Part.Count) + " of base seed " + std::to_string(h.BaseSeed));
+  }
+  return h;
+}
+
+// The shard's replications of one scenario, as RunReplicationSets gave them.
+ReplicationSet SetOf(const PartHeader& h, const Json& result, const std::string& where) {
+  ReplicationSet set;
+  set.BaseSeed = h.BaseSeed;
+  set.Part = h.Part;
+  const int size = h.Part.Size(h.Replications);
+  for (int j = 0; j < size; ++j) set.Seeds.push_back(analysis::ReplicationSeed(h.BaseSeed, h.Part.Replication(j)));
+  const Json& perReplication = Member(result, "per_replication", where);
+  if (!perReplication.is_object()) throw Malformed("\"per_replication\" of " + where + " is not an object");
+  const std::vector<std::string>& names = analysis::StatisticNames();
+  for (const auto& item : perReplication.items())
+    if (!StatisticIndex(item.key())) throw Malformed("\"" + item.key() + "\" is not a statistic of a run");
+  for (const std::string& name : names) {
+    const auto it = perReplication.find(name);
+    if (it == perReplication.end()) throw Malformed(where + " has no values of \"" + name + "\"");
+    set.Values.push_back(ValuesOf(*it, static_cast<size_t>(size), "\"" + name + "\""));
+  }
+  for (const Json& w : List(Member(result, "warnings", where), static_cast<size_t>(size), "\"warnings\"")) {
+    if (!w.is_string()) throw Malformed("a warning of " + where + " is not a text");
+    set.RunWarnings.push_back(w.get<std::string>());
+  }
+  set.RetailCurves.resize(static_cast<size_t>(size));
+  return set;
+}
+
+analysis::SensitivityRuns RunsOf(const PartHeader& h, const Json& results) {
+  analysis::SensitivityRuns runs;
+  const size_t variants = 1 + 2 * h.Parameters.size();
+  const size_t output = *StatisticIndex(h.Output);
+  const int size = h.Part.Size(h.Replications);
+  for (const Json& variant : List(results, variants, "\"results\"")) {
+    std::vector<Problem> refused;
+    const Json& problems = Member(variant, "refused", "a variant");
+    if (!problems.is_array()) throw Malformed("\"refused\" of a variant is not a list");
+    for (const Json& p : problems)
+      refused.push_back({Text(p, "control", "a problem"), Text(p, "caption", "a problem"),
+                         Text(p, "message", "a problem"), Text(p, "page", "a problem")});
+    ReplicationSet set;
+    if (refused.empty()) {
+      set.BaseSeed = h.BaseSeed;
+      set.Part = h.Part;
+      for (int j = 0; j < size; ++j)
+        set.Seeds.push_back(analysis::ReplicationSeed(h.BaseSeed, h.Part.Replication(j)));
+      // Only the output is kept; the other statistics have no value.
+      set.Values.assign(analysis::StatisticNames().size(), MaybeValues(static_cast<size_t>(size)));
+      set.Values[output] = ValuesOf(Member(variant, "values", "a variant"), static_cast<size_t>(size), "\"values\"");
+      set.RunWarnings.resize(static_cast<size_t>(size));
+      set.RetailCurves.resize(static_cast<size_t>(size));
+    }
+    runs.Refused.push_back(std::move(refused));
+    runs.Sets.push_back(std::move(set));
+  }
+  return runs;
+}
+
+}  // namespace
+
+std::string ReplicationsPart(const PartHeader& header, const std::vector<ReplicationSet>& sets) {
+  Json part = HeaderJson(header);
+  Json results = Json::array();
+  const std::vector<std::string>& names = analysis::StatisticNames();
+  for (const ReplicationSet& set : sets) {
+    Json perReplication = Json::object();
+    for (size_t s = 0; s < names.size() && s < set.Values.size(); ++s) perReplication[names[s]] = ValueList(set.Values[s]);
+    Json warnings = Json::array();
+    for (size_t j = 0; j < set.Seeds.size(); ++j)
+      warnings.push_back(j < set.RunWarnings.size() ? set.RunWarnings[j] : std::string());
+    results.push_back(Json{{"per_replication", std::move(perReplication)}, {"warnings", std::move(warnings)}});
+  }
+  part["results"] = std::move(results);
+  return part.dump() + "\n";
+}
+
+std::string SensitivityPart(const PartHeader& header, const analysis::SensitivityRuns& runs) {
+  Json part = HeaderJson(header);
+  Json results = Json::array();
+  const std::optional<size_t> output = StatisticIndex(header.Output);
+  for (size_t v = 0; v < runs.Sets.size(); ++v) {
+    Json refused = Json::array();
+    const bool wasRefused = v < runs.Refused.size() && !runs.Refused[v].empty();
+    if (wasRefused)
+      for (const Problem& p : runs.Refused[v]) refused.push_back(ProblemJson(p));
+    Json variant{{"refused", std::move(refused)}};
+    if (!wasRefused && output && *output < runs.Sets[v].Values.size())
+      variant["values"] = ValueList(runs.Sets[v].Values[*output]);
+    results.push_back(std::move(variant));
+  }
+  part["results"] = std::move(results);
+  return part.dump() + "\n";
+}
+
+ReadPartResult ParsePart(const std::string& text, const std::string& path) {
+  const std::string foreign = "\"" + path + "\" is not a part of a sharded torv-run analysis: ";
+  Json json;
+  try {
+    json = Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    // "[json.exception.parse_error.101] parse error at ..." without the tag
+    std::string why = e.what();
+    if (const size_t close = why.find("] "); close != std::string::npos) why.erase(0, close + 2);
+    return {std::nullopt, foreign + "it is not JSON (" + why + ")."};
+  }
+  if (!json.is_object() || !json.contains("torv_part"))
+    return {std::nullopt, foreign + "it has no \"torv_part\" key (a part is what a --shard run writes)."};
+  try {
+    PartFile part;
+    part.File = path;
+    part.Header = HeaderOf(json);
+    const Json& results = Member(json, "results", "the part");
+    if (part.Header.Command == "sensitivity") {
+      part.Runs = RunsOf(part.Header, results);
+    } else {
+      List(results, part.Header.Scenarios.size(), "\"results\"");
+      for (size_t k = 0; k < results.size(); ++k)
+        part.Sets.push_back(SetOf(part.Header, results[k], "the results of " + part.Header.Scenarios[k].Path));
+    }
+    return {std::move(part), {}};
+  } catch (const Malformed& e) {
+    return {std::nullopt, foreign + e.what() + "."};
+  } catch (const Json::exception& e) {  // a kind the checks above let through
+    return {std::nullopt, foreign + e.what() + "."};
+  }
+}
+
+ReadPartResult ReadPart(const std::string& path) {
+  const FileBytes file = ReadBoundedFile(path, kMaxPartBytes, "part file");
+  if (!file.Bytes) return {std::nullopt, file.Error};
+  return ParsePart(*file.Bytes, path);
+}
+
+analysis::SensitivityPlan SensitivityPlanOf(const PartHeader& header) {
+  analysis::SensitivityPlan plan;
+  plan.Parameters = header.Parameters;
+  plan.Output = header.Output;
+  plan.Replications = header.Replications;
+  plan.BaseSeed = header.BaseSeed;
+  return plan;
+}
+
+}  // namespace torv::cli
