@@ -20,6 +20,7 @@ test: build
 
 bench: build
 	@$(BUILD)/bench/torv_bench
+	@bash bench/performance_goals.sh $(BUILD)/torv-run
 
 clean:
 	rm -rf $(BUILD)

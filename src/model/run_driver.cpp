@@ -14,16 +14,16 @@ void Report(const ProgressFn& progress, std::string_view stageName, double fract
 void RunStages(const RunInputs& inputs, RandomSource& rng, ModelState& next, const ProgressFn& progress) {
   const ParameterSet& p = next.Params;
   RunArrays& a = next.Arrays;
-  Report(progress, stage::kContamination, 0.05);
+  Report(progress, stage::kContamination, kSimulationShares.Contamination);
   generateCE(p, rng, a);
-  Report(progress, stage::kSchedules, 0.1);
+  Report(progress, stage::kSchedules, kSimulationShares.Schedules);
   if (inputs.LotScheme == TestingScheme::Random) ScheduleLotTestsRandom(p, rng, a);
   else ScheduleLotTestsSystematic(p, rng, a);
   if (inputs.FCSScheme == TestingScheme::Random) ScheduleFCSTestsRandom(p, rng, a);
   else ScheduleFCSTestsSystematic(p, rng, a);
-  Report(progress, stage::kLots, 0.15);
+  Report(progress, stage::kLots, kSimulationShares.Lots);
   SimulateLots(p, rng, a);
-  Report(progress, stage::kPostProcess, 0.7);
+  Report(progress, stage::kPostProcess, kSimulationShares.PostProcess);
   PostProcess(p, rng, a);
 }
 

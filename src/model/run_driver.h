@@ -24,6 +24,15 @@ struct ModelState {
 // done, 0..1. Called from the thread that runs the model.
 using ProgressFn = std::function<void(std::string_view stage, double fraction)>;
 
+// The share of the simulation done as each of its stages begins, from what
+// each costs at a million lots per plant size (bench/run_stages_bench.cpp):
+// sizing and zeroing the arrays about 18%, contamination events 6%, test
+// schedules 13%, the lots half, post-processing the last 12%.
+struct SimulationShares {
+  double Contamination, Schedules, Lots, PostProcess;
+};
+inline constexpr SimulationShares kSimulationShares{0.18, 0.24, 0.37, 0.88};
+
 // Names of the stages, as progress reports them.
 namespace stage {
 inline constexpr std::string_view kPreparing = "Preparing the run";

@@ -12,22 +12,35 @@
 namespace torv {
 namespace {
 
-// Shares of the whole run at which the results stages begin; the simulation
-// reports up to its post-processing at 0.7.
-constexpr double kRetailShare = 0.8, kLotFileShare = 0.82, kLotFileEnd = 0.97, kCalibrationShare = 0.97,
-                 kGraphShare = 0.98, kTablesShare = 0.99;
+// Where the stages of a run begin on the progress bar, from what each costs
+// at a million lots per plant size (bench/run_stages_bench.cpp). The lot file
+// takes some three times as long as the simulation, so with it the simulation
+// has the first quarter of the bar; without it, nearly all of it.
+struct RunShares {
+  double SimulationEnd;  // the simulation reports its own shares scaled to this
+  double RetailSample, LotFile, LotFileEnd, Calibration, Graph, Tables;
+};
+constexpr RunShares kWithLotFile{0.25, 0.25, 0.255, 0.985, 0.985, 0.99, 0.995};
+constexpr RunShares kWithoutLotFile{0.9, 0.9, 0.905, 0.905, 0.97, 0.98, 0.99};
 
 void Report(const RunHooks& hooks, std::string_view stageName, double fraction) {
   if (hooks.Progress) hooks.Progress(stageName, fraction);
 }
 
+ProgressFn SimulationProgress(const RunHooks& hooks, const RunShares& shares) {
+  if (!hooks.Progress) return {};
+  return [&hooks, end = shares.SimulationEnd](std::string_view stageName, double done) {
+    hooks.Progress(stageName, done * end);
+  };
+}
+
 std::string WriteLotFile(const ModelState& model, const std::optional<std::filesystem::path>& path,
-                         const RunHooks& hooks) {
+                         const RunHooks& hooks, const RunShares& shares) {
   if (!path) return {};
   std::function<void(double)> recordsDone;
   if (hooks.Progress)
-    recordsDone = [&hooks](double done) {
-      hooks.Progress(stage::kLotFile, kLotFileShare + done * (kLotFileEnd - kLotFileShare));
+    recordsDone = [&hooks, &shares](double done) {
+      hooks.Progress(stage::kLotFile, shares.LotFile + done * (shares.LotFileEnd - shares.LotFile));
     };
   return WriteLotOutputFile(model.Arrays, *path, recordsDone);
 }
@@ -90,31 +103,33 @@ RunReport RunModel(const RunInputs& inputs, const LotFilePlacement& placement, R
   // Every check, the model's own limits included, runs here once.
   report.Problems = CheckModelInputs(inputs, placement);
   if (report.Refused()) return report;
-  report.Problems = RunCheckedSimulation(inputs, rng, model, hooks.Progress);
+  const std::optional<std::filesystem::path> lotFile = LotFilePath(inputs.Params.OutputFile, placement);
+  const RunShares& shares = lotFile ? kWithLotFile : kWithoutLotFile;
+  report.Problems = RunCheckedSimulation(inputs, rng, model, SimulationProgress(hooks, shares));
   if (report.Refused()) return report;
 
-  Report(hooks, stage::kRetailSample, kRetailShare);
+  Report(hooks, stage::kRetailSample, shares.RetailSample);
   SelectRetailLots(model.Params, rng, model.Arrays);
-  Report(hooks, stage::kLotFile, kLotFileShare);
-  report.LotFile = LotFilePath(model.Params.OutputFile, placement);
+  Report(hooks, stage::kLotFile, shares.LotFile);
+  report.LotFile = lotFile;
   // The displays only read the arrays, as the lot file does, so they are
   // made meanwhile on a thread of their own, into a copy of the grids; the
   // grids take them in the order the run reaches them.
   Displays displays;
   if (report.LotFile) {
     auto made = std::async(std::launch::async, [&] { return MakeDisplays(model, grids, hooks); });
-    report.LotFileError = WriteLotFile(model, report.LotFile, hooks);
+    report.LotFileError = WriteLotFile(model, report.LotFile, hooks, shares);
     displays = made.get();
   } else {
     displays = MakeDisplays(model, grids, hooks);
   }
   if (hooks.AfterLotFile) hooks.AfterLotFile();
-  Report(hooks, stage::kCalibration, kCalibrationShare);
+  Report(hooks, stage::kCalibration, shares.Calibration);
   grids.flxCalibration = displays.Grids.flxCalibration;
   grids.lblLogSSR = displays.Grids.lblLogSSR;
-  Report(hooks, stage::kGraph, kGraphShare);
+  Report(hooks, stage::kGraph, shares.Graph);
   if (hooks.RetailGraph) hooks.RetailGraph(displays.RetailCurve);
-  Report(hooks, stage::kOutputTables, kTablesShare);
+  Report(hooks, stage::kOutputTables, shares.Tables);
   grids = std::move(displays.Grids);
   report.NonFiniteResults = std::move(displays.NonFinite);
   Report(hooks, stage::kDone, 1.0);

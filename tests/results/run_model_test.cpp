@@ -101,6 +101,37 @@ TEST(RunModel, StagesComeInTheDriversOrder) {
   EXPECT_FALSE(curve->X.empty());
 }
 
+// The bar climbs from 0 to 1 and never back, whether or not a lot file is
+// written; with one, the file has most of the bar, as it has most of the time.
+TEST(RunModel, ProgressClimbsFromZeroToOne) {
+  for (const bool withFile : {true, false}) {
+    SCOPED_TRACE(withFile ? "with a lot file" : "without a lot file");
+    Fields fields = testing_support::RealisticScenario(2000);
+    if (!withFile) fields.SetText("txtOutputFile", "");
+    TempFolder folder;
+    RandomSource rng(9u);
+    ModelState model;
+    ResultGrids grids = StartUpGrids();
+    std::vector<std::pair<std::string, double>> reports;
+    RunHooks hooks;
+    hooks.Progress = [&](std::string_view stageName, double done) { reports.emplace_back(stageName, done); };
+    ASSERT_FALSE(RunModel(fields, {folder.Path(), std::nullopt}, rng, model, grids, hooks).Refused());
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.front().second, 0.0);
+    EXPECT_EQ(reports.back(), std::make_pair(std::string(stage::kDone), 1.0));
+    double fileFrom = 1, fileTo = 0;
+    for (size_t i = 0; i < reports.size(); ++i) {
+      if (i > 0) EXPECT_GE(reports[i].second, reports[i - 1].second) << reports[i].first;
+      if (reports[i].first == stage::kLotFile) {
+        fileFrom = std::min(fileFrom, reports[i].second);
+        fileTo = std::max(fileTo, reports[i].second);
+      }
+    }
+    if (withFile) EXPECT_GT(fileTo - fileFrom, 0.5);
+    else EXPECT_LT(fileTo - fileFrom, 0.05);
+  }
+}
+
 struct RefusalCase {
   const char* control;
   const char* text;
