@@ -13,7 +13,8 @@
 # COMMAND ARGS are the analysis command's own, as torv-run takes them, e.g.
 #   replicate data/Base_listeria.dat --replications 64 --seed 1
 # but without --json, --csv, --threads or --shard, which this script sets:
-# each task runs with --threads $SLURM_CPUS_PER_TASK. DIR and PATH must be on
+# each task runs with --threads $SLURM_CPUS_PER_TASK. Without --seed the
+# script draws one base seed for every task and prints it. DIR and PATH must be on
 # a file system every node shares. torv-run is the one --torv-run names, else
 # the one on PATH here; the jobs run it by that absolute path, in this folder.
 # --sbatch-option passes one more option (e.g. --account=NAME) to both jobs.
@@ -69,6 +70,16 @@ case ${command_args[0]} in
   replicate|compare|sensitivity) ;;
   *) refuse "'${command_args[0]}' is not an analysis command that shards (replicate, compare or sensitivity)" ;;
 esac
+# Every task must run from one base seed: a task left to take its own from
+# the clock would write a part that gather refuses.
+seeded=""
+for arg in "${command_args[@]:1}"; do
+  [[ $arg != --seed && $arg != --seed=* ]] || seeded=yes
+done
+if [ -z "$seeded" ]; then
+  seed=$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')
+  command_args+=(--seed "$seed")
+fi
 [ -n "$tasks" ] || refuse "--tasks N is required"
 positive "$tasks" || refuse "--tasks needs a whole number of at least 1, not '$tasks'"
 [ -z "$cpus" ] || positive "$cpus" || refuse "--cpus-per-task needs a whole number of at least 1, not '$cpus'"
@@ -144,5 +155,6 @@ gather_id=${gather_id%%;*}
 
 echo "array job: $array_id ($tasks tasks; parts and logs in $parts)"
 echo "gather job: $gather_id (starts when every task has succeeded)"
+[ -n "$seeded" ] || echo "base seed: $seed (drawn here; give --seed to choose it)"
 echo "result: $json"
 [ -z "$csv" ] || echo "csv: $csv"

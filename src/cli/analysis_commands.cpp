@@ -70,8 +70,10 @@ int Compare(const AnalysisArgs& args, const analysis::ReplicationPlan& plan) {
 // A shard: only its replications, written as a part for gather, with each
 // scenario named by the hash of the bytes it was read from.
 int RunShard(const std::string& command, const AnalysisArgs& args, const analysis::ReplicationPlan& plan) {
+  const std::optional<std::string> build = ThisBuild();
+  if (!build) return kFailure;
   std::vector<RunInputs> inputs;
-  PartHeader header{command, {}, plan.BaseSeed, plan.Replications, plan.Part, {}, {}};
+  PartHeader header{command, *build, {}, plan.BaseSeed, plan.Replications, plan.Part, {}, {}};
   for (const std::string& path : args.Scenarios) {
     std::optional<HashedInputs> loaded = LoadHashedInputs(path);
     if (!loaded) return kFailure;
@@ -140,7 +142,7 @@ int RunAnalysisCommand(int argc, const char* const* argv) {
     return kUsageError;
   }
   std::optional<analysis::Shard> shard;
-  if (args.Shard && !(shard = ShardUsage(*args.Shard, args.Json, args.Csv))) return kUsageError;
+  if (args.Shard && !(shard = ShardUsage(*args.Shard, seed.has_value(), args.Json, args.Csv))) return kUsageError;
   args.Scenarios = replicate->parsed() ? std::vector<std::string>{scenario} : std::vector<std::string>{a, b};
   if (const std::vector<Problem> clashes = OutputClashes(args.Json, args.Csv, args.Scenarios); !clashes.empty()) {
     PrintError("the command was refused:\n" + ProblemsText(clashes));

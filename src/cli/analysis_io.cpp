@@ -96,7 +96,8 @@ std::optional<analysis::Shard> ShardOf(const std::string& text) {
   return analysis::Shard{*index, *count};
 }
 
-std::optional<analysis::Shard> ShardUsage(const std::string& text, const std::optional<std::string>& json,
+std::optional<analysis::Shard> ShardUsage(const std::string& text, bool seedGiven,
+                                          const std::optional<std::string>& json,
                                           const std::optional<std::string>& csv) {
   const std::optional<analysis::Shard> shard = ShardOf(text);
   if (!shard) {
@@ -110,6 +111,11 @@ std::optional<analysis::Shard> ShardUsage(const std::string& text, const std::op
   }
   if (csv) {
     PrintError("--csv is written by gather from the parts, not by a shard; leave it out with --shard.");
+    return std::nullopt;
+  }
+  if (!seedGiven) {
+    PrintError("--shard needs --seed BASE: the shards of one analysis run from one base seed, and each would "
+               "take its own from the clock.");
     return std::nullopt;
   }
   return shard;

@@ -33,8 +33,10 @@ std::optional<analysis::Shard> ShardOf(const std::string& text);
 inline constexpr int kMaxShards = 1000000;
 
 // --shard as a command was given it: the shard, or none with the reason
-// printed (bad text, no --json for the part, a --csv only gather writes).
-std::optional<analysis::Shard> ShardUsage(const std::string& text, const std::optional<std::string>& json,
+// printed (bad text, no --json for the part, a --csv only gather writes, no
+// --seed, without which each shard would take its own base seed from the clock).
+std::optional<analysis::Shard> ShardUsage(const std::string& text, bool seedGiven,
+                                          const std::optional<std::string>& json,
                                           const std::optional<std::string>& csv);
 
 // A shard's part to standard output ("-") or a file replaced whole; a file

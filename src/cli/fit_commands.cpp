@@ -142,6 +142,8 @@ int Sensitivity(const FitArgs& args, uint32_t seed, const std::vector<analysis::
 // written as a part for gather.
 int SensitivityShard(const FitArgs& args, uint32_t seed, const std::vector<analysis::FitParameter>& params,
                      const analysis::Shard& shard) {
+  const std::optional<std::string> build = ThisBuild();
+  if (!build) return kFailure;
   const std::optional<HashedInputs> loaded = LoadHashedInputs(args.Scenario);
   if (!loaded) return kFailure;
   const analysis::SensitivityPlan plan{params, args.Output, args.Replications, seed, args.Threads, shard};
@@ -150,7 +152,7 @@ int SensitivityShard(const FitArgs& args, uint32_t seed, const std::vector<analy
     PrintError(RefusedText(runs.Problems, runs.RefusedRun));
     return kFailure;
   }
-  const PartHeader header{"sensitivity", {{args.Scenario, loaded->Sha256}}, seed, args.Replications, shard,
+  const PartHeader header{"sensitivity", *build, {{args.Scenario, loaded->Sha256}}, seed, args.Replications, shard,
                           args.Output, params};
   return WritePart(*args.Json, SensitivityPart(header, runs), shard, args.Replications);
 }
@@ -197,7 +199,7 @@ int RunFitCommand(int argc, const char* const* argv) {
   const auto params = ParamsOf(args.Params);
   if (!params) return kUsageError;
   std::optional<analysis::Shard> shard;
-  if (args.Shard && !(shard = ShardUsage(*args.Shard, args.Json, args.Csv))) return kUsageError;
+  if (args.Shard && !(shard = ShardUsage(*args.Shard, seed.has_value(), args.Json, args.Csv))) return kUsageError;
   std::vector<OutputFile> others;
   if (calibrate->parsed()) others.push_back({args.Out, "fitted scenario file", {}, "--out"});
   if (const std::vector<Problem> clashes = OutputClashes(args.Json, args.Csv, {args.Scenario}, others);

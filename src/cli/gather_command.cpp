@@ -47,6 +47,28 @@ bool SameParameters(const PartHeader& a, const PartHeader& b) {
   return true;
 }
 
+// Variant v of a sensitivity study, as RunSensitivityRuns numbers them.
+std::string VariantName(const PartHeader& h, size_t v) {
+  if (v == 0 || v > 2 * h.Parameters.size()) return "the base values";
+  const analysis::FitParameter& p = h.Parameters[(v - 1) / 2];
+  return p.Control + " at " + FormatRoundTrip(v % 2 == 1 ? p.Low : p.High);
+}
+
+// The checks refuse the same variants for the same reasons in every shard of
+// one study; parts that disagree would join into means over some shards only.
+std::string RefusalMismatch(const PartFile& first, const PartFile& part) {
+  const std::string mine = Quoted(part.File), theirs = Quoted(first.File);
+  const std::vector<std::vector<Problem>> &a = first.Runs.Refused, &b = part.Runs.Refused;
+  for (size_t v = 0; v < a.size() && v < b.size(); ++v) {
+    if (ProblemsText(a[v]) == ProblemsText(b[v])) continue;
+    const std::string name = VariantName(first.Header, v);
+    if (a[v].empty()) return mine + " refused " + name + ", which " + theirs + " ran.";
+    if (b[v].empty()) return mine + " ran " + name + ", which " + theirs + " refused.";
+    return mine + " refused " + name + " for another reason than " + theirs + ".";
+  }
+  return {};
+}
+
 // Why `part` cannot be joined with `first`, the part every other is held to;
 // empty when it can.
 std::string Mismatch(const PartFile& first, const PartFile& part) {
@@ -72,6 +94,10 @@ std::string Mismatch(const PartFile& first, const PartFile& part) {
            ShardName(a.Part.Index, a.Part.Count) + ": every part must come from one split into the same number.";
   if (a.Command == "sensitivity" && !SameParameters(a, b))
     return mine + " was run with " + ParamsText(b) + ", but " + theirs + " with " + ParamsText(a) + ".";
+  if (b.Build != a.Build)
+    return mine + " was written by another build of torv-run than " + theirs + " (sha256 " + b.Build + " and " +
+           a.Build + "): different builds need not give the same bits, so their parts are not joined.";
+  if (a.Command == "sensitivity") return RefusalMismatch(first, part);
   return {};
 }
 

@@ -10,6 +10,7 @@
 #include "analysis/replication_run.h"
 #include "analysis/statistic_table.h"
 #include "cli/analysis_io.h"
+#include "model/sha256.h"
 
 namespace torv::cli {
 namespace {
@@ -40,6 +41,7 @@ Json HeaderJson(const PartHeader& h) {
   for (int j = 0; j < h.Part.Size(h.Replications); ++j)
     seeds.push_back(analysis::ReplicationSeed(h.BaseSeed, h.Part.Replication(j)));
   return Json{{"torv_part", kPartFormat},
+              {"build", h.Build},
               {"command", h.Command},
               {"scenarios", std::move(scenarios)},
               {"base_seed", h.BaseSeed},
@@ -128,6 +130,10 @@ MaybeValues ValuesOf(const Json& value, size_t size, const std::string& what) {
   return out;
 }
 
+bool IsSha256(const std::string& text) {
+  return text.size() == 64 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
 PartHeader HeaderOf(const Json& part) {
   const std::string top = "the part";
   const Json& format = Member(part, "torv_part", top);
@@ -135,6 +141,8 @@ PartHeader HeaderOf(const Json& part) {
     throw Malformed("it is part format " + format.dump() + "; this torv-run reads format " +
                     std::to_string(kPartFormat));
   PartHeader h;
+  h.Build = Text(part, "build", top);
+  if (!IsSha256(h.Build)) throw Malformed("its \"build\" is not 64 hex digits");
   h.Command = Text(part, "command", top);
   if (h.Command != "replicate" && h.Command != "compare" && h.Command != "sensitivity")
     throw Malformed("its command \"" + h.Command + "\" is not replicate, compare or sensitivity");
@@ -142,7 +150,7 @@ PartHeader HeaderOf(const Json& part) {
   List(scenarios, h.Command == "compare" ? 2 : 1, "\"scenarios\"");
   for (const Json& s : scenarios) {
     ScenarioHash id{Text(s, "file", "a scenario"), Text(s, "sha256", "a scenario")};
-    if (id.Sha256.size() != 64 || id.Sha256.find_first_not_of("0123456789abcdef") != std::string::npos)
+    if (!IsSha256(id.Sha256))
       throw Malformed("the sha256 of " + id.Path + " is not 64 hex digits");
     h.Scenarios.push_back(std::move(id));
   }
@@ -229,6 +237,16 @@ analysis::SensitivityRuns RunsOf(const PartHeader& h, const Json& results) {
 }
 
 }  // namespace
+
+std::optional<std::string> ThisBuild() {
+  // The kernel's link to the running program's file, wherever it was started from.
+  const FileBytes program = ReadBoundedFile("/proc/self/exe", kMaxPartBytes, "program file of torv-run");
+  if (!program.Bytes) {
+    PrintError(program.Error);
+    return std::nullopt;
+  }
+  return Sha256Hex(*program.Bytes);
+}
 
 std::string ReplicationsPart(const PartHeader& header, const std::vector<ReplicationSet>& sets) {
   Json part = HeaderJson(header);

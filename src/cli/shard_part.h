@@ -31,6 +31,7 @@ struct ScenarioHash {
 // What the parts of one analysis share, the shard aside.
 struct PartHeader {
   std::string Command;  // "replicate", "compare" or "sensitivity"
+  std::string Build;    // SHA-256 of the torv-run that ran the shard (ThisBuild)
   std::vector<ScenarioHash> Scenarios;
   uint32_t BaseSeed = 0;
   int Replications = 0;
@@ -39,6 +40,12 @@ struct PartHeader {
   std::string Output;
   std::vector<analysis::FitParameter> Parameters;
 };
+
+// The SHA-256 of this torv-run's own program file. Parts written by
+// different builds are never joined: other model code or other compiler
+// settings need not give the same bits. Nothing, with the reason printed,
+// when the program cannot read its own file.
+std::optional<std::string> ThisBuild();
 
 // replicate and compare: one set per scenario, each holding the shard's replications.
 std::string ReplicationsPart(const PartHeader& header, const std::vector<analysis::ReplicationSet>& sets);

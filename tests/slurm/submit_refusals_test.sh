@@ -46,7 +46,12 @@ done
 
 # The same stand-ins accept a whole command line, so each refusal above is
 # the fault it names and not the set-up.
-"$submit" "${run[@]}" "${ok[@]}" > /dev/null || { echo "FAILED: a valid command line was refused"; exit 1; }
+submitted=$("$submit" "${run[@]}" "${ok[@]}") || { echo "FAILED: a valid command line was refused"; exit 1; }
 [ -e "$work/sbatch-called" ] || { echo "FAILED: a valid command line never reached sbatch"; exit 1; }
+# No --seed given: every task must still run from one base seed, the one
+# the script drew and printed.
+seed=$(sed -n 's/^base seed: \([0-9]*\) .*/\1/p' <<< "$submitted")
+[ -n "$seed" ] || { echo "FAILED: no base seed printed: $submitted"; exit 1; }
+grep -q -- " --seed $seed " parts/shard.sbatch || { echo "FAILED: the tasks do not run with --seed $seed"; exit 1; }
 ((failures == 0)) || exit 1
 echo "PASSED: ${#cases[@]} command lines refused before sbatch"
