@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <future>
+#include <system_error>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -53,7 +55,18 @@ void SizeRunArrays(int32_t nLots, RunArrays& a) {
   const int32_t n = std::max<int32_t>(nLots, 0);
   a.NLots = nLots;
   a.Lots[0] = PlantLots{};
-  for (int s = Large; s <= VerySmall; ++s) a.Lots[s].Resize(n);
+  // Zeroing is mostly first touches of new pages, which the cores take in
+  // parallel: the smaller plants' arrays are sized on threads of their own.
+  std::vector<std::future<void>> others;
+  for (int s = Small; s <= VerySmall; ++s) {
+    try {
+      others.push_back(std::async(std::launch::async, [&a, s, n] { a.Lots[s].Resize(n); }));
+    } catch (const std::system_error&) {  // no thread to be had: size it here
+      a.Lots[s].Resize(n);
+    }
+  }
+  a.Lots[Large].Resize(n);
+  for (std::future<void>& other : others) other.get();
   a.ContaminationDay[0].clear();
   for (int s = Large; s <= VerySmall; ++s) ResizeZeroed(a.ContaminationDay[s], kLastCalendarDay + 1);
   ResizeZeroed(a.RetailLM, static_cast<size_t>(n) + 1);
