@@ -23,13 +23,16 @@ other="$work/data/other \$(touch injected).dat"
 cp "$first" "$scenario"
 cp "$second" "$other"
 
-# name | tasks | the command's arguments
+# name | tasks | the command's arguments. The sensitivity study gives no
+# --seed: the script draws one for all its tasks, and the direct run takes
+# the one it printed.
 cases=(
   "replicate|4|replicate|$scenario|--replications|8|--seed|3"
   "compare|3|compare|$scenario|$other|--replications|5|--seed|11"
+  "sensitivity|3|sensitivity|$scenario|--param|txtGrowth=0:0.5|--param|txtWipeEff=-0.5:0.9|--output|Q99 (cfu/gm)|--replications|4"
 )
 
-gather_ids=()
+gather_ids=() drawn_seeds=()
 for case in "${cases[@]}"; do
   IFS='|' read -r -a fields <<< "$case"
   name=${fields[0]} tasks=${fields[1]} args=("${fields[@]:2}")
@@ -39,11 +42,13 @@ for case in "${cases[@]}"; do
   id=$(job_id "gather job" "$submitted")
   [ -n "$id" ] || fail "no gather job id in torv-submit.sh's output"
   gather_ids+=("$id")
+  drawn_seeds+=("$(sed -n 's/^base seed: \([0-9]*\) .*/\1/p' <<< "$submitted")")
 done
 
 for i in "${!cases[@]}"; do
   IFS='|' read -r -a fields <<< "${cases[i]}"
   name=${fields[0]} args=("${fields[@]:2}")
+  [ -z "${drawn_seeds[i]}" ] || args+=(--seed "${drawn_seeds[i]}")
   wait_for_job "${gather_ids[i]}" 150
   "$torv_run" "${args[@]}" --threads 2 --json "$work/$name-direct.json" --csv "$work/$name-direct.csv" > /dev/null
   cmp "$work/$name-direct.json" "$work/$name-cluster.json" || fail "$name: the gathered JSON differs from the direct run's"
