@@ -74,12 +74,18 @@ int RunShard(const std::string& command, const AnalysisArgs& args, const analysi
   if (!build) return kFailure;
   std::vector<RunInputs> inputs;
   PartHeader header{command, *build, {}, plan.BaseSeed, plan.Replications, plan.Part, {}, {}};
+  // Every scenario is read before giving up, so each one's fault is told at once.
+  bool readAll = true;
   for (const std::string& path : args.Scenarios) {
     std::optional<HashedInputs> loaded = LoadHashedInputs(path);
-    if (!loaded) return kFailure;
+    if (!loaded) {
+      readAll = false;
+      continue;
+    }
     inputs.push_back(std::move(loaded->Inputs));
     header.Scenarios.push_back({path, loaded->Sha256});
   }
+  if (!readAll) return kFailure;
   const std::vector<analysis::ReplicationSet> sets = analysis::RunReplicationSets(inputs, plan, TerminalProgress());
   bool ran = true;
   for (size_t k = 0; k < sets.size(); ++k) ran = ReportRunTrouble(sets[k], args.Scenarios[k]) && ran;
