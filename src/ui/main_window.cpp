@@ -5,16 +5,17 @@
 #include <QDateTime>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -29,17 +30,23 @@
 
 #include "model/control_catalogue.h"
 #include "results/grid_captions.h"
+#include "ui/app_icon.h"
 #include "ui/edit_commands.h"
 #include "ui/field_binding.h"
+#include "ui/field_hints.h"
 #include "ui/graph_chart.h"
+#include "ui/help_dialogs.h"
 #include "ui/output_folder.h"
 #include "ui/pages.h"
+#include "ui/recent_files.h"
+#include "ui/replications_page.h"
 #include "ui/result_grid.h"
 #include "ui/results_actions.h"
 #include "ui/run_progress_panel.h"
 #include "ui/scenario_controller.h"
 #include "ui/stale_results.h"
 #include "ui/ui_text.h"
+#include "ui/window_geometry.h"
 
 using namespace Qt::StringLiterals;
 
@@ -90,7 +97,8 @@ MainWindow::MainWindow(UserDialogs& dialogs, WindowOptions options, QWidget* par
   BuildProgressPanel();
   ConnectControls();
   statusBar()->setObjectName(u"staStatus"_s);
-  resize(760, 500 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+  setWindowIcon(AppIcon());
+  ShowFieldHints(*tab_);
   FormLoad();
   scenario_ = new ScenarioController(*this, *tab_, dialogs_, programFolder_,
                                      [this](CalibrationProduct product) { SelectCalibrationOption(product); }, this);
@@ -98,6 +106,23 @@ MainWindow::MainWindow(UserDialogs& dialogs, WindowOptions options, QWidget* par
   outputFolder_ = new OutputFolder(*tab_, dialogs_, *settings_, programFolder_, this);
   results_->SetFolder(outputFolder_->Folder());
   connect(outputFolder_, &OutputFolder::folderChanged, results_, &ResultsActions::SetFolder);
+  recent_ = new RecentFiles(*recentMenu_, *settings_, dialogs_, *this, [this](const QString& path) { OpenFile(path); },
+                            this);
+  connect(scenario_, &ScenarioController::fileUsed, recent_, &RecentFiles::Add);
+  // The ninth page, after the results of the single run: it reads the fields
+  // as they stand and writes fitted values into them as typing would.
+  ReplicationsPage* replications = AddReplicationsPage(
+      *tab_, AnalysisContext{dialogs_, [this] { return CurrentFields(); },
+                             [this](const Fields& fields) { WriteFields(*tab_, fields); }, scenario_->Watch(),
+                             [this] {
+                               const QString scenario = CurrentScenarioPath();
+                               return scenario.isEmpty() ? outputFolder_->Folder() : QFileInfo(scenario).absolutePath();
+                             }});
+  AddAnalysisMenu(*menuBar(), *replications);
+  // The pages are laid out for a client area of 760 by 500; the remembered
+  // size and place win over it.
+  new WindowGeometry(*this, *settings_,
+                     QSize(760, 500 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height()));
 }
 
 MainWindow::~MainWindow() = default;
@@ -150,21 +175,24 @@ void MainWindow::BuildMenus() {
     return action;
   };
   QMenu* file = menu("mnuFile", u"&File"_s);
-  item(file, "mnuNew", u"&New"_s, &MainWindow::mnuNew_Click);
-  item(file, "mnuOpen", u"&Open"_s, &MainWindow::mnuOpen_Click);
-  item(file, "mnuSave", u"&Save"_s, &MainWindow::mnuSave_Click);
-  item(file, "mnuSaveAs", u"Save &As"_s, &MainWindow::mnuSaveAs_Click);
+  item(file, "mnuNew", u"&New"_s, &MainWindow::mnuNew_Click)->setShortcuts(QKeySequence::New);
+  item(file, "mnuOpen", u"&Open"_s, &MainWindow::mnuOpen_Click)->setShortcuts(QKeySequence::Open);
+  recentMenu_ = file->addMenu(u"Recent &Files"_s);
+  recentMenu_->setObjectName(u"mnuRecentFiles"_s);
+  item(file, "mnuSave", u"&Save"_s, &MainWindow::mnuSave_Click)->setShortcuts(QKeySequence::Save);
+  item(file, "mnuSaveAs", u"Save &As"_s, &MainWindow::mnuSaveAs_Click)->setShortcuts(QKeySequence::SaveAs);
   results_ = new ResultsActions(*this, dialogs_, *item(file, "mnuExportResults", u"&Export Results\u2026"_s, nullptr));
   item(file, "mnuPrint", u"&Print"_s, &MainWindow::mnuPrint_Click, false);
-  item(file, "mnuExit", u"E&xit"_s, &MainWindow::mnuExit_Click);
+  item(file, "mnuExit", u"E&xit"_s, &MainWindow::mnuExit_Click)->setShortcuts(QKeySequence::Quit);
   QMenu* edit = menu("mnuEdit", u"&Edit"_s);
   item(edit, "mnuCut", u"Cu&t"_s, &MainWindow::mnuCut_Click, true, QKeySequence(Qt::CTRL | Qt::Key_X));
   item(edit, "mnuCopy", u"&Copy"_s, &MainWindow::mnuCopy_Click, true, QKeySequence(Qt::CTRL | Qt::Key_C));
   item(edit, "mnuPaste", u"&Paste"_s, &MainWindow::mnuPaste_Click, true, QKeySequence(Qt::CTRL | Qt::Key_V));
   QMenu* help = menu("mnuHelp", u"&Help"_s);
   item(help, "mnuOverview", u"&Overview"_s, &MainWindow::mnuOverview_Click);
-  item(help, "mnuHelpContents", u"&Contents"_s, nullptr, false);
-  item(help, "mnuAbout", u"&About"_s, nullptr, false);
+  item(help, "mnuHelpContents", u"&Contents"_s, &MainWindow::mnuHelpContents_Click)
+      ->setShortcuts(QKeySequence::HelpContents);
+  item(help, "mnuAbout", u"&About"_s, &MainWindow::mnuAbout_Click);
 }
 
 void MainWindow::BuildProgressPanel() {
@@ -220,7 +248,7 @@ void MainWindow::LayOutGrids() {
     layout.Grid->Reset();
     for (int c = 0; c < layout.Shape.Cols; ++c) layout.Grid->SetColWidthTwips(c, layout.Shape.WidthsTwips[c]);
     layout.Grid->ShowTexts(layout.Captions);
-    layout.Grid->WidenForCaptions();
+    layout.Grid->WidenForTexts();
   }
 }
 
@@ -260,6 +288,8 @@ void MainWindow::CalibrationOptionClicked(CalibrationProduct product) {
   PullGridTexts();
   SelectCalibrationProduct(grids_, product);
   ShowCalibrationGrid();
+  // The targets on the retail curve follow the product.
+  if (runs_->Shown() && optGraphLMRetail_->isChecked()) DrawGraph();
 }
 
 void MainWindow::DrawGraph() {
@@ -268,18 +298,21 @@ void MainWindow::DrawGraph() {
     choice = GraphChoice::LMRetail;
   else if (optGraphLsppFCS_->isChecked())
     choice = GraphChoice::LsppFCS;
-  // Before the first run the chart shows the empty curve with its titles.
+  // Before the first run the chart says how to get a curve.
   const std::optional<ShownRun>& shown = runs_->Shown();
-  ShowCurve(shown ? shown->Curve(choice) : GraphCurve(ModelState{}, choice), choice);
+  if (!shown) {
+    grfOutput_->ShowPlaceholder();
+    return;
+  }
+  ShowCurve(shown->Curve(choice), choice);
 }
 
-// A curve of too many values is not drawn. Rather than leave the last curve
-// on show as if it were this one, the chart is emptied and says why.
+// The retail curve carries the calibration targets as the grid shows them.
 void MainWindow::ShowCurve(const std::optional<CurvePoints>& curve, GraphChoice choice) {
-  if (curve)
-    grfOutput_->PlotPoints(curve->X, curve->Y, Qs(curve->XTitle), Qs(curve->YTitle));
-  else if (choice != GraphChoice::None)
-    grfOutput_->ShowNotDrawn(u"Not drawn: the curve has %1 values or more."_s.arg(kGraphPointLimit));
+  if (!curve) return;
+  std::vector<ChartMark> targets;
+  if (choice == GraphChoice::LMRetail) targets = CalibrationTargetMarks(flxCalibration_->Texts());
+  grfOutput_->ShowCurve(*curve, targets);
 }
 
 // ---- Run Model --------------------------------------------------------------
@@ -309,10 +342,8 @@ void MainWindow::cmdRunModel_Click() {
 std::optional<std::optional<uint32_t>> MainWindow::SeedAsked() {
   auto* box = tab_->findChild<QLineEdit*>(u"edtSeed"_s);
   const QString text = box ? box->text().trimmed() : QString();
-  if (text.isEmpty()) return std::optional<uint32_t>{};
-  bool ok = false;
-  const qulonglong value = text.toULongLong(&ok);
-  if (ok && value <= 4294967295ULL) return std::optional<uint32_t>{static_cast<uint32_t>(value)};
+  const SeedChoice seed = ReadSeed(text);
+  if (seed.Valid) return seed.Seed;
   Message(u"The model cannot be run:\n\n\"Seed:\" on the Simulation page: must be empty (a new seed for each run) "
           "or a whole number from 0 to 4294967295; it is \""_s +
               text.left(40) + u"\"."_s,
@@ -430,8 +461,7 @@ QString MainWindow::CurrentScenarioPath() const { return scenario_->CurrentPath(
 void MainWindow::mnuPrint_Click() {
   if (running_) return;
   QPrinter printer(QPrinter::HighResolution);
-  QPrintDialog dialog(&printer, this);
-  if (dialog.exec() == QDialog::Accepted) PrintPages(printer);
+  if (dialogs_.AskPrinter(this, printer)) PrintPages(printer);
 }
 
 void MainWindow::PrintPages(QPrinter& printer) {
@@ -471,6 +501,17 @@ void MainWindow::mnuPaste_Click() {
 
 void MainWindow::mnuOverview_Click() {
   Message(kOverview, MessageButtons::Ok, MessageIcon::None, MessageAnswer::Ok);
+}
+
+void MainWindow::mnuHelpContents_Click() { ShowHelpContents(*this); }
+
+void MainWindow::mnuAbout_Click() {
+  dialogs_.ShowMessage(this, MessageRequest{u"About Torv"_s, AboutText(), MessageButtons::Ok, MessageIcon::None,
+                                            MessageAnswer::Ok});
+}
+
+void MainWindow::OpenFile(const QString& path) {
+  if (!running_) scenario_->OpenFile(path);
 }
 
 // ---- Events -------------------------------------------------------------------

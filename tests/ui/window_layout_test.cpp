@@ -86,7 +86,8 @@ void WindowLayoutTest::pagesInOrder_data() {
   } pages[] = {{"&Project", "ela1ProjInfo"},          {"P&lant Data", "ela2PlantData"},
                {"&Contamination Data", "ela3ContaminationData"}, {"P&ost-Processing Data", "elaPostProcessTab"},
                {"&Advanced Data", "ela4AdvancedData"},   {"&Simulation", "elaSimulation"},
-               {"&Graphs", "ela5Graphs"},                {"&Output Stats", "elaTab6"}};
+               {"&Graphs", "ela5Graphs"},                {"&Output Stats", "elaTab6"},
+               {"Replica&tions", "elaReplications"}};
   int index = 0;
   for (const auto& page : pages) {
     QTest::newRow(page.Panel) << index << QString::fromUtf8(page.Caption) << QString::fromUtf8(page.Panel);
@@ -99,7 +100,7 @@ void WindowLayoutTest::pagesInOrder() {
   QFETCH(QString, caption);
   QFETCH(QString, panel);
   auto* tab = w_->Find<QTabWidget>("tabTORVMain");
-  QCOMPARE(tab->count(), 8);
+  QCOMPARE(tab->count(), 9);
   QCOMPARE(tab->tabText(index), caption);
   QCOMPARE(tab->widget(index)->objectName(), panel);
 }
@@ -111,7 +112,7 @@ void WindowLayoutTest::accessKeysShowPages_data() {
     Qt::Key Key;
     int Page;
   } keys[] = {{Qt::Key_L, 1}, {Qt::Key_C, 2}, {Qt::Key_O, 3}, {Qt::Key_A, 4},
-              {Qt::Key_S, 5}, {Qt::Key_G, 6}, {Qt::Key_P, 0}};
+              {Qt::Key_S, 5}, {Qt::Key_G, 6}, {Qt::Key_T, 8}, {Qt::Key_P, 0}};
   for (const auto& k : keys) QTest::addRow("Alt+%c to page %d", char(k.Key), k.Page) << int(k.Key) << k.Page;
 }
 
@@ -431,18 +432,21 @@ void WindowLayoutTest::menus_data() {
     const char *Menu, *Item, *Caption;
     bool Enabled;
     QKeySequence Shortcut;
-  } items[] = {{"mnuFile", "mnuNew", "&New", true, {}},
-               {"mnuFile", "mnuOpen", "&Open", true, {}},
-               {"mnuFile", "mnuSave", "&Save", true, {}},
-               {"mnuFile", "mnuSaveAs", "Save &As", true, {}},
+  } items[] = {{"mnuFile", "mnuNew", "&New", true, QKeySequence(QKeySequence::New)},
+               {"mnuFile", "mnuOpen", "&Open", true, QKeySequence(QKeySequence::Open)},
+               {"mnuFile", "mnuSave", "&Save", true, QKeySequence(QKeySequence::Save)},
+               {"mnuFile", "mnuSaveAs", "Save &As", true, QKeySequence(QKeySequence::SaveAs)},
                {"mnuFile", "mnuPrint", "&Print", false, {}},
-               {"mnuFile", "mnuExit", "E&xit", true, {}},
+               {"mnuFile", "mnuExit", "E&xit", true, QKeySequence(QKeySequence::Quit)},
                {"mnuEdit", "mnuCut", "Cu&t", true, QKeySequence(Qt::CTRL | Qt::Key_X)},
                {"mnuEdit", "mnuCopy", "&Copy", true, QKeySequence(Qt::CTRL | Qt::Key_C)},
                {"mnuEdit", "mnuPaste", "&Paste", true, QKeySequence(Qt::CTRL | Qt::Key_V)},
+               {"mnuAnalysis", "mnuReplications", "&Replications", true, {}},
+               {"mnuAnalysis", "mnuCalibrate", "&Calibrate\u2026", true, {}},
+               {"mnuAnalysis", "mnuSensitivity", "&Sensitivity\u2026", true, {}},
                {"mnuHelp", "mnuOverview", "&Overview", true, {}},
-               {"mnuHelp", "mnuHelpContents", "&Contents", false, {}},
-               {"mnuHelp", "mnuAbout", "&About", false, {}}};
+               {"mnuHelp", "mnuHelpContents", "&Contents", true, QKeySequence(QKeySequence::HelpContents)},
+               {"mnuHelp", "mnuAbout", "&About", true, {}}};
   for (const auto& i : items)
     QTest::newRow(i.Item) << QString::fromUtf8(i.Menu) << QString::fromUtf8(i.Item) << QString::fromUtf8(i.Caption)
                           << i.Enabled << i.Shortcut;
@@ -455,9 +459,9 @@ void WindowLayoutTest::menus() {
   QFETCH(bool, enabled);
   QFETCH(QKeySequence, shortcut);
   const QList<QAction*> bar = w_->Window->menuBar()->actions();
-  QCOMPARE(bar.size(), 3);
-  const QStringList menuCaptions{u"&File"_s, u"&Edit"_s, u"&Help"_s};
-  for (int i = 0; i < 3; ++i) QCOMPARE(bar[i]->text(), menuCaptions[i]);
+  const QStringList menuCaptions{u"&File"_s, u"&Edit"_s, u"A&nalysis"_s, u"&Help"_s};
+  QCOMPARE(bar.size(), menuCaptions.size());
+  for (int i = 0; i < menuCaptions.size(); ++i) QCOMPARE(bar[i]->text(), menuCaptions[i]);
   auto* m = w_->Window->findChild<QMenu*>(menu);
   QVERIFY(m);
   QAction* action = nullptr;

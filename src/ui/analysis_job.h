@@ -1,0 +1,124 @@
+#pragma once
+// Many-run analyses of the window (replications, comparison, calibration,
+// sensitivity) on a thread of their own: the window keeps taking input while
+// they run, follows their progress and may cancel them. The work reads only
+// copies of the inputs it was given and hands its result back once it ends,
+// so a cancelled job leaves whatever the window showed before.
+#include <QObject>
+#include <QString>
+#include <QWidget>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "analysis/thread_pool.h"
+#include "model/fields.h"
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace torv::ui {
+
+class FieldWatch;
+class RunWorker;
+class UserDialogs;
+
+// What the analysis views need of the window: its dialogs, its inputs as
+// they stand, a way to put values into them (as typing would, so the
+// scenario counts as changed), the watch that says when they change, and the
+// folder the file dialogs open in as it stands (empty: the dialog's choice).
+struct AnalysisContext {
+  UserDialogs& Dialogs;
+  std::function<Fields()> ReadInputs;
+  std::function<void(const Fields&)> WriteInputs;
+  FieldWatch& Watch;
+  std::function<QString()> Folder;
+
+  QString FolderNow() const { return Folder ? Folder() : QString(); }
+};
+
+class AnalysisJob : public QObject {
+  Q_OBJECT
+
+ public:
+  // Reports progress from any thread: `done` of `total`, and a line on where
+  // the work stands (empty keeps the last line).
+  using Report = std::function<void(int done, int total, const QString& text)>;
+  using Work = std::function<void(const std::atomic<bool>& cancel, const Report& report)>;
+
+  explicit AnalysisJob(QObject* parent = nullptr);
+  // Cancels a job under way and waits for it: the work may still be inside a
+  // replication, which it finishes.
+  ~AnalysisJob() override;
+
+  // Starts `work` on a thread of its own; `finished` follows on this object's
+  // thread once it returns. False, and nothing started, while a job runs.
+  bool Start(Work work);
+  void Cancel();
+  bool Running() const { return running_; }
+  // Cancel was asked for the job under way (or the last one).
+  bool CancelRequested() const { return cancel_ && cancel_->load(); }
+  // Blocks until a started job has returned (its `finished` still follows).
+  void Wait();
+
+  // Called on the worker thread as each job begins, before its work; tests
+  // hold a job there to cancel it at a known point.
+  void SetBeforeWork(std::function<void()> hook) { beforeWork_ = std::move(hook); }
+
+ Q_SIGNALS:
+  void started();
+  void progress(int done, int total, const QString& text);
+  void finished();
+
+ private:
+  RunWorker* worker_;
+  std::shared_ptr<std::atomic<bool>> cancel_;
+  std::function<void()> beforeWork_;
+  bool running_ = false;
+};
+
+// The analysis library's job control from a job's cancel flag and report:
+// every finished run reports "<what> done of total".
+analysis::JobControl ControlOf(const std::atomic<bool>& cancel, const AnalysisJob::Report& report,
+                               const QString& what);
+
+// A bar of the share done, the line the job last reported and a Cancel
+// button, all following one job: Cancel is enabled only while it runs.
+class JobProgress : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `name` prefixes the children's object names: prgName, lblNameProgress,
+  // cmdCancelName.
+  JobProgress(AnalysisJob& job, const QString& name, QWidget* parent = nullptr);
+
+  QString Line() const;
+
+ private:
+  QProgressBar* bar_;
+  QLabel* line_;
+  QPushButton* cancel_;
+};
+
+// A base seed typed by the user: empty means a seed from the clock; anything
+// else must be a whole number from 0 to 4294967295.
+struct SeedChoice {
+  bool Valid = true;
+  std::optional<uint32_t> Seed;  // none: from the clock
+};
+SeedChoice ReadSeed(const QString& text);
+uint32_t ClockSeed();
+// The line edit for a base seed, with its hint.
+QLineEdit* SeedBox(const QString& name);
+
+// Numbers in the analysis tables: four significant digits, "E" exponents
+// (7.402E-06, 0.6523, 10000), as the result grids write them.
+QString ShortNumber(double value);
+// The shortest text that reads back as exactly the value, for files.
+QString ExactNumber(double value);
+
+}  // namespace torv::ui

@@ -1,0 +1,494 @@
+// The window's many-run analyses: the Replications page (statistics, band
+// chart, comparison, export, stale marker, Cancel), the Calibrate dialog and
+// the Sensitivity view, each checked against the analysis library run on the
+// same inputs and seeds outside the window.
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "analysis/comparison.h"
+#include "analysis/parameter_fit.h"
+#include "analysis/replications.h"
+#include "analysis/sensitivity.h"
+#include "analysis/statistic_table.h"
+#include "model/number_text.h"
+#include "model/run_inputs.h"
+#include "scenario/parameter_display.h"
+#include "ui/calibrate_dialog.h"
+#include "ui/field_binding.h"
+#include "ui/parameter_table.h"
+#include "ui/replications_page.h"
+#include "ui/sensitivity_view.h"
+#include "ui/ui_text.h"
+#include "window_fixture.h"
+
+using namespace Qt::StringLiterals;
+
+namespace torv::ui::testing {
+
+namespace {
+
+constexpr int kJobTimeoutMs = 300000;
+
+// The example at 1,000 lots per plant size, so each run takes a moment.
+QString SmallExample(WindowUnderTest& w) {
+  const QString problem = LoadExample(w);
+  if (!problem.isEmpty()) return problem;
+  w.Find<QLineEdit>("txtNLots")->setText(u"1000"_s);
+  return {};
+}
+
+#define SMALL_EXAMPLE(w)                                 \
+  do {                                                   \
+    const QString problem = SmallExample(w);             \
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));    \
+  } while (false)
+
+RunInputs InputsOf(const WindowUnderTest& w) {
+  const ParsedRunInputs parsed = ParseRunInputs(ReadFields(*w.Window));
+  if (!parsed.Ok()) qWarning("%s", ShownProblemsText(parsed.Problems).c_str());
+  return parsed.Inputs;
+}
+
+ReplicationsPage* Page(const WindowUnderTest& w) { return w.Window->findChild<ReplicationsPage*>(); }
+
+// Sets R and the base seed on the page and runs; true once the page is done.
+bool RunOnPage(WindowUnderTest& w, int replications, const QString& seed) {
+  ReplicationsPage* page = Page(w);
+  w.Find<QSpinBox>("spnReplications")->setValue(replications);
+  w.Find<QLineEdit>("edtReplicationsSeed")->setText(seed);
+  QSignalSpy done(page, &ReplicationsPage::replicationsFinished);
+  w.Find<QPushButton>("cmdRunReplications")->click();
+  return done.count() > 0 || done.wait(kJobTimeoutMs);
+}
+
+// Every cell text of a table, row by row.
+QStringList TableTexts(const QTableWidget& table) {
+  QStringList out;
+  for (int r = 0; r < table.rowCount(); ++r)
+    for (int c = 0; c < table.columnCount(); ++c) out << (table.item(r, c) ? table.item(r, c)->text() : QString());
+  return out;
+}
+
+int RowOf(const QTableWidget& table, const QString& name) {
+  for (int r = 0; r < table.rowCount(); ++r)
+    if (table.item(r, 0) && table.item(r, 0)->text() == name) return r;
+  return -1;
+}
+
+bool StaleShown(const WindowUnderTest& w) { return !w.Find<QLabel>("lblReplicationsInputsChanged")->isHidden(); }
+
+}  // namespace
+
+class WindowAnalysisTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void pageIsTheNinthTabWithItsMenu();
+  void replicationsEqualTheLibrarysForTheSameSeed();
+  void cancelLeavesThePreviousResults();
+  void changedInputsMarkTheResultsStale_data();
+  void changedInputsMarkTheResultsStale();
+  void comparingTheScenarioWithItselfGivesNoDifference();
+  void exportsTheTableAndTheChart_data();
+  void exportsTheTableAndTheChart();
+  void calibrationEqualsTheLibrarysAndLoadsIntoTheFields();
+  void sensitivityIsSortedBySwingAndDrawnAsBars();
+};
+
+void WindowAnalysisTest::pageIsTheNinthTabWithItsMenu() {
+  WindowUnderTest w;
+  auto* tab = w.Find<QTabWidget>("tabTORVMain");
+  QCOMPARE(tab->count(), 9);
+  QCOMPARE(tab->tabText(7), u"&Output Stats"_s);
+  QCOMPARE(tab->tabText(8), u"Replica&tions"_s);
+  QCOMPARE(tab->widget(8), static_cast<QWidget*>(Page(w)));
+  tab->setCurrentIndex(0);
+  MenuItem(w, "mnuReplications")->trigger();
+  QCOMPARE(tab->currentIndex(), 8);
+  MenuItem(w, "mnuCalibrate")->trigger();
+  QVERIFY(Page(w)->Calibrate() && Page(w)->Calibrate()->isVisible());
+  MenuItem(w, "mnuSensitivity")->trigger();
+  QVERIFY(Page(w)->Sensitivity() && Page(w)->Sensitivity()->isVisible());
+}
+
+// The page's set is the library's set for the same inputs and seeds, and the
+// table and chart show its summaries.
+void WindowAnalysisTest::replicationsEqualTheLibrarysForTheSameSeed() {
+  WindowUnderTest w;
+  SMALL_EXAMPLE(w);
+  QVERIFY(RunOnPage(w, 3, u"77"_s));
+  QCOMPARE(w.Dialogs.Unanswered, 0);
+  const analysis::ReplicationSet* shown = Page(w)->ShownSet();
+  QVERIFY(shown);
+
+  analysis::ReplicationPlan plan;
+  plan.Replications = 3;
+  plan.BaseSeed = 77;
+  plan.Threads = 1;
+  plan.CurvePoints = kBandCurvePoints;
+  const analysis::ReplicationSet expected = analysis::RunReplications(InputsOf(w), plan);
+  QVERIFY(expected.Complete());
+  QCOMPARE(shown->Seeds, (std::vector<uint32_t>{77, 78, 79}));
+  QVERIFY(shown->Values == expected.Values);
+  QVERIFY(shown->RetailCurves == expected.RetailCurves);
+
+  auto* table = w.Find<QTableWidget>("tblReplicationStatistics");
+  const std::vector<std::string>& names = analysis::StatisticNames();
+  QCOMPARE(table->rowCount(), static_cast<int>(names.size()));
+  for (const char* name : {"Log SSR", "Retail 99th", "Q95 (cfu/gm)"}) {
+    const int row = RowOf(*table, QString::fromUtf8(name));
+    QVERIFY2(row >= 0, name);
+    const size_t s = std::find(names.begin(), names.end(), name) - names.begin();
+    const analysis::Summary summary = analysis::Summarize(expected.Values[s]);
+    const std::optional<double> cells[] = {summary.Mean, summary.Sd, summary.Median,
+                                           summary.Q025, summary.Q975, summary.Se};
+    for (int c = 0; c < 6; ++c) {
+      const QVariant value = table->item(row, c + 1)->data(Qt::UserRole);
+      QCOMPARE(value.isValid(), cells[c].has_value());
+      if (cells[c]) QCOMPARE(value.toDouble(), *cells[c]);
+    }
+    QCOMPARE(table->item(row, 7)->text(), QString::number(summary.Undefined));
+  }
+  const QString facts = w.Find<QLabel>("lblReplicationsFacts")->text();
+  QVERIFY2(facts.contains(u"3 replications"_s) && facts.contains(u"base seed 77"_s), qPrintable(facts));
+
+  // The band: the median of the three curves at each probability, drawn on
+  // log10, thinned to the points each replication kept.
+  const analysis::CurveBand band = analysis::RetailCurveBand(expected);
+  const QList<QPointF> median = w.Find<CurveBandChart>("grfReplicationsBand")->Median();
+  QVERIFY(!median.isEmpty());
+  QVERIFY(median.size() <= kBandCurvePoints);
+  int k = 0;
+  while (band.Median[k] <= 0) ++k;
+  QCOMPARE(median.first(), QPointF(std::log10(band.Median[k]), band.Probability[k]));
+  QCOMPARE(median.last(), QPointF(std::log10(band.Median.back()), band.Probability.back()));
+}
+
+// Cancel part way: the table, the facts and the set stay those of the run
+// before, and the page says the run was cancelled.
+void WindowAnalysisTest::cancelLeavesThePreviousResults() {
+  WindowUnderTest w;
+  SMALL_EXAMPLE(w);
+  QVERIFY(RunOnPage(w, 2, u"5"_s));
+  const std::vector<uint32_t> seeds = Page(w)->ShownSet()->Seeds;
+  const std::vector<analysis::MaybeValues> values = Page(w)->ShownSet()->Values;
+  auto* table = w.Find<QTableWidget>("tblReplicationStatistics");
+  const QStringList texts = TableTexts(*table);
+  const QString facts = w.Find<QLabel>("lblReplicationsFacts")->text();
+
+  // The job waits at its start until Cancel has been pressed.
+  QSemaphore pressed;
+  Page(w)->Job().SetBeforeWork([&pressed] { pressed.acquire(); });
+  w.Find<QSpinBox>("spnReplications")->setValue(4);
+  w.Find<QLineEdit>("edtReplicationsSeed")->setText(u"900"_s);
+  QSignalSpy done(Page(w), &ReplicationsPage::replicationsFinished);
+  w.Find<QPushButton>("cmdRunReplications")->click();
+  QVERIFY(Page(w)->Job().Running());
+  QVERIFY(!w.Find<QPushButton>("cmdRunReplications")->isEnabled());
+  auto* cancel = w.Find<QPushButton>("cmdCancelReplications");
+  QVERIFY(cancel->isEnabled());
+  cancel->click();
+  pressed.release();
+  QVERIFY(done.wait(kJobTimeoutMs));
+
+  QCOMPARE(Page(w)->ShownSet()->Seeds, seeds);
+  QVERIFY(Page(w)->ShownSet()->Values == values);
+  QCOMPARE(TableTexts(*table), texts);
+  QCOMPARE(w.Find<QLabel>("lblReplicationsFacts")->text(), facts);
+  QVERIFY(w.Find<QLabel>("lblReplicationsStatus")->text().contains(u"cancelled"_s));
+  QVERIFY(w.Find<QPushButton>("cmdRunReplications")->isEnabled());
+  QVERIFY(!cancel->isEnabled());
+}
+
+void WindowAnalysisTest::changedInputsMarkTheResultsStale_data() {
+  QTest::addColumn<QString>("control");
+  QTest::addColumn<QString>("text");  // typed into a text box; empty: the option is selected
+  QTest::addColumn<bool>("stale");
+  QTest::newRow("lot count") << u"txtNLots"_s << u"1200"_s << true;
+  QTest::newRow("growth") << u"txtGrowth"_s << u"0.25"_s << true;
+  QTest::newRow("sampling option") << u"optLotSystematic"_s << QString() << true;
+  // The log SSR is measured against the product's targets.
+  QTest::newRow("calibration product") << u"optCalibrateFrankfurters"_s << QString() << true;
+  QTest::newRow("run name") << u"txtRunName"_s << u"Another name"_s << false;
+}
+
+void WindowAnalysisTest::changedInputsMarkTheResultsStale() {
+  QFETCH(QString, control);
+  QFETCH(QString, text);
+  QFETCH(bool, stale);
+  WindowUnderTest w;
+  SMALL_EXAMPLE(w);
+  QVERIFY(!StaleShown(w));
+  QVERIFY(RunOnPage(w, 1, u"3"_s));
+  QVERIFY(!StaleShown(w));
+  if (text.isEmpty()) {
+    w.Window->findChild<QRadioButton*>(control)->click();
+  } else {
+    auto* box = w.Window->findChild<QLineEdit*>(control);
+    const QString before = box->text();
+    box->setText(text);
+    QCOMPARE(StaleShown(w), stale);
+    // Typed back, the inputs are the ones the results came from again.
+    box->setText(before);
+    QVERIFY(!StaleShown(w));
+    box->setText(text);
+  }
+  QCOMPARE(StaleShown(w), stale);
+  if (stale) {
+    QVERIFY(RunOnPage(w, 1, u"3"_s));
+    QVERIFY(!StaleShown(w));
+  }
+}
+
+// A scenario against its own file over the same seeds: every paired
+// difference is 0, B is never lower, and the words say so.
+void WindowAnalysisTest::comparingTheScenarioWithItselfGivesNoDifference() {
+  WindowUnderTest w;
+  SMALL_EXAMPLE(w);
+  const QString saved = w.Folder.filePath(u"same.dat"_s);
+  w.Dialogs.Paths.push_back(saved);
+  MenuItem(w, "mnuSaveAs")->trigger();
+  QVERIFY(QFile::exists(saved));
+  w.Dialogs.Paths.push_back(saved);
+  w.Find<QPushButton>("cmdChooseAlternative")->click();
+  w.Find<QSpinBox>("spnReplications")->setValue(3);
+  w.Find<QLineEdit>("edtReplicationsSeed")->setText(u"40"_s);
+  QSignalSpy done(Page(w), &ReplicationsPage::comparisonFinished);
+  w.Find<QPushButton>("cmdCompare")->click();
+  QVERIFY(done.count() > 0 || done.wait(kJobTimeoutMs));
+  QCOMPARE(w.Dialogs.Unanswered, 0);
+
+  const analysis::Comparison* c = Page(w)->ShownComparison();
+  QVERIFY(c);
+  QCOMPARE(c->A.Seeds, (std::vector<uint32_t>{40, 41, 42}));
+  QCOMPARE(c->Differences.size(), analysis::StatisticNames().size());
+  int compared = 0;
+  for (const analysis::Difference& d : c->Differences) {
+    if (!d.MeanDiff) continue;
+    ++compared;
+    QCOMPARE(*d.MeanDiff, 0.0);
+    QCOMPARE(*d.MeanA, *d.MeanB);
+    QCOMPARE(*d.ShareBLower, 0.0);
+    QCOMPARE(d.Judged, analysis::Verdict::Identical);
+  }
+  QVERIFY(compared > 10);
+  auto* table = w.Find<QTableWidget>("tblComparison");
+  QCOMPARE(table->rowCount(), static_cast<int>(c->Differences.size()));
+  const int row = RowOf(*table, u"Retail 99th"_s);
+  QVERIFY(row >= 0);
+  QCOMPARE(table->item(row, 3)->text(), u"0"_s);
+  QCOMPARE(table->item(row, 7)->text(), u"identical"_s);
+  QCOMPARE(w.Find<QTextEdit>("edtComparisonInWords")->toPlainText(),
+           Qs(analysis::ComparisonInWords(c->Differences)));
+  QVERIFY(!w.Find<QTextEdit>("edtComparisonInWords")->toPlainText().isEmpty());
+}
+
+void WindowAnalysisTest::exportsTheTableAndTheChart_data() {
+  QTest::addColumn<QString>("button");
+  QTest::addColumn<QString>("file");
+  QTest::newRow("table as CSV") << u"cmdExportReplications"_s << u"table.csv"_s;
+  QTest::newRow("chart as PNG") << u"cmdSaveBandChart"_s << u"band.png"_s;
+  QTest::newRow("chart as SVG") << u"cmdSaveBandChart"_s << u"band.svg"_s;
+}
+
+void WindowAnalysisTest::exportsTheTableAndTheChart() {
+  QFETCH(QString, button);
+  QFETCH(QString, file);
+  WindowUnderTest w;
+  SMALL_EXAMPLE(w);
+  QVERIFY(!w.Window->findChild<QPushButton*>(button)->isEnabled());
+  QVERIFY(RunOnPage(w, 2, u"12"_s));
+  const QString path = w.Folder.filePath(file);
+  w.Dialogs.Paths.push_back(path);
+  w.Window->findChild<QPushButton*>(button)->click();
+  QCOMPARE(w.Dialogs.Unanswered, 0);
+  QCOMPARE(w.Dialogs.Messages.size(), size_t(1));  // the example's question only
+  QFile written(path);
+  QVERIFY(written.open(QIODevice::ReadOnly));
+  const QByteArray bytes = written.readAll();
+  if (file.endsWith(u".png"_s)) {
+    const QImage image = QImage::fromData(bytes, "PNG");
+    QVERIFY(!image.isNull());
+    QVERIFY(image.width() > 100 && image.height() > 100);
+  } else if (file.endsWith(u".svg"_s)) {
+    QVERIFY(bytes.contains("<svg"));
+    QVERIFY(bytes.contains("Cumulative Probability"));
+  } else {
+    const QStringList lines = QString::fromUtf8(bytes).split(u"\r\n"_s);
+    QVERIFY(lines.contains(u"Base seed,12"_s));
+    QVERIFY(lines.contains(u"Replications,2"_s));
+    QVERIFY(lines.contains(u"Statistic,Mean,SD,Median,2.5%,97.5%,SEM,Undefined"_s));
+    // Each statistic's row holds the exact mean.
+    const std::vector<std::string>& names = analysis::StatisticNames();
+    const analysis::ReplicationSet& set = *Page(w)->ShownSet();
+    const size_t s = std::find(names.begin(), names.end(), "Retail 95th") - names.begin();
+    const std::optional<double> mean = analysis::Summarize(set.Values[s]).Mean;
+    QVERIFY(mean);
+    bool found = false;
+    for (const QString& line : lines)
+      if (line.startsWith(u"Retail 95th,"_s)) {
+        found = true;
+        QCOMPARE(line.section(u',', 1, 1).toDouble(), *mean);
+        QCOMPARE(line.count(u','), 7);
+      }
+    QVERIFY(found);
+  }
+}
+
+// A fit of one input with a few evaluations gives what the library gives for
+// the same plan; Load Fitted Scenario types the fitted value into its field.
+void WindowAnalysisTest::calibrationEqualsTheLibrarysAndLoadsIntoTheFields() {
+  WindowUnderTest w;
+  SMALL_EXAMPLE(w);
+  MenuItem(w, "mnuCalibrate")->trigger();
+  CalibrateDialog* dialog = Page(w)->Calibrate();
+  QVERIFY(dialog);
+  QCOMPARE(dialog->Parameters().Rows(), 1);  // txtCEAddMean, offered to start with
+  QString problem;
+  analysis::FitPlan plan;
+  plan.Parameters = dialog->Parameters().Parameters(&problem);
+  QVERIFY2(problem.isEmpty(), qPrintable(problem));
+  QCOMPARE(plan.Parameters.size(), size_t(1));
+  QCOMPARE(plan.Parameters[0].Control, std::string("txtCEAddMean"));
+  dialog->findChild<QSpinBox*>(u"spnCalibrateReplications"_s)->setValue(2);
+  dialog->findChild<QLineEdit*>(u"edtCalibrateSeed"_s)->setText(u"21"_s);
+  dialog->findChild<QSpinBox*>(u"spnMaxEvaluations"_s)->setValue(5);
+  plan.Replications = 2;
+  plan.BaseSeed = 21;
+  plan.MaxEvaluations = 5;
+  plan.Tolerance = dialog->findChild<QDoubleSpinBox*>(u"spnTolerance"_s)->value();
+  plan.MaxSeconds = 0;
+  const RunInputs inputs = InputsOf(w);
+
+  QSignalSpy done(dialog, &CalibrateDialog::fitFinished);
+  dialog->findChild<QPushButton*>(u"cmdCalibrate"_s)->click();
+  QVERIFY(done.count() > 0 || done.wait(kJobTimeoutMs));
+  QCOMPARE(w.Dialogs.Unanswered, 0);
+  const analysis::FitResult* fit = dialog->Result();
+  QVERIFY(fit);
+  const analysis::FitResult expected = analysis::FitParameters(inputs, plan);
+  QVERIFY(expected.Problems.empty());
+  QCOMPARE(fit->Evaluations, expected.Evaluations);
+  QCOMPARE(fit->Best.Values, expected.Best.Values);
+  QCOMPARE(fit->Start.Objective, expected.Start.Objective);
+  QCOMPARE(fit->Best.Objective, expected.Best.Objective);
+  QCOMPARE(fit->HeldOut.Seeds, expected.HeldOut.Seeds);
+  QCOMPARE(fit->HeldOut.Mean, expected.HeldOut.Mean);
+  const double best = expected.Best.Values[0];
+  QVERIFY(best >= plan.Parameters[0].Low && best <= plan.Parameters[0].High);
+
+  // The result table shows the fitted value and the log SSR before and after.
+  auto* table = dialog->findChild<QTableWidget*>(u"tblFitResult"_s);
+  QCOMPARE(table->item(0, 2)->text(), Qs(FormatRoundTrip(best)));
+  QCOMPARE(table->item(1, 1)->text(), ShortNumber(expected.Start.Objective));
+  QCOMPARE(table->item(1, 2)->text(), ShortNumber(expected.Best.Objective));
+
+  // Saved first, so the loaded values are the only unsaved change.
+  w.Dialogs.Paths.push_back(w.Folder.filePath(u"before_fit.dat"_s));
+  MenuItem(w, "mnuSaveAs")->trigger();
+  QVERIFY(!w.Window->isWindowModified());
+  Fields display;
+  ShowParameters(expected.Fitted.Params, display);
+  dialog->findChild<QPushButton*>(u"cmdLoadFitted"_s)->click();
+  QCOMPARE(w.Find<QLineEdit>("txtCEAddMean")->text(), Qs(display.TextOf("txtCEAddMean")));
+  QCOMPARE(analysis::ValueOf(InputsOf(w), "txtCEAddMean"), analysis::ValueOf(expected.Fitted, "txtCEAddMean"));
+  QVERIFY(w.Window->isWindowModified());
+  // Nothing else of the run's inputs moved.
+  RunInputs others = InputsOf(w);
+  others = analysis::WithValue(others, "txtCEAddMean", analysis::ValueOf(inputs, "txtCEAddMean"));
+  QCOMPARE(analysis::ValueOf(others, "txtNLots"), 1000.0);
+  QCOMPARE(analysis::ValueOf(others, "txtTCMean"), analysis::ValueOf(inputs, "txtTCMean"));
+}
+
+// Three inputs, one output over the same seeds: the table is the library's
+// study, largest swing first, and the tornado has two bars per input.
+void WindowAnalysisTest::sensitivityIsSortedBySwingAndDrawnAsBars() {
+  WindowUnderTest w;
+  SMALL_EXAMPLE(w);
+  MenuItem(w, "mnuSensitivity")->trigger();
+  SensitivityView* view = Page(w)->Sensitivity();
+  QVERIFY(view);
+  ParameterTable& parameters = view->Parameters();
+  QVERIFY(parameters.Add("txtCEAddMean", -4.5, -2.5));
+  QVERIFY(parameters.Add("txtTCMean", -0.6, 0.4));
+  QVERIFY(parameters.Add("txtGrowth", -0.5, 0.5));
+  QVERIFY(!parameters.Add("optLotRandom", 0, 1));
+  QCOMPARE(parameters.Rows(), 3);
+  QVERIFY(view->SelectOutput(u"Retail 99th"_s));
+  view->findChild<QSpinBox*>(u"spnSensitivityReplications"_s)->setValue(2);
+  view->findChild<QLineEdit*>(u"edtSensitivitySeed"_s)->setText(u"8"_s);
+  const RunInputs inputs = InputsOf(w);
+
+  QSignalSpy done(view, &SensitivityView::studyFinished);
+  view->findChild<QPushButton*>(u"cmdRunSensitivity"_s)->click();
+  QVERIFY(done.count() > 0 || done.wait(kJobTimeoutMs));
+  QCOMPARE(w.Dialogs.Unanswered, 0);
+  QVERIFY(view->Result());
+
+  analysis::SensitivityPlan plan;
+  plan.Parameters = {{"txtCEAddMean", -4.5, -2.5}, {"txtTCMean", -0.6, 0.4}, {"txtGrowth", -0.5, 0.5}};
+  plan.Output = "Retail 99th";
+  plan.Replications = 2;
+  plan.BaseSeed = 8;
+  const analysis::SensitivityResult expected = analysis::RunSensitivity(inputs, plan);
+  QVERIFY(expected.Problems.empty());
+  QVERIFY(expected.Base);
+
+  auto* table = view->findChild<QTableWidget*>(u"tblSensitivity"_s);
+  QCOMPARE(table->rowCount(), 3);
+  double previous = std::numeric_limits<double>::infinity();
+  int positive = 0;
+  for (int r = 0; r < 3; ++r) {
+    const analysis::Effect& e = expected.Effects[r];
+    QCOMPARE(table->item(r, 0)->data(Qt::UserRole).toString(), Qs(e.Param));
+    QVERIFY(e.AtLow && e.AtHigh);
+    QCOMPARE(table->item(r, 3)->data(Qt::UserRole).toDouble(), *e.AtLow);
+    QCOMPARE(table->item(r, 4)->data(Qt::UserRole).toDouble(), *e.AtHigh);
+    const double swing = table->item(r, 5)->data(Qt::UserRole).toDouble();
+    QCOMPARE(swing, std::fabs(*e.AtHigh - *e.AtLow));
+    QVERIFY(swing <= previous);
+    previous = swing;
+    if (swing > 0) ++positive;
+  }
+  QVERIFY2(positive >= 2, "the study should move the output for at least two inputs");
+
+  // The tornado: the inputs top to bottom as in the table, each with its
+  // change from the base at the low and the high value.
+  TornadoChart& chart = view->Chart();
+  QCOMPARE(chart.Categories().size(), 3);
+  QCOMPARE(chart.LowBars().size(), 3);
+  for (int r = 0; r < 3; ++r) {
+    const analysis::Effect& e = expected.Effects[r];
+    QVERIFY(chart.Categories()[r].startsWith(ParameterTable::CaptionOf(e.Param).left(12)));
+    QCOMPARE(chart.LowBars()[r], *e.AtLow - *expected.Base);
+    QCOMPARE(chart.HighBars()[r], *e.AtHigh - *expected.Base);
+  }
+
+  // The chart saves as SVG.
+  const QString svg = w.Folder.filePath(u"tornado.svg"_s);
+  w.Dialogs.Paths.push_back(svg);
+  view->findChild<QPushButton*>(u"cmdSaveTornado"_s)->click();
+  QFile saved(svg);
+  QVERIFY(saved.open(QIODevice::ReadOnly));
+  QVERIFY(saved.readAll().contains("<svg"));
+}
+
+}  // namespace torv::ui::testing
+
+QTEST_MAIN(torv::ui::testing::WindowAnalysisTest)
+#include "window_analysis_test.moc"
