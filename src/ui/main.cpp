@@ -1,11 +1,14 @@
-// Torv, the desktop program: one window, started as it is. The only switch,
-// --screenshots OUTDIR, is for checking the layout and is not shown to users.
+// Torv, the desktop program: one window, `torv [SCENARIO.dat]` opening the
+// scenario once the window shows. The switch --screenshots OUTDIR is for
+// checking the layout and is not shown to users.
 #include <QApplication>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
 
+#include "ui/app_icon.h"
+#include "ui/command_line.h"
 #include "ui/main_window.h"
 #include "ui/screenshots.h"
 #include "ui/user_dialogs.h"
@@ -16,10 +19,11 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setOrganizationName(u"Torv"_s);
   QApplication::setApplicationName(u"Torv"_s);
+  QApplication::setApplicationVersion(QStringLiteral(TORV_VERSION));
+  QApplication::setWindowIcon(torv::ui::AppIcon());
 
-  const QStringList args = QApplication::arguments();
-  const qsizetype at = args.indexOf(u"--screenshots"_s);
-  const bool screenshots = at > 0 && at + 1 < args.size();
+  const torv::ui::StartUp start = torv::ui::ReadCommandLine(QApplication::arguments());
+  const bool screenshots = !start.ScreenshotsFolder.isEmpty();
 
   std::unique_ptr<torv::ui::UserDialogs> dialogs;
   torv::ui::WindowOptions options;
@@ -35,9 +39,10 @@ int main(int argc, char* argv[]) {
   }
   torv::ui::MainWindow window(*dialogs, options);
   window.show();
+  if (!start.ScenarioFile.isEmpty())
+    QTimer::singleShot(0, &window, [&window, file = start.ScenarioFile] { window.OpenFile(file); });
   if (screenshots) {
-    const QString folder = args[at + 1];
-    QTimer::singleShot(0, &window, [&window, folder] { torv::ui::TakeScreenshots(window, folder); });
+    QTimer::singleShot(0, &window, [&window, folder = start.ScreenshotsFolder] { torv::ui::TakeScreenshots(window, folder); });
   }
   return app.exec();
 }

@@ -21,6 +21,7 @@
 #include "ui/user_dialogs.h"
 
 class QLabel;
+class QMenu;
 class QPrinter;
 class QProgressBar;
 class QRadioButton;
@@ -33,6 +34,9 @@ class GraphChart;
 class ResultGrid;
 class ScenarioController;
 class OutputFolder;
+class ProjectPage;
+class SimulationPage;
+class RecentFiles;
 class ResultsActions;
 class RunProgressPanel;
 class StaleResultsMarker;
@@ -71,6 +75,12 @@ class MainWindow : public QMainWindow {
   void mnuCopy_Click();
   void mnuPaste_Click();
   void mnuOverview_Click();
+  void mnuHelpContents_Click();
+  void mnuAbout_Click();
+
+  // Opens a scenario file named outside the File menu (Recent Files, the
+  // command line), after the unsaved-changes question.
+  void OpenFile(const QString& path);
 
   // Shows pages 0, 1, 2, 3, 4 and 6 in turn and prints an image of the whole
   // window for each, then shows the page that was on show before.
@@ -126,6 +136,8 @@ class MainWindow : public QMainWindow {
   bool running_ = false;
 
   QTabWidget* tab_ = nullptr;
+  ProjectPage* project_ = nullptr;
+  SimulationPage* simulation_ = nullptr;
   ResultGrid* flxCalibration_ = nullptr;
   ResultGrid* flxOutputStats_ = nullptr;
   ResultGrid* flxContingency_ = nullptr;
@@ -142,6 +154,8 @@ class MainWindow : public QMainWindow {
   StaleResultsMarker* stale_ = nullptr;
   ResultsActions* results_ = nullptr;
   OutputFolder* outputFolder_ = nullptr;
+  QMenu* recentMenu_ = nullptr;
+  RecentFiles* recent_ = nullptr;
 };
 
 }  // namespace torv::ui

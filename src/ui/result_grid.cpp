@@ -73,13 +73,12 @@ void ResultGrid::SetColWidthTwips(int col, int twips) {
   FitToCells();
 }
 
-void ResultGrid::WidenForCaptions() {
+void ResultGrid::WidenForTexts() {
   const QFontMetrics metrics(font());
   const int padding = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 6;
   for (int c = 0; c < cols_; ++c) {
     int needed = columnWidth(c);
-    for (int r = 0; r < rows_; ++r)
-      if (r == 0 || c == 0) needed = std::max(needed, metrics.horizontalAdvance(Text(r, c)) + padding);
+    for (int r = 0; r < rows_; ++r) needed = std::max(needed, metrics.horizontalAdvance(Text(r, c)) + padding);
     setColumnWidth(c, needed);
   }
   FitToCells();
@@ -106,6 +105,7 @@ void ResultGrid::ShowTexts(const TextGrid& grid) {
   const int cols = std::min(cols_, grid.Cols());
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < cols; ++c) SetText(r, c, Qs(grid.Text(r, c)));
+  WidenForTexts();
 }
 
 QString ResultGrid::SelectedRangeText() const {

@@ -19,9 +19,10 @@ class ResultGrid : public QTableWidget {
   // The argument-less reset: every cell empty, the grid's own rows and columns.
   void Reset();
   void SetColWidthTwips(int col, int twips);
-  // Widens a column whose heading or label would be cut off in the window's
-  // font; the widths set in twips are never narrowed.
-  void WidenForCaptions();
+  // Widens a column whose heading, label or value would be cut off in the
+  // window's font; the widths set in twips are never narrowed. ShowTexts
+  // does this for the texts it shows.
+  void WidenForTexts();
   void SetText(int row, int col, const QString& text);
   QString Text(int row, int col) const;
 

@@ -77,7 +77,7 @@ class WindowCommandsTest : public QObject {
   void windowRefusesToCloseDuringARun();
   void graphOptionsRedrawFromTheSameRun();
   void calibrationOptionsWriteTargetsAndBlankTheLabel();
-  void curveTooLargeToDrawEmptiesTheChartAndSaysWhy();
+  void aLargeRunIsDrawnThinnedAndTheNoteGoesWithIt();
   void newScenario_data();
   void newScenario();
   void saveAsThenOpenRestoresTheScenario();
@@ -320,24 +320,27 @@ void WindowCommandsTest::graphOptionsRedrawFromTheSameRun() {
   QCOMPARE(chart->Points(), retail);
 }
 
-void WindowCommandsTest::curveTooLargeToDrawEmptiesTheChartAndSaysWhy() {
+// A surface curve of more lots than the chart draws point for point is drawn
+// thinned and says so; that of a smaller run is drawn whole and the note goes.
+void WindowCommandsTest::aLargeRunIsDrawnThinnedAndTheNoteGoesWithIt() {
   WindowUnderTest w;
   LOAD_EXAMPLE(w);
+  w.Find<QLineEdit>("txtNLots")->setText(u"1000"_s);
   QVERIFY(RunAndWait(w));
   auto* chart = w.Find<GraphChart>("grfOutput");
+  w.Find<QRadioButton>("optGraphLsppFCS")->click();
   QVERIFY(!chart->Points().isEmpty());
   QCOMPARE(chart->Note(), QString());
   w.Find<QLineEdit>("txtNLots")->setText(u"40000"_s);
   QVERIFY(RunAndWait(w));
-  QVERIFY(chart->Points().isEmpty());
-  QVERIFY2(chart->Note().contains(u"32000"_s), qPrintable(chart->Note()));
-  QCOMPARE(chart->XTitle(), u"log10 Lm Conc (cfu/gm) at Retail"_s);
   w.Find<QRadioButton>("optGraphLsppFCS")->click();
-  QVERIFY(chart->Points().isEmpty());
-  QVERIFY(!chart->Note().isEmpty());
-  // A smaller run draws again, without the note.
+  QVERIFY(!chart->Points().isEmpty());
+  const QLocale locale;
+  QCOMPARE(chart->Note(), u"%1 values, thinned to %2 points for display"_s.arg(locale.toString(40000),
+                                                                               locale.toString(chart->Points().size())));
   w.Find<QLineEdit>("txtNLots")->setText(u"1000"_s);
   QVERIFY(RunAndWait(w));
+  w.Find<QRadioButton>("optGraphLsppFCS")->click();
   QVERIFY(!chart->Points().isEmpty());
   QCOMPARE(chart->Note(), QString());
 }
@@ -510,16 +513,26 @@ void WindowCommandsTest::printShowsAndPrintsSixPages() {
   tab->setCurrentIndex(7);
   QSignalSpy shownPages(tab, &QTabWidget::currentChanged);
   QTemporaryDir folder;
-  QPrinter printer(QPrinter::ScreenResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(folder.filePath(u"pages.pdf"_s));
-  w.Window->PrintPages(printer);
+  const QString pdfFile = folder.filePath(u"pages.pdf"_s);
+  // The item is disabled as it comes; the command runs once it is enabled.
+  QAction* print = MenuItem(w, "mnuPrint");
+  QVERIFY(!print->isEnabled());
+  print->setEnabled(true);
+  // Cancelled: nothing printed, no page shown.
+  w.Dialogs.PrintTo.push_back(QString());
+  print->trigger();
+  QCOMPARE(w.Dialogs.PrintRequests, 1);
+  QVERIFY(shownPages.isEmpty());
+  QVERIFY(!QFile::exists(pdfFile));
+  w.Dialogs.PrintTo.push_back(pdfFile);
+  print->trigger();
+  QCOMPARE(w.Dialogs.PrintRequests, 2);
 
   QList<int> order;
   for (const QList<QVariant>& signal : shownPages) order << signal.at(0).toInt();
   QCOMPARE(order, (QList<int>{0, 1, 2, 3, 4, 6, 7}));
   QCOMPARE(tab->currentIndex(), 7);
-  QFile pdf(printer.outputFileName());
+  QFile pdf(pdfFile);
   QVERIFY(pdf.open(QIODevice::ReadOnly));
   const QString content = QString::fromLatin1(pdf.readAll());
   QCOMPARE(content.count(QRegularExpression(u"/Type\\s*/Page(?!s)"_s)), 6);
