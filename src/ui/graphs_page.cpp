@@ -12,13 +12,17 @@ using namespace Qt::StringLiterals;
 
 namespace torv::ui {
 
-GraphsPage::GraphsPage(QWidget* parent) : QWidget(parent) {
+GraphsPage::GraphsPage(QWidget* parent)
+    : QWidget(parent),
+      chart_(new GraphChart),
+      retail_(OptionButton("optGraphLMRetail", u"LM concentration in RTE product."_s)),
+      surface_(OptionButton("optGraphLsppFCS", u"Lspp concentration on FCS (large)"_s)) {
   setObjectName(u"ela5Graphs"_s);
   QGroupBox* select = Frame("fraGraphSelect", u"Graph Selection"_s);
   auto* options = new QVBoxLayout(select);
   options->setContentsMargins(8, 4, 8, 6);
-  options->addWidget(OptionButton("optGraphLsppFCS", u"Lspp concentration on FCS (large)"_s));
-  options->addWidget(OptionButton("optGraphLMRetail", u"LM concentration in RTE product."_s));
+  options->addWidget(surface_);
+  options->addWidget(retail_);
 
   auto* left = new QVBoxLayout;
   left->addWidget(select);
@@ -27,7 +31,7 @@ GraphsPage::GraphsPage(QWidget* parent) : QWidget(parent) {
   auto* page = new QHBoxLayout(this);
   page->setContentsMargins(8, 6, 8, 6);
   page->addLayout(left);
-  page->addWidget(new GraphChart, 1);
+  page->addWidget(chart_, 1);
 }
 
 }  // namespace torv::ui

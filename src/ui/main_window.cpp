@@ -76,6 +76,14 @@ QFont WindowFont() {
   return font;
 }
 
+// The desktop's keys for a command, or `usual` where it has none (Windows
+// has no keys for Save As or Quit).
+QList<QKeySequence> StandardKeys(QKeySequence::StandardKey key, const QKeySequence& usual = {}) {
+  QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+  if (keys.isEmpty() && !usual.isEmpty()) keys.append(usual);
+  return keys;
+}
+
 bool IsEditShortcut(const QKeyEvent& key) {
   return key.matches(QKeySequence::Cut) || key.matches(QKeySequence::Copy) || key.matches(QKeySequence::Paste);
 }
@@ -137,26 +145,30 @@ void MainWindow::BuildPages() {
   QFont tabFont = font();
   tabFont.setPixelSize(11);
   tab_->tabBar()->setFont(tabFont);
-  tab_->addTab(new ProjectPage, u"&Project"_s);
+  project_ = new ProjectPage;
+  simulation_ = new SimulationPage;
+  auto* graphs = new GraphsPage;
+  auto* outputStats = new OutputStatsPage;
+  tab_->addTab(project_, u"&Project"_s);
   tab_->addTab(new PlantDataPage, u"P&lant Data"_s);
   tab_->addTab(new ContaminationPage, u"&Contamination Data"_s);
   tab_->addTab(new PostProcessingPage, u"P&ost-Processing Data"_s);
   tab_->addTab(new AdvancedPage, u"&Advanced Data"_s);
-  tab_->addTab(new SimulationPage, u"&Simulation"_s);
-  tab_->addTab(new GraphsPage, u"&Graphs"_s);
-  tab_->addTab(new OutputStatsPage, u"&Output Stats"_s);
+  tab_->addTab(simulation_, u"&Simulation"_s);
+  tab_->addTab(graphs, u"&Graphs"_s);
+  tab_->addTab(outputStats, u"&Output Stats"_s);
   setCentralWidget(tab_);
 
-  flxCalibration_ = tab_->findChild<ResultGrid*>(u"flxCalibration"_s);
-  flxOutputStats_ = tab_->findChild<ResultGrid*>(u"flxOutputStats"_s);
-  flxContingency_ = tab_->findChild<ResultGrid*>(u"flxContingency"_s);
-  flxContingencyLag_ = tab_->findChild<ResultGrid*>(u"flxContingencyLag"_s);
-  lblLogSSR_ = tab_->findChild<QLabel*>(u"lblLogSSR"_s);
-  grfOutput_ = tab_->findChild<GraphChart*>(u"grfOutput"_s);
-  optGraphLMRetail_ = tab_->findChild<QRadioButton*>(u"optGraphLMRetail"_s);
-  optGraphLsppFCS_ = tab_->findChild<QRadioButton*>(u"optGraphLsppFCS"_s);
-  optCalibrateDeliMeats_ = tab_->findChild<QRadioButton*>(u"optCalibrateDeliMeats"_s);
-  optCalibrateFrankfurters_ = tab_->findChild<QRadioButton*>(u"optCalibrateFrankfurters"_s);
+  flxCalibration_ = simulation_->Calibration();
+  flxOutputStats_ = outputStats->OutputStats();
+  flxContingency_ = outputStats->Contingency();
+  flxContingencyLag_ = outputStats->ContingencyLag();
+  lblLogSSR_ = simulation_->LogSSR();
+  grfOutput_ = graphs->Chart();
+  optGraphLMRetail_ = graphs->RetailOption();
+  optGraphLsppFCS_ = graphs->SurfaceOption();
+  optCalibrateDeliMeats_ = simulation_->CalibrateDeliMeats();
+  optCalibrateFrankfurters_ = simulation_->CalibrateFrankfurters();
 }
 
 void MainWindow::BuildMenus() {
@@ -180,10 +192,12 @@ void MainWindow::BuildMenus() {
   recentMenu_ = file->addMenu(u"Recent &Files"_s);
   recentMenu_->setObjectName(u"mnuRecentFiles"_s);
   item(file, "mnuSave", u"&Save"_s, &MainWindow::mnuSave_Click)->setShortcuts(QKeySequence::Save);
-  item(file, "mnuSaveAs", u"Save &As"_s, &MainWindow::mnuSaveAs_Click)->setShortcuts(QKeySequence::SaveAs);
+  item(file, "mnuSaveAs", u"Save &As"_s, &MainWindow::mnuSaveAs_Click)->setShortcuts(
+      StandardKeys(QKeySequence::SaveAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));
   results_ = new ResultsActions(*this, dialogs_, *item(file, "mnuExportResults", u"&Export Results\u2026"_s, nullptr));
   item(file, "mnuPrint", u"&Print"_s, &MainWindow::mnuPrint_Click, false);
-  item(file, "mnuExit", u"E&xit"_s, &MainWindow::mnuExit_Click)->setShortcuts(QKeySequence::Quit);
+  item(file, "mnuExit", u"E&xit"_s, &MainWindow::mnuExit_Click)->setShortcuts(
+      StandardKeys(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)));
   QMenu* edit = menu("mnuEdit", u"&Edit"_s);
   item(edit, "mnuCut", u"Cu&t"_s, &MainWindow::mnuCut_Click, true, QKeySequence(Qt::CTRL | Qt::Key_X));
   item(edit, "mnuCopy", u"&Copy"_s, &MainWindow::mnuCopy_Click, true, QKeySequence(Qt::CTRL | Qt::Key_C));
@@ -203,9 +217,8 @@ void MainWindow::BuildProgressPanel() {
 }
 
 void MainWindow::ConnectControls() {
-  connect(tab_->findChild<QPushButton*>(u"cmdRunModel"_s), &QPushButton::clicked, this, &MainWindow::cmdRunModel_Click);
-  connect(tab_->findChild<QPushButton*>(u"cmdExampleData"_s), &QPushButton::clicked, this,
-          &MainWindow::cmdExampleData_Click);
+  connect(simulation_->RunButton(), &QPushButton::clicked, this, &MainWindow::cmdRunModel_Click);
+  connect(project_->ExampleDataButton(), &QPushButton::clicked, this, &MainWindow::cmdExampleData_Click);
   connect(optCalibrateDeliMeats_, &QRadioButton::toggled, this, [this](bool on) {
     if (on) CalibrationOptionClicked(CalibrationProduct::DeliMeats);
   });
@@ -340,7 +353,7 @@ void MainWindow::cmdRunModel_Click() {
 // The seed box: empty takes the window's next seed, a whole number is the
 // seed. None when its text is neither, which is said.
 std::optional<std::optional<uint32_t>> MainWindow::SeedAsked() {
-  auto* box = tab_->findChild<QLineEdit*>(u"edtSeed"_s);
+  QLineEdit* box = simulation_->SeedBox();
   const QString text = box ? box->text().trimmed() : QString();
   const SeedChoice seed = ReadSeed(text);
   if (seed.Valid) return seed.Seed;
@@ -348,7 +361,7 @@ std::optional<std::optional<uint32_t>> MainWindow::SeedAsked() {
           "or a whole number from 0 to 4294967295; it is \""_s +
               text.left(40) + u"\"."_s,
           MessageButtons::Ok, MessageIcon::Exclamation, MessageAnswer::Ok);
-  tab_->setCurrentWidget(tab_->findChild<QWidget*>(u"elaSimulation"_s));
+  tab_->setCurrentWidget(simulation_);
   box->setFocus(Qt::OtherFocusReason);
   box->selectAll();
   return std::nullopt;
@@ -409,7 +422,7 @@ void MainWindow::RecordRun() {
   facts.RunNumber = run.RunNumber;
   if (run.Report.LotFile) facts.LotFile = QFile::decodeName(run.Report.LotFile->string().c_str());
   results_->RunRecorded(facts);
-  if (auto* lastSeed = tab_->findChild<QLabel*>(u"lblLastSeed"_s)) lastSeed->setText(QString::number(run.Seed));
+  simulation_->LastSeed()->setText(QString::number(run.Seed));
   statusBar()->showMessage(RunStatus(facts, !run.Report.LotFileError.empty()));
 }
 

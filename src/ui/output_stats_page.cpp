@@ -11,13 +11,17 @@ using namespace Qt::StringLiterals;
 
 namespace torv::ui {
 
-OutputStatsPage::OutputStatsPage(QWidget* parent) : QWidget(parent) {
+OutputStatsPage::OutputStatsPage(QWidget* parent)
+    : QWidget(parent),
+      stats_(new ResultGrid("flxOutputStats", kOutputStatsShape.Rows, kOutputStatsShape.Cols)),
+      contingency_(new ResultGrid("flxContingency", kContingencyShape.Rows, kContingencyShape.Cols)),
+      lagged_(new ResultGrid("flxContingencyLag", kContingencyShape.Rows, kContingencyShape.Cols)) {
   setObjectName(u"elaTab6"_s);
   auto* page = new QGridLayout(this);
   page->setContentsMargins(10, 8, 10, 8);
   page->setHorizontalSpacing(14);
   page->setVerticalSpacing(6);
-  page->addWidget(new ResultGrid("flxOutputStats", kOutputStatsShape.Rows, kOutputStatsShape.Cols), 0, 0, 1, 2, Qt::AlignLeft);
+  page->addWidget(stats_, 0, 0, 1, 2, Qt::AlignLeft);
   page->addWidget(StaleResultsLabel(), 0, 2, Qt::AlignLeft | Qt::AlignTop);
 
   QLabel* heading = Label(u"Contingency Table"_s, "lblContingency");
@@ -28,9 +32,9 @@ OutputStatsPage::OutputStatsPage(QWidget* parent) : QWidget(parent) {
 
   page->addWidget(WrappingLabel(u"Large Plant Results.  Simulataneous tests."_s, "lblContingencySimultaneous"), 2, 0,
                   Qt::AlignTop);
-  page->addWidget(new ResultGrid("flxContingency", kContingencyShape.Rows, kContingencyShape.Cols), 2, 1, Qt::AlignLeft);
+  page->addWidget(contingency_, 2, 1, Qt::AlignLeft);
   page->addWidget(WrappingLabel(u"Large Plant Results.  Lagged tests."_s, "lblContingencyLagged"), 3, 0, Qt::AlignTop);
-  page->addWidget(new ResultGrid("flxContingencyLag", kContingencyShape.Rows, kContingencyShape.Cols), 3, 1, Qt::AlignLeft);
+  page->addWidget(lagged_, 3, 1, Qt::AlignLeft);
   page->setColumnStretch(2, 1);
   page->setRowStretch(4, 1);
 }

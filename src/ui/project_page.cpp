@@ -59,12 +59,13 @@ QLabel* IntroPicture() {
 
 }  // namespace
 
-ProjectPage::ProjectPage(QWidget* parent) : QWidget(parent) {
+ProjectPage::ProjectPage(QWidget* parent)
+    : QWidget(parent), exampleData_(CommandButton("cmdExampleData", u"&Example Data"_s)) {
   setObjectName(u"ela1ProjInfo"_s);
   auto* left = new QVBoxLayout;
   left->addWidget(TitleLabel());
   left->addSpacing(6);
-  left->addWidget(CommandButton("cmdExampleData", u"&Example Data"_s), 0, Qt::AlignLeft);
+  left->addWidget(exampleData_, 0, Qt::AlignLeft);
   left->addSpacing(6);
   left->addWidget(RunInformationFrame(), 1);
 

@@ -15,6 +15,8 @@ class AnsweringDialogs : public UserDialogs {
  public:
   MessageAnswer ShowMessage(QWidget* parent, const MessageRequest& request) override;
   QString AskPath(QWidget* parent, const FileRequest& request) override;
+  // Prints nothing: an unattended program has no printer to choose.
+  bool AskPrinter(QWidget*, QPrinter&) override { return false; }
   void Beep() override {}
 };
 

@@ -17,7 +17,7 @@ namespace torv::ui {
 
 namespace {
 
-QGroupBox* SimulationDataFrame() {
+QGroupBox* SimulationDataFrame(QLineEdit*& seedBox, QLabel*& lastSeedLabel) {
   QGroupBox* frame = Frame("frmSimulationData", u"Simulation Data"_s);
   QGridLayout* grid = FrameGrid(frame);
   grid->addWidget(Label(u"No. Lots to Simulate:"_s), 0, 0);
@@ -45,10 +45,12 @@ QGroupBox* SimulationDataFrame() {
   lastSeed->setTextInteractionFlags(Qt::TextSelectableByMouse);
   grid->addWidget(lastSeed, 6, 1, 1, 2);
   grid->setColumnStretch(2, 1);
+  seedBox = seed;
+  lastSeedLabel = lastSeed;
   return frame;
 }
 
-QHBoxLayout* LogSSRLine() {
+QHBoxLayout* LogSSRLine(QLabel*& logSSR) {
   auto* line = new QHBoxLayout;
   line->addWidget(Label(u"Log SSR:"_s, "lblLogSSRcaption"));
   QLabel* value = Label(QString(), "lblLogSSR");
@@ -61,44 +63,48 @@ QHBoxLayout* LogSSRLine() {
   value->setTextInteractionFlags(Qt::TextSelectableByMouse);
   line->addWidget(value);
   line->addStretch(1);
+  logSSR = value;
   return line;
 }
 
-QGroupBox* CalibrationChoiceFrame() {
+QGroupBox* CalibrationChoiceFrame(QRadioButton*& frankfurters, QRadioButton*& deliMeats) {
   QGroupBox* frame = Frame("fraCalibrationChoice", u"Calibration Choice"_s);
   auto* box = new QVBoxLayout(frame);
   box->setContentsMargins(8, 4, 8, 6);
-  box->addWidget(OptionButton("optCalibrateFrankfurters", u"Frankfurters"_s));
-  box->addWidget(OptionButton("optCalibrateDeliMeats", u"RTE Deli Meats"_s));
+  frankfurters = OptionButton("optCalibrateFrankfurters", u"Frankfurters"_s);
+  deliMeats = OptionButton("optCalibrateDeliMeats", u"RTE Deli Meats"_s);
+  box->addWidget(frankfurters);
+  box->addWidget(deliMeats);
   return frame;
 }
 
-QGroupBox* CalibrationFrame() {
+QGroupBox* CalibrationFrame(ResultGrid*& calibration) {
   QGroupBox* frame = Frame("fraCalibration", u"Calibration Basics - Retail LM/g"_s);
   auto* box = new QVBoxLayout(frame);
   box->setContentsMargins(8, 6, 8, 8);
-  box->addWidget(new ResultGrid("flxCalibration", kCalibrationShape.Rows, kCalibrationShape.Cols));
+  calibration = new ResultGrid("flxCalibration", kCalibrationShape.Rows, kCalibrationShape.Cols);
+  box->addWidget(calibration);
   return frame;
 }
 
 }  // namespace
 
-SimulationPage::SimulationPage(QWidget* parent) : QWidget(parent) {
+SimulationPage::SimulationPage(QWidget* parent)
+    : QWidget(parent), run_(CommandButton("cmdRunModel", u"&Run Model"_s)) {
   setObjectName(u"elaSimulation"_s);
   auto* left = new QVBoxLayout;
   left->setSpacing(10);
-  left->addWidget(SimulationDataFrame());
-  QPushButton* run = CommandButton("cmdRunModel", u"&Run Model"_s);
-  run->setToolTip(u"Click button to start the model."_s);
-  run->setMinimumSize(120, 32);
-  left->addWidget(run, 0, Qt::AlignLeft);
-  left->addLayout(LogSSRLine());
-  left->addWidget(CalibrationChoiceFrame());
+  left->addWidget(SimulationDataFrame(seed_, lastSeed_));
+  run_->setToolTip(u"Click button to start the model."_s);
+  run_->setMinimumSize(120, 32);
+  left->addWidget(run_, 0, Qt::AlignLeft);
+  left->addLayout(LogSSRLine(logSSR_));
+  left->addWidget(CalibrationChoiceFrame(frankfurters_, deliMeats_));
   left->addStretch(1);
 
   auto* right = new QVBoxLayout;
   right->addWidget(StaleResultsLabel(), 0, Qt::AlignLeft);
-  right->addWidget(CalibrationFrame());
+  right->addWidget(CalibrationFrame(calibration_));
   right->addStretch(1);
 
   auto* page = new QHBoxLayout(this);

@@ -6,6 +6,8 @@
 
 class QWidget;
 
+class QPrinter;
+
 namespace torv::ui {
 
 enum class MessageButtons { Ok, YesNo, SaveDiscardCancel };
@@ -38,6 +40,8 @@ class UserDialogs {
   virtual MessageAnswer ShowMessage(QWidget* parent, const MessageRequest& request) = 0;
   // The chosen path, or empty when the user cancelled.
   virtual QString AskPath(QWidget* parent, const FileRequest& request) = 0;
+  // Lets the user choose and set up the printer; false when cancelled.
+  virtual bool AskPrinter(QWidget* parent, QPrinter& printer) = 0;
   virtual void Beep() = 0;
 };
 
@@ -46,6 +50,7 @@ class SystemDialogs : public UserDialogs {
  public:
   MessageAnswer ShowMessage(QWidget* parent, const MessageRequest& request) override;
   QString AskPath(QWidget* parent, const FileRequest& request) override;
+  bool AskPrinter(QWidget* parent, QPrinter& printer) override;
   void Beep() override;
 };
 

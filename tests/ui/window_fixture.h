@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+#include <QPrinter>
+
 #include "ui/main_window.h"
 #include "ui/user_dialogs.h"
 
@@ -23,6 +25,8 @@ class ScriptedDialogs : public UserDialogs {
  public:
   std::deque<MessageAnswer> Answers;  // for the message boxes, in order
   std::deque<QString> Paths;          // for the file dialogs, in order; "" cancels
+  std::deque<QString> PrintTo;        // a PDF file for each print dialog, in order; "" cancels
+  int PrintRequests = 0;
   std::vector<MessageRequest> Messages;
   std::vector<FileRequest> FileRequests;
   int Beeps = 0;
@@ -48,6 +52,20 @@ class ScriptedDialogs : public UserDialogs {
     const QString path = Paths.front();
     Paths.pop_front();
     return path;
+  }
+
+  bool AskPrinter(QWidget*, QPrinter& printer) override {
+    ++PrintRequests;
+    if (PrintTo.empty()) {
+      ++Unanswered;
+      return false;
+    }
+    const QString file = PrintTo.front();
+    PrintTo.pop_front();
+    if (file.isEmpty()) return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    return true;
   }
 
   void Beep() override { ++Beeps; }
