@@ -125,15 +125,7 @@ int RunAnalysisCommand(int argc, const char* const* argv) {
   compare->add_option("A.dat", a, "scenario A")->required();
   compare->add_option("B.dat", b, "scenario B")->required();
   AddCommonOptions(*compare, args);
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& help) {
-    return app.exit(help);  // the help of the command asked about, on stdout, status 0
-  } catch (const CLI::ParseError& e) {
-    PrintError(std::string(e.what()) + ".");
-    std::fprintf(stderr, "%s\n", kUsage);
-    return kUsageError;
-  }
+  if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return *status;
   std::optional<uint32_t> seed;
   if (args.Seed && !(seed = SeedOf(*args.Seed))) {
     PrintError("--seed must be a whole number from 0 to 4294967295; it is \"" + *args.Seed + "\".");

@@ -1,20 +1,19 @@
 #include "cli/analysis_io.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 
+#include <CLI/CLI.hpp>
+
 #include "analysis/replications.h"
 #include "model/file_replacement.h"
 #include "model/sha256.h"
 #include "scenario/scenario_io.h"
 #include "scenario/scenario_reader.h"
+#include "cli/runner_args.h"
 
 namespace torv::cli {
 
@@ -28,6 +27,19 @@ std::optional<uint32_t> SeedOf(const std::string& text) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return seed;
+}
+
+std::optional<int> ParseCommandLine(CLI::App& app, int argc, const char* const* argv) {
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& help) {
+    return app.exit(help);  // the help of the command asked about
+  } catch (const CLI::ParseError& e) {
+    PrintError(std::string(e.what()) + ".");
+    std::fprintf(stderr, "%s\n", kUsage);
+    return kUsageError;
+  }
+  return std::nullopt;
 }
 
 uint32_t ClockSeed() {
@@ -45,22 +57,6 @@ std::optional<int> WholeNumberOf(std::string_view text) {
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
 }
-
-const char* FileKind(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISFIFO(mode)) return "a pipe";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "neither a file nor a folder";
-}
-
-// Closes the descriptor on every way out.
-struct Descriptor {
-  int fd = -1;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 std::optional<RunInputs> InputsOf(const ScenarioFile& scenario, const std::string& path) {
   Fields fields;
@@ -130,36 +126,6 @@ int WritePart(const std::string& jsonPath, const std::string& part, const analys
   return WriteStdout(line) ? kSuccess : kFailure;
 }
 
-FileBytes ReadBoundedFile(const std::string& path, long long maxBytes, const std::string& what) {
-  auto refuse = [&](const std::string& why) {
-    return FileBytes{std::nullopt, "Cannot open the " + what + " \"" + path + "\": " + why};
-  };
-  // Opened without blocking, so a pipe with no writer cannot hang the open;
-  // kind and size come from the open file itself, so they cannot change
-  // between the look and the read.
-  const Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-  if (file.fd < 0) return refuse(std::string(std::strerror(errno)) + ".");
-  struct stat info {};
-  if (::fstat(file.fd, &info) != 0) return refuse(std::string(std::strerror(errno)) + ".");
-  if (!S_ISREG(info.st_mode)) return refuse(std::string("it is ") + FileKind(info.st_mode) + ", not a " + what + ".");
-  if (info.st_size > maxBytes)
-    return refuse("it holds " + std::to_string(static_cast<long long>(info.st_size)) + " bytes; a " + what +
-                  " is at most " + std::to_string(maxBytes) + " bytes.");
-  std::string bytes;
-  bytes.reserve(static_cast<size_t>(info.st_size));
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return {std::nullopt, "Cannot read the " + what + " \"" + path + "\": " + std::strerror(errno) + "."};
-    bytes.append(buffer, static_cast<size_t>(n));
-    // A file that grows while it is read is held to the same bound.
-    if (bytes.size() > static_cast<size_t>(maxBytes))
-      return refuse("it grew beyond " + std::to_string(maxBytes) + " bytes while being read.");
-  }
-  return {std::move(bytes), {}};
-}
 
 std::optional<HashedInputs> LoadHashedInputs(const std::string& path) {
   const FileBytes file = ReadBoundedFile(path, kMaxScenarioFileBytes, "scenario file");

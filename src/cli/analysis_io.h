@@ -9,15 +9,25 @@
 
 #include "analysis/replications.h"
 #include "analysis/thread_pool.h"
+#include "model/bounded_file.h"
 #include "model/run_inputs.h"
 #include "model/run_problem.h"
 #include "results/output_paths.h"
+
+namespace CLI {
+class App;
+}
 
 namespace torv::cli {
 
 inline constexpr int kSuccess = 0, kFailure = 1, kUsageError = 2;
 
 void PrintError(const std::string& message);
+
+// Parses a command's arguments: none when they are good; otherwise the exit
+// status, after the help (asked for: on stdout, 0) or the error and the usage
+// (on stderr, kUsageError).
+std::optional<int> ParseCommandLine(CLI::App& app, int argc, const char* const* argv);
 
 // The base seed as given, as the single run reads --seed; none when it is not
 // a whole number from 0 to 4294967295.
@@ -43,14 +53,6 @@ std::optional<analysis::Shard> ShardUsage(const std::string& text, bool seedGive
 // gets one line on standard output saying what it holds.
 int WritePart(const std::string& jsonPath, const std::string& part, const analysis::Shard& shard, int replications);
 
-// The whole file, refused before a byte is read when it is not a regular
-// file (a folder, a device such as /dev/zero, a pipe) or holds more than
-// maxBytes. `what` names it in the message: "part file".
-struct FileBytes {
-  std::optional<std::string> Bytes;
-  std::string Error;  // when Bytes is empty: names the file and what failed
-};
-FileBytes ReadBoundedFile(const std::string& path, long long maxBytes, const std::string& what);
 
 // A scenario read as LoadInputs reads it, with the SHA-256 of the very bytes
 // it was read from, so a part of a sharded run names what it ran.

@@ -182,15 +182,7 @@ int RunFitCommand(int argc, const char* const* argv) {
       ->required();
   sensitivity->add_option("--shard", args.Shard, "K/N: run only the replications i with i mod N = K and write "
                                                  "them with --json as a part for gather");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& help) {
-    return app.exit(help);
-  } catch (const CLI::ParseError& e) {
-    PrintError(std::string(e.what()) + ".");
-    std::fprintf(stderr, "%s\n", kUsage);
-    return kUsageError;
-  }
+  if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return *status;
   std::optional<uint32_t> seed;
   if (args.Seed && !(seed = SeedOf(*args.Seed))) {
     PrintError("--seed must be a whole number from 0 to 4294967295; it is \"" + *args.Seed + "\".");

@@ -200,15 +200,7 @@ int RunGatherCommand(int argc, const char* const* argv) {
   gather->add_option("PART.json", files, "every part, one per shard, in any order")->required();
   gather->add_option("--json", json, "write the results as JSON to PATH, or - for standard output");
   gather->add_option("--csv", csv, "write the table as CSV to PATH");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& help) {
-    return app.exit(help);
-  } catch (const CLI::ParseError& e) {
-    PrintError(std::string(e.what()) + ".");
-    std::fprintf(stderr, "%s\n", kUsage);
-    return kUsageError;
-  }
+  if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return *status;
   if (json && json->empty()) {
     PrintError("--json needs a file name, or - for standard output.");
     return kUsageError;

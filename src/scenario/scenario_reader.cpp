@@ -1,12 +1,8 @@
 #include "scenario/scenario_reader.h"
 
-#include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "model/bounded_file.h"
 #include "model/message_text.h"
 #include "model/number_text.h"
 #include "scenario/scenario_layout.h"
@@ -173,22 +169,6 @@ std::string Store(const Token& token, const ScenarioValue& v) {
   return {};
 }
 
-// Closes the file however the reading ends.
-struct Descriptor {
-  int fd;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-const char* FileKind(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISFIFO(mode)) return "a pipe";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "neither a file nor a folder";
-}
-
 std::string Where(const ScenarioRecord& record, size_t field) {
   std::string where = "record " + std::to_string(record.Number);
   if (record.IsLabel()) return where + " (label)";
@@ -225,33 +205,9 @@ ParsedScenario ParseScenarioText(std::string_view text, const std::string& fileN
 }
 
 ParsedScenario ReadScenarioFile(const std::string& path) {
-  auto refuse = [&path](const std::string& why) {
-    return ParsedScenario{std::nullopt, "Cannot open the scenario file \"" + path + "\": " + why};
-  };
-  // Opened without blocking, so a pipe with no writer cannot hang the open;
-  // kind and size then come from the open file itself, so they cannot change
-  // between the look and the read.
-  const Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-  if (file.fd < 0) return refuse(std::string(std::strerror(errno)) + ".");
-  struct stat info {};
-  if (::fstat(file.fd, &info) != 0) return refuse(std::string(std::strerror(errno)) + ".");
-  if (!S_ISREG(info.st_mode)) return refuse(std::string("it is ") + FileKind(info.st_mode) + ", not a scenario file.");
-  if (info.st_size > kMaxScenarioFileBytes)
-    return refuse("it holds " + std::to_string(static_cast<long long>(info.st_size)) +
-                  " bytes; a scenario file is at most " + std::to_string(kMaxScenarioFileBytes) + " bytes.");
-  std::string text;
-  char buffer[8192];
-  for (;;) {
-    const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return {std::nullopt, "Cannot read the scenario file \"" + path + "\": " + std::strerror(errno) + "."};
-    text.append(buffer, static_cast<size_t>(n));
-    // A file that grows while it is read is held to the same bound.
-    if (text.size() > static_cast<size_t>(kMaxScenarioFileBytes))
-      return refuse("it grew beyond " + std::to_string(kMaxScenarioFileBytes) + " bytes while being read.");
-  }
-  return ParseScenarioText(text, path);
+  FileBytes file = ReadBoundedFile(path, kMaxScenarioFileBytes, "scenario file");
+  if (!file.Bytes) return {std::nullopt, std::move(file.Error)};
+  return ParseScenarioText(*file.Bytes, path);
 }
 
 }  // namespace torv
