@@ -1,5 +1,6 @@
 #include "ui/controls.h"
 
+#include <QFontInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -36,10 +37,26 @@ void ElidingLabel::resizeEvent(QResizeEvent* event) {
 
 void ElidingLabel::Elide() { setText(fontMetrics().elidedText(full_, Qt::ElideMiddle, std::max(0, contentsRect().width()))); }
 
+namespace {
+
+// A text box as wide as laid out for the window's 12-pixel font, and wider
+// in proportion in a larger font, so that its number is never cut off.
+class FixedTextBox : public QLineEdit {
+ public:
+  explicit FixedTextBox(int width) : width_(width) { setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed); }
+  QSize sizeHint() const override { return {Width(), QLineEdit::sizeHint().height()}; }
+  QSize minimumSizeHint() const override { return {Width(), QLineEdit::minimumSizeHint().height()}; }
+
+ private:
+  int Width() const { return width_ * std::max(12, QFontInfo(font()).pixelSize()) / 12; }
+  int width_;
+};
+
+}  // namespace
+
 QLineEdit* TextBox(QAnyStringView name, int width) {
-  auto* box = new QLineEdit;
+  auto* box = new FixedTextBox(width);
   box->setObjectName(name);
-  box->setFixedWidth(width);
   return box;
 }
 
@@ -50,8 +67,26 @@ QLabel* Label(const QString& caption, QAnyStringView name) {
   return label;
 }
 
+namespace {
+
+// Asks for the width of its text on one line, and wraps only when it is
+// given less.
+class WrappingCaption : public QLabel {
+ public:
+  using QLabel::QLabel;
+  QSize sizeHint() const override {
+    const QMargins m = contentsMargins();
+    const int oneLine = fontMetrics().horizontalAdvance(text()) + 2 * margin() + m.left() + m.right() + 1;
+    return {oneLine, heightForWidth(oneLine)};
+  }
+};
+
+}  // namespace
+
 QLabel* WrappingLabel(const QString& caption, QAnyStringView name) {
-  QLabel* label = Label(caption, name);
+  auto* label = new WrappingCaption(caption);
+  label->setTextFormat(Qt::PlainText);  // captions as written, doubled spaces and all
+  if (!name.isEmpty()) label->setObjectName(name);
   label->setWordWrap(true);
   return label;
 }
@@ -106,6 +141,8 @@ QGridLayout* FrameGrid(QWidget* frame) {
   return grid;
 }
 
+void KeepFieldsBesideLabels(QGridLayout& grid, int firstFreeColumn) { grid.setColumnStretch(firstFreeColumn, 1); }
+
 QGroupBox* FieldsFrame(QAnyStringView name, const QString& caption, std::initializer_list<FieldLine> lines) {
   QGroupBox* frame = Frame(name, caption);
   QGridLayout* grid = FrameGrid(frame);
@@ -115,7 +152,7 @@ QGroupBox* FieldsFrame(QAnyStringView name, const QString& caption, std::initial
     grid->addWidget(TextBox(line.Control), row, 1, Qt::AlignTop);
     ++row;
   }
-  grid->setColumnStretch(0, 1);
+  KeepFieldsBesideLabels(*grid, 2);
   return frame;
 }
 

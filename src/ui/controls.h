@@ -60,6 +60,10 @@ QLabel* StaleResultsLabel();
 // A grid layout for a frame's body, with the window's compact spacing.
 QGridLayout* FrameGrid(QWidget* frame);
 
+// A wider frame gives its room to the empty column `firstFreeColumn`, right
+// of the fields, so that captions and their boxes stay side by side.
+void KeepFieldsBesideLabels(QGridLayout& grid, int firstFreeColumn);
+
 // A frame of captioned text boxes, one a line, the caption left of its box.
 struct FieldLine {
   QString Caption;

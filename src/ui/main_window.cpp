@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -63,7 +64,9 @@ const QString kOverview =
 constexpr int kPrintedPages[] = {0, 1, 2, 3, 4, 6};
 
 // The window's font is "MS Sans Serif" where the system has it; elsewhere a
-// narrow sans serif of about its width, so the captions fit as laid out.
+// narrow sans serif of about its width, so the captions fit as laid out. It
+// is 12 pixels high, the size the pages are laid out for, or the desktop's
+// own size where that is larger (a user who asked for larger text).
 QFont WindowFont() {
   QFont font;
   for (const QString& family : {u"MS Sans Serif"_s, u"DejaVu Sans Condensed"_s, u"Liberation Sans Narrow"_s}) {
@@ -72,7 +75,7 @@ QFont WindowFont() {
       break;
     }
   }
-  font.setPixelSize(12);
+  font.setPixelSize(std::max(12, QFontInfo(QApplication::font()).pixelSize()));
   return font;
 }
 
@@ -143,7 +146,7 @@ void MainWindow::BuildPages() {
   tab_->setUsesScrollButtons(false);
   // The eight captions fit the window's width in a slightly smaller size.
   QFont tabFont = font();
-  tabFont.setPixelSize(11);
+  tabFont.setPixelSize(font().pixelSize() - 1);
   tab_->tabBar()->setFont(tabFont);
   project_ = new ProjectPage;
   simulation_ = new SimulationPage;

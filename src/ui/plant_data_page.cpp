@@ -35,9 +35,10 @@ QGroupBox* PlantSizeFrame() {
   int row = 2;
   for (const SizeRow& size : kSizeRows) {
     grid->addWidget(Label(QLatin1String(size.RowLabel)), row, 0);
-    for (int col = 0; col < 3; ++col) grid->addWidget(TextBox(Named(stems[col], size.Suffix), 72), row, col + 1);
+    for (int col = 0; col < 3; ++col) grid->addWidget(TextBox(Named(stems[col], size.Suffix), 72), row, col + 1, Qt::AlignHCenter);
     ++row;
   }
+  KeepFieldsBesideLabels(*grid, 4);
   return frame;
 }
 
@@ -131,7 +132,7 @@ QGroupBox* SanitationFrame() {
     grid->addWidget(TextBox(line.Control), row, 1);
     ++row;
   }
-  grid->setColumnStretch(0, 1);
+  KeepFieldsBesideLabels(*grid, 2);
   return frame;
 }
 
