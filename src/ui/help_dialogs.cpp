@@ -15,7 +15,8 @@ QString HelpContentsHtml() {
 <p>Torv follows <i>Listeria</i> from the food contact surfaces (FCS) of three ready-to-eat (RTE) meat
 plants, one Large, one Small and one Very Small, into their product lot by lot, and carries every
 lot through post-processing, packaging and growth to retail. Each run draws new random numbers,
-so two runs of one scenario differ a little.</p>
+so two runs of one scenario differ a little; the seed shown after a run, typed into the Seed box on
+the Simulation page, repeats that run exactly.</p>
 
 <h3>Working with a scenario</h3>
 <ol>
