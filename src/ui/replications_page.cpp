@@ -15,8 +15,11 @@
 #include <QLineSeries>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyleOption>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -73,8 +76,11 @@ QTableWidget* ResultTable(const QString& name, const QStringList& headings) {
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->setSelectionMode(QAbstractItemView::ContiguousSelection);
   table->setAlternatingRowColors(true);
+  // The numbers keep their widths; the names take what is left, shortened
+  // where the page is narrow (the whole name is their hint).
   table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  table->horizontalHeader()->setStretchLastSection(true);
+  table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  table->setTextElideMode(Qt::ElideMiddle);
   table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
   return table;
 }
@@ -90,7 +96,11 @@ QTableWidgetItem* NumberItem(const std::optional<double>& value) {
   return item;
 }
 
-QTableWidgetItem* TextItem(const QString& text) { return new QTableWidgetItem(text); }
+QTableWidgetItem* TextItem(const QString& text) {
+  auto* item = new QTableWidgetItem(text);
+  item->setToolTip(text);
+  return item;
+}
 
 QString Exact(const std::optional<double>& value) { return value ? ExactNumber(*value) : QString(); }
 
@@ -517,6 +527,7 @@ void ReplicationsPage::CompareWithAlternative() {
   if (!b) return;
   auto pending = std::make_shared<Compared>();
   pending->Inputs = Restricted(fields, ReplicationInputControls());
+  pending->ScenarioName = Qs(fields.TextOf(control::kRunName));
   pending->Alternative = alternative_;
   auto error = std::make_shared<QString>();
   pendingComparison_ = pending;
@@ -576,7 +587,7 @@ void ReplicationsPage::ShowComparison() {
     comparison_->setItem(row, 7, TextItem(VerdictText(d.Judged)));
   }
   compareFacts_->setText(u"A: \"%1\" in the fields; B: %2. %3 replications each, base seed %4 (%5)."_s
-                             .arg(Qs(compared_->Inputs.TextOf(control::kRunName)))
+                             .arg(compared_->ScenarioName)
                              .arg(QFileInfo(compared_->Alternative).fileName())
                              .arg(c.A.Seeds.size())
                              .arg(c.A.BaseSeed)
@@ -636,13 +647,13 @@ void ReplicationsPage::ExportTable() {
 void ReplicationsPage::ExportComparison() {
   if (!compared_) return;
   const QString path = AskSavePath(u"Export Comparison"_s, u"CSV Files (*.csv)|*.csv|All Files (*.*)|*.*"_s,
-                                   FileStem(Qs(compared_->Inputs.TextOf(control::kRunName))) + u"_comparison.csv"_s,
+                                   FileStem(compared_->ScenarioName) + u"_comparison.csv"_s,
                                    u"csv"_s);
   if (path.isEmpty()) return;
   const analysis::Comparison& c = compared_->Result;
   QString csv = CsvLine({u"Torv comparison"_s});
   csv += CsvLine({u"Item"_s, u"Value"_s});
-  csv += CsvLine({u"Scenario A"_s, Qs(compared_->Inputs.TextOf(control::kRunName))});
+  csv += CsvLine({u"Scenario A"_s, compared_->ScenarioName});
   csv += CsvLine({u"Scenario B file"_s, QDir::toNativeSeparators(compared_->Alternative)});
   csv += CsvLine({u"Replications"_s, QString::number(c.A.Seeds.size())});
   csv += CsvLine({u"Base seed"_s, QString::number(c.A.BaseSeed)});
@@ -680,9 +691,28 @@ void ReplicationsPage::OpenSensitivity() {
   sensitivity_->activateWindow();
 }
 
+namespace {
+
+// The tabs with a little less space either side of their captions, so that
+// nine captions fit the width eight filled; the captions keep their font.
+class NarrowTabs : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    const int value = QProxyStyle::pixelMetric(metric, option, widget);
+    return metric == PM_TabBarTabHSpace ? value * 2 / 3 : value;
+  }
+};
+
+}  // namespace
+
 ReplicationsPage* AddReplicationsPage(QTabWidget& pages, AnalysisContext context) {
   auto* page = new ReplicationsPage(std::move(context));
   pages.addTab(page, u"Replica&tions"_s);
+  QTabBar* bar = pages.tabBar();
+  auto* narrow = new NarrowTabs(bar->style()->name());
+  narrow->setParent(bar);
+  bar->setStyle(narrow);
   return page;
 }
 

@@ -103,7 +103,8 @@ class ReplicationsPage : public QWidget {
   };
   struct Compared {
     analysis::Comparison Result;
-    Fields Inputs;
+    Fields Inputs;  // the run inputs of A
+    QString ScenarioName;  // A's
     QString Alternative;
   };
 

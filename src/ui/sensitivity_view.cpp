@@ -149,6 +149,7 @@ void TornadoChart::ShowEffects(const analysis::SensitivityResult& result, const 
   const double reach = most > 0 ? most * 1.08 : 1;
   values_->setRange(-reach, reach);
   values_->setTickCount(9);
+  values_->applyNiceNumbers();
   values_->setTitleText(u"Change in %1 from its base value %2"_s.arg(output, ShortNumber(*result.Base)));
   chart()->setTitle(QString());
   chart()->legend()->setVisible(true);
@@ -242,6 +243,9 @@ SensitivityView::SensitivityView(AnalysisContext context, QWidget* parent)
   table_->horizontalHeader()->setSectionResizeMode(kParameter, QHeaderView::Stretch);
   for (int c = kLow; c < kColumns; ++c) table_->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
   table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
+  // Room for the heading and four inputs before the table scrolls.
+  table_->setMinimumHeight(table_->horizontalHeader()->sizeHint().height() +
+                           4 * table_->verticalHeader()->defaultSectionSize() + 2 * table_->frameWidth() + 2);
   chart_->Clear(u"Run a study to see the tornado chart."_s);
 
   QGroupBox* resultFrame = Frame("fraSensitivityResult", u"Effects, Largest Swing First"_s);
@@ -270,7 +274,7 @@ SensitivityView::SensitivityView(AnalysisContext context, QWidget* parent)
   page->addLayout(runLine);
   page->addWidget(resultFrame, 5);
   page->addWidget(buttons);
-  resize(700, 720);
+  resize(720, 860);
 
   connect(run_, &QPushButton::clicked, this, &SensitivityView::RunStudy);
   connect(exportTable_, &QPushButton::clicked, this, &SensitivityView::ExportTable);

@@ -293,6 +293,9 @@ void WindowAnalysisTest::comparingTheScenarioWithItselfGivesNoDifference() {
   QVERIFY(row >= 0);
   QCOMPARE(table->item(row, 3)->text(), u"0"_s);
   QCOMPARE(table->item(row, 7)->text(), u"identical"_s);
+  const QString facts = w.Find<QLabel>("lblComparisonFacts")->text();
+  QVERIFY2(facts.contains(u"\"Base listeria\""_s) && facts.contains(u"same.dat"_s) && facts.contains(u"base seed 40"_s),
+           qPrintable(facts));
   QCOMPARE(w.Find<QTextEdit>("edtComparisonInWords")->toPlainText(),
            Qs(analysis::ComparisonInWords(c->Differences)));
   QVERIFY(!w.Find<QTextEdit>("edtComparisonInWords")->toPlainText().isEmpty());
