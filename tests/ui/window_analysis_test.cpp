@@ -107,6 +107,7 @@ class WindowAnalysisTest : public QObject {
   void exportsTheTableAndTheChart_data();
   void exportsTheTableAndTheChart();
   void calibrationEqualsTheLibrarysAndLoadsIntoTheFields();
+  void cancelledCalibrationKeepsTheBestPointSoFar();
   void sensitivityIsSortedBySwingAndDrawnAsBars();
 };
 
@@ -416,6 +417,37 @@ void WindowAnalysisTest::calibrationEqualsTheLibrarysAndLoadsIntoTheFields() {
   others = analysis::WithValue(others, "txtCEAddMean", analysis::ValueOf(inputs, "txtCEAddMean"));
   QCOMPARE(analysis::ValueOf(others, "txtNLots"), 1000.0);
   QCOMPARE(analysis::ValueOf(others, "txtTCMean"), analysis::ValueOf(inputs, "txtTCMean"));
+}
+
+// Cancel once the first evaluation is reported: the fit stops early and
+// shows the best of the evaluations it made, ready to load.
+void WindowAnalysisTest::cancelledCalibrationKeepsTheBestPointSoFar() {
+  WindowUnderTest w;
+  SMALL_EXAMPLE(w);
+  MenuItem(w, "mnuCalibrate")->trigger();
+  CalibrateDialog* dialog = Page(w)->Calibrate();
+  dialog->findChild<QSpinBox*>(u"spnCalibrateReplications"_s)->setValue(2);
+  dialog->findChild<QLineEdit*>(u"edtCalibrateSeed"_s)->setText(u"21"_s);
+  dialog->findChild<QSpinBox*>(u"spnMaxEvaluations"_s)->setValue(400);
+  dialog->findChild<QDoubleSpinBox*>(u"spnTolerance"_s)->setValue(0);
+  auto* cancel = dialog->findChild<QPushButton*>(u"cmdCancelCalibrate"_s);
+  QVERIFY(cancel && !cancel->isEnabled());
+  connect(&dialog->Job(), &AnalysisJob::progress, cancel, [cancel] {
+    if (cancel->isEnabled()) cancel->click();
+  });
+  QSignalSpy done(dialog, &CalibrateDialog::fitFinished);
+  dialog->findChild<QPushButton*>(u"cmdCalibrate"_s)->click();
+  QVERIFY(done.wait(kJobTimeoutMs));
+  const analysis::FitResult* fit = dialog->Result();
+  QVERIFY(fit);
+  QVERIFY(fit->Cancelled);
+  QVERIFY(fit->Evaluations >= 1 && fit->Evaluations < 400);
+  QCOMPARE(static_cast<int>(fit->History.size()), fit->Evaluations);
+  double lowest = fit->History.front().Objective;
+  for (const analysis::FitEvaluation& e : fit->History) lowest = std::min(lowest, e.Objective);
+  QCOMPARE(fit->Best.Objective, lowest);
+  QVERIFY(dialog->findChild<QLabel*>(u"lblFitSummary"_s)->text().contains(u"Cancelled"_s));
+  QVERIFY(dialog->findChild<QPushButton*>(u"cmdLoadFitted"_s)->isEnabled());
 }
 
 // Three inputs, one output over the same seeds: the table is the library's
