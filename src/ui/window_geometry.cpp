@@ -32,11 +32,16 @@ WindowGeometry::WindowGeometry(QWidget& window, QSettings& settings, QSize prefe
   if (remembered.isEmpty() || !window_.restoreGeometry(remembered)) {
     const QScreen* screen = window_.screen() ? window_.screen() : QGuiApplication::primaryScreen();
     // The frame the window manager adds is not known before the window is
-    // shown; a margin keeps the title bar on the screen.
-    const QRect available = screen ? screen->availableGeometry().adjusted(0, 24, 0, -8) : QRect();
-    const QRect place = FirstPlace(preferred, available);
+    // shown: room for a title bar and borders is kept off the window's
+    // height, and the window with that room is centred (a move places the
+    // frame's corner).
+    constexpr int kFrameRoom = 32;
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    const QRect place = FirstPlace(preferred, available.adjusted(0, 0, 0, -kFrameRoom));
+    QRect framed(place.topLeft(), place.size() + QSize(0, kFrameRoom));
+    if (available.isValid()) framed.moveCenter(available.center());
     window_.resize(place.size());
-    window_.move(place.topLeft());
+    window_.move(framed.topLeft());
   }
   window_.installEventFilter(this);
 }
