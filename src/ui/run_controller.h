@@ -36,7 +36,7 @@ struct RunRequest {
 // What a completed run leaves for the displays.
 struct ShownRun {
   ResultGrids Grids;
-  // The curves the graph options draw; none where the chart stays as it was.
+  // The curves the graph options draw, thinned for the screen.
   std::optional<CurvePoints> RetailCurve;
   std::optional<CurvePoints> SurfaceCurve;
   RunReport Report;
