@@ -20,6 +20,7 @@
 #include "scenario/parameter_display.h"
 #include "ui/controls.h"
 #include "ui/parameter_table.h"
+#include "ui/scenario_watch.h"
 #include "ui/ui_text.h"
 #include "ui/user_dialogs.h"
 
@@ -134,6 +135,8 @@ CalibrateDialog::CalibrateDialog(AnalysisContext context, QWidget* parent)
   resize(640, 600);
 
   connect(start_, &QPushButton::clicked, this, &CalibrateDialog::StartFit);
+  // The "Now" column follows the fields.
+  connect(&context_.Watch, &FieldWatch::changed, parameters_, &ParameterTable::RefreshNow);
   connect(load_, &QPushButton::clicked, this, &CalibrateDialog::LoadFitted);
 }
 

@@ -143,6 +143,12 @@ bool ParameterTable::Add(const std::string& control, double low, double high) {
 
 int ParameterTable::Rows() const { return table_->rowCount(); }
 
+void ParameterTable::RefreshNow() {
+  const Fields now = fields_();
+  for (int r = 0; r < table_->rowCount(); ++r)
+    table_->item(r, kNow)->setText(Qs(now.TextOf(Std(table_->item(r, kParameter)->data(Qt::UserRole).toString()))));
+}
+
 std::vector<analysis::FitParameter> ParameterTable::Parameters(QString* problem) const {
   std::vector<analysis::FitParameter> out;
   for (int r = 0; r < table_->rowCount(); ++r) {

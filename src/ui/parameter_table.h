@@ -32,6 +32,8 @@ class ParameterTable : public QWidget {
   // The same with the bounds given; a field already listed takes them.
   bool Add(const std::string& control, double low, double high);
   int Rows() const;
+  // Shows in the "Now" column what each field holds now.
+  void RefreshNow();
 
   // The rows as the analysis takes them. On a bound that is not a number,
   // `problem` names the row and nothing is returned.

@@ -277,6 +277,8 @@ SensitivityView::SensitivityView(AnalysisContext context, QWidget* parent)
   resize(720, 860);
 
   connect(run_, &QPushButton::clicked, this, &SensitivityView::RunStudy);
+  // The "Now" column follows the fields.
+  connect(&context_.Watch, &FieldWatch::changed, parameters_, &ParameterTable::RefreshNow);
   connect(exportTable_, &QPushButton::clicked, this, &SensitivityView::ExportTable);
   connect(saveChart_, &QPushButton::clicked, this, &SensitivityView::SaveChartImage);
 }

@@ -412,6 +412,9 @@ void WindowAnalysisTest::calibrationEqualsTheLibrarysAndLoadsIntoTheFields() {
   QCOMPARE(w.Find<QLineEdit>("txtCEAddMean")->text(), Qs(display.TextOf("txtCEAddMean")));
   QCOMPARE(analysis::ValueOf(InputsOf(w), "txtCEAddMean"), analysis::ValueOf(expected.Fitted, "txtCEAddMean"));
   QVERIFY(w.Window->isWindowModified());
+  // The dialog's list of parameters shows the value the field holds now.
+  QCOMPARE(dialog->findChild<QTableWidget*>(u"tblCalibrateParameters"_s)->item(0, 1)->text(),
+           Qs(display.TextOf("txtCEAddMean")));
   // Nothing else of the run's inputs moved.
   RunInputs others = InputsOf(w);
   others = analysis::WithValue(others, "txtCEAddMean", analysis::ValueOf(inputs, "txtCEAddMean"));
