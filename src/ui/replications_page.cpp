@@ -253,7 +253,9 @@ ReplicationsPage::ReplicationsPage(AnalysisContext context, QWidget* parent)
       status_(Label(QString(), "lblReplicationsStatus")) {
   setObjectName(u"elaReplications"_s);
   replications_->setObjectName(u"spnReplications"_s);
-  replications_->setRange(1, 100000);
+  // Each replication keeps its retail curve for the band (16 kB), so the
+  // largest set stays within some 160 MB.
+  replications_->setRange(1, 10000);
   replications_->setValue(16);
   replications_->setToolTip(u"R: how many whole runs of the scenario, each with its own seed."_s);
   run_->setToolTip(u"Run the scenario in the fields R times, replication i seeded with the base seed + i."_s);
