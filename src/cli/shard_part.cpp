@@ -1,9 +1,12 @@
 #include "cli/shard_part.h"
 
+#include <elf.h>
+#include <link.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -238,14 +241,58 @@ analysis::SensitivityRuns RunsOf(const PartHeader& h, const Json& results) {
 
 }  // namespace
 
+namespace {
+
+// The GNU build ID the linker wrote into the running program: a hash of the
+// linked program, read from memory in an instant where hashing the file
+// takes seconds for a sanitizer build. Empty when there is none.
+std::string LinkerBuildId() {
+  std::string id;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* out) {
+        // The first object listed is the program itself.
+        for (int i = 0; i < info->dlpi_phnum; ++i) {
+          const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+          if (segment.p_type != PT_NOTE) continue;
+          const auto* at = reinterpret_cast<const unsigned char*>(info->dlpi_addr + segment.p_vaddr);
+          const unsigned char* end = at + segment.p_memsz;
+          while (at + sizeof(ElfW(Nhdr)) <= end) {
+            ElfW(Nhdr) note;
+            std::memcpy(&note, at, sizeof note);
+            const unsigned char* name = at + sizeof note;
+            const unsigned char* desc = name + ((note.n_namesz + 3) & ~3u);
+            const unsigned char* next = desc + ((note.n_descsz + 3) & ~3u);
+            if (next > end) break;
+            if (note.n_type == NT_GNU_BUILD_ID && note.n_namesz == 4 && std::memcmp(name, "GNU", 4) == 0) {
+              static const char kHex[] = "0123456789abcdef";
+              auto& text = *static_cast<std::string*>(out);
+              for (unsigned k = 0; k < note.n_descsz; ++k) {
+                text += kHex[desc[k] >> 4];
+                text += kHex[desc[k] & 15];
+              }
+              return 1;
+            }
+            at = next;
+          }
+        }
+        return 1;  // only the program itself is looked at
+      },
+      &id);
+  return id;
+}
+
+}  // namespace
+
 std::optional<std::string> ThisBuild() {
-  // The kernel's link to the running program's file, wherever it was started from.
+  if (std::string id = LinkerBuildId(); !id.empty()) return "gnu-build-id:" + id;
+  // No build ID: the kernel's link to the running program's file, wherever
+  // it was started from, hashed whole.
   const FileBytes program = ReadBoundedFile("/proc/self/exe", kMaxPartBytes, "program file of torv-run");
   if (!program.Bytes) {
     PrintError(program.Error);
     return std::nullopt;
   }
-  return Sha256Hex(*program.Bytes);
+  return "sha256:" + Sha256Hex(*program.Bytes);
 }
 
 std::string ReplicationsPart(const PartHeader& header, const std::vector<ReplicationSet>& sets) {

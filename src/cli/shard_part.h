@@ -31,7 +31,7 @@ struct ScenarioHash {
 // What the parts of one analysis share, the shard aside.
 struct PartHeader {
   std::string Command;  // "replicate", "compare" or "sensitivity"
-  std::string Build;    // SHA-256 of the torv-run that ran the shard (ThisBuild)
+  std::string Build;    // the torv-run build that ran the shard (ThisBuild)
   std::vector<ScenarioHash> Scenarios;
   uint32_t BaseSeed = 0;
   int Replications = 0;
@@ -41,10 +41,11 @@ struct PartHeader {
   std::vector<analysis::FitParameter> Parameters;
 };
 
-// The SHA-256 of this torv-run's own program file. Parts written by
-// different builds are never joined: other model code or other compiler
-// settings need not give the same bits. Nothing, with the reason printed,
-// when the program cannot read its own file.
+// What names this torv-run's build: the GNU build ID the linker wrote into
+// it ("gnu-build-id:..."), or else the SHA-256 of its program file
+// ("sha256:..."). Parts written by different builds are never joined: other
+// model code or other compiler settings need not give the same bits. Nothing,
+// with the reason printed, when the program cannot read its own file.
 std::optional<std::string> ThisBuild();
 
 // replicate and compare: one set per scenario, each holding the shard's replications.
