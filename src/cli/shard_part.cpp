@@ -137,6 +137,16 @@ bool IsSha256(const std::string& text) {
   return text.size() == 64 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
+// "gnu-build-id:" and an even number of hex digits, or "sha256:" and 64.
+bool IsBuild(const std::string& text) {
+  constexpr std::string_view kLinker = "gnu-build-id:", kFile = "sha256:";
+  if (text.starts_with(kFile)) return IsSha256(text.substr(kFile.size()));
+  if (!text.starts_with(kLinker)) return false;
+  const std::string hex = text.substr(kLinker.size());
+  return !hex.empty() && hex.size() % 2 == 0 && hex.size() <= 128 &&
+         hex.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
 PartHeader HeaderOf(const Json& part) {
   const std::string top = "the part";
   const Json& format = Member(part, "torv_part", top);
@@ -145,7 +155,7 @@ PartHeader HeaderOf(const Json& part) {
                     std::to_string(kPartFormat));
   PartHeader h;
   h.Build = Text(part, "build", top);
-  if (!IsSha256(h.Build)) throw Malformed("its \"build\" is not 64 hex digits");
+  if (!IsBuild(h.Build)) throw Malformed("its \"build\" names no torv-run build");
   h.Command = Text(part, "command", top);
   if (h.Command != "replicate" && h.Command != "compare" && h.Command != "sensitivity")
     throw Malformed("its command \"" + h.Command + "\" is not replicate, compare or sensitivity");

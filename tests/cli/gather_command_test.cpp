@@ -182,7 +182,9 @@ class GatherRefuses : public ::testing::TestWithParam<std::pair<const char*, con
     edited("r_1.json", "seeds.json", [](Json& p) { p["seeds"][0] = 3; });
     edited("r_1.json", "unknown_statistic.json",
            [](Json& p) { p["results"][0]["per_replication"]["Retail 42nd"] = Json::array({1.0, 2.0}); });
-    edited("r_1.json", "build.json", [](Json& p) { p["build"] = std::string(64, '0'); });
+    edited("r_1.json", "build.json", [](Json& p) { p["build"] = "gnu-build-id:" + std::string(40, '0'); });
+    edited("r_1.json", "file_build.json", [](Json& p) { p["build"] = "sha256:" + std::string(64, '0'); });
+    edited("r_1.json", "no_build.json", [](Json& p) { p["build"] = std::string(64, '0'); });
     // The checks refuse the low end of txtWipeEff (variant 1) in every true
     // part; here one claims to have run it.
     edited("s_1.json", "s_ran_refused.json", [](Json& p) {
@@ -236,6 +238,8 @@ INSTANTIATE_TEST_SUITE_P(
         std::pair{"s_0.json s_params_1.json", "\"s_params_1.json\" was run with --output \"Log SSR\" --param txtWipeEff=0.1:0.9"},
         std::pair{"s_0.json s_ran_refused.json", "\"s_ran_refused.json\" ran txtWipeEff at -0.5, which \"s_0.json\" refused"},
         std::pair{"r_0.json build.json", "\"build.json\" was written by another build of torv-run"},
+        std::pair{"r_0.json file_build.json", "\"file_build.json\" was written by another build of torv-run"},
+        std::pair{"r_0.json no_build.json", "its \"build\" names no torv-run build"},
         std::pair{"r_0.json format2.json", "\"format2.json\" is not a part of a sharded torv-run analysis: it is part format 2"},
         std::pair{"r_0.json format_text.json", "it is part format \"1\""},
         std::pair{"r_0.json short.json", "\"Log SSR\" holds 1 entries where the shard has 2 replications"},
