@@ -183,8 +183,13 @@ TEST(ThreadPool, ATaskThatThrowsStopsTheJobAndTheErrorReachesTheCaller) {
     if (index == 3) throw std::runtime_error("task 3 failed");
     return true;
   };
+  // On two workers the error still reaches the caller (how many tasks the
+  // other worker gets through first depends on the scheduler).
   EXPECT_THROW(ForEachIndex(1000, 2, task), std::runtime_error);
-  EXPECT_LT(ran.load(), 1000);
+  // On one, no task is started after the one that threw.
+  ran = 0;
+  EXPECT_THROW(ForEachIndex(1000, 1, task), std::runtime_error);
+  EXPECT_EQ(ran.load(), 4);
 }
 
 }  // namespace
