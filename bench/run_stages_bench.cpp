@@ -13,6 +13,7 @@
 
 #include "results/grid_captions.h"
 #include "results/run_model.h"
+#include "model/control_catalogue.h"
 #include "scenario/scenario_io.h"
 
 namespace {
@@ -27,6 +28,18 @@ void BM_RunStages(benchmark::State& state) {
   }
   fields.SetText("txtNLots", std::to_string(state.range(0)));
   const bool withFile = state.range(1) != 0;
+  // Random surface and product testing at this many tests a month in every
+  // plant; 0 keeps the example's testing.
+  if (const int64_t tests = state.range(2); tests > 0) {
+    for (const char* size : {"Large", "Small", "VerySmall"}) {
+      fields.SetText(std::string("txtNFCS") + size, std::to_string(tests));
+      fields.SetText(std::string("txtNLot") + size, std::to_string(tests));
+    }
+    fields.SetOption(torv::control::kFCSRandom, true);
+    fields.SetOption(torv::control::kFCSSystematic, false);
+    fields.SetOption(torv::control::kLotRandom, true);
+    fields.SetOption(torv::control::kLotSystematic, false);
+  }
   const std::filesystem::path file = std::filesystem::temp_directory_path() / "torv-bench-stages.csv";
   torv::LotFilePlacement placement;
   if (withFile) placement.Override = file;
@@ -54,9 +67,11 @@ void BM_RunStages(benchmark::State& state) {
   std::filesystem::remove(file);
 }
 BENCHMARK(BM_RunStages)
-    ->Args({1000000, 1})
-    ->Args({1000000, 0})
-    ->ArgNames({"lots", "file"})
+    ->Args({1000000, 1, 0})
+    ->Args({1000000, 0, 0})
+    ->Args({1000000, 0, 4})
+    ->Args({1000000, 0, 60})
+    ->ArgNames({"lots", "file", "random_tests"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();
