@@ -3,8 +3,8 @@
 // Run: build/bench/torv_bench --benchmark_filter=LotFile
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <vector>

@@ -11,9 +11,9 @@
 #include <map>
 #include <string>
 
+#include "model/control_catalogue.h"
 #include "results/grid_captions.h"
 #include "results/run_model.h"
-#include "model/control_catalogue.h"
 #include "scenario/scenario_io.h"
 
 namespace {

@@ -82,11 +82,21 @@ std::string ComparisonInWords(const std::vector<Difference>& differences) {
   std::vector<std::string> lower, higher, noise, same, tooFew;
   for (const Difference& d : differences) {
     switch (d.Judged) {
-      case Verdict::BLower: lower.push_back(d.Name); break;
-      case Verdict::BHigher: higher.push_back(d.Name); break;
-      case Verdict::WithinNoise: noise.push_back(d.Name); break;
-      case Verdict::Identical: same.push_back(d.Name); break;
-      case Verdict::TooFew: tooFew.push_back(d.Name); break;
+      case Verdict::BLower:
+        lower.push_back(d.Name);
+        break;
+      case Verdict::BHigher:
+        higher.push_back(d.Name);
+        break;
+      case Verdict::WithinNoise:
+        noise.push_back(d.Name);
+        break;
+      case Verdict::Identical:
+        same.push_back(d.Name);
+        break;
+      case Verdict::TooFew:
+        tooFew.push_back(d.Name);
+        break;
     }
   }
   std::string out;

@@ -82,13 +82,17 @@ class Objective {
 
 std::string StopReasonOf(nlopt::result r) {
   switch (r) {
-    case nlopt::MAXEVAL_REACHED: return "maximum evaluations reached";
-    case nlopt::MAXTIME_REACHED: return "time limit reached";
+    case nlopt::MAXEVAL_REACHED:
+      return "maximum evaluations reached";
+    case nlopt::MAXTIME_REACHED:
+      return "time limit reached";
     case nlopt::XTOL_REACHED:
     case nlopt::FTOL_REACHED:
     case nlopt::SUCCESS:
-    case nlopt::STOPVAL_REACHED: return "converged within the tolerance";
-    default: return "stopped by the optimiser";
+    case nlopt::STOPVAL_REACHED:
+      return "converged within the tolerance";
+    default:
+      return "stopped by the optimiser";
   }
 }
 
@@ -135,10 +139,8 @@ std::vector<Problem> CheckFitPlan(const RunInputs& inputs, const FitPlan& plan) 
 RunInputs WithValue(RunInputs inputs, const std::string& control, double value) {
   const ControlSpec* c = NumberControl(control);
   if (!c) return inputs;
-  if (c->Kind == FieldKind::Real)
-    c->Real(inputs.Params) = value;
-  else
-    c->Count(inputs.Params) = SaturatingCount(value);
+  if (c->Kind == FieldKind::Real) c->Real(inputs.Params) = value;
+  else c->Count(inputs.Params) = SaturatingCount(value);
   return inputs;
 }
 
@@ -151,8 +153,8 @@ double ValueOf(const RunInputs& inputs, const std::string& control) {
 
 MinimiseResult MinimiseBounded(const std::function<double(const std::vector<double>&)>& objective,
                                std::vector<double> start, const std::vector<double>& low,
-                               const std::vector<double>& high, int maxEvaluations, double tolerance,
-                               double maxSeconds, const std::atomic<bool>* cancel) {
+                               const std::vector<double>& high, int maxEvaluations, double tolerance, double maxSeconds,
+                               const std::atomic<bool>* cancel) {
   const unsigned n = static_cast<unsigned>(start.size());
   MinimiseResult out;
   out.Best = start;
@@ -232,8 +234,8 @@ FitResult FitParameters(const RunInputs& inputs, const FitPlan& plan, const FitC
     if (control.Progress) control.Progress(static_cast<int>(result.History.size()), e, result.Best);
     return e.Objective;
   };
-  const MinimiseResult m = MinimiseBounded(evaluate, start, low, high, plan.MaxEvaluations, plan.Tolerance,
-                                           plan.MaxSeconds, control.Cancel);
+  const MinimiseResult m =
+      MinimiseBounded(evaluate, start, low, high, plan.MaxEvaluations, plan.Tolerance, plan.MaxSeconds, control.Cancel);
   result.Evaluations = static_cast<int>(result.History.size());
   result.Cancelled = m.Cancelled;
   result.StopReason = m.StopReason;
@@ -263,8 +265,9 @@ std::string FitDescription(const FitPlan& plan, const FitResult& result) {
     out << p.Control << " in [" << FormatGeneral15(p.Low) << ", " << FormatGeneral15(p.High) << "] from "
         << FormatGeneral15(result.Start.Values.at(k)) << " to " << FormatGeneral15(result.Best.Values.at(k));
   }
-  out << ". Log SSR " << FormatGeneral15(result.Start.Objective) << " before, " << FormatGeneral15(result.Best.Objective)
-      << " after, in " << result.Evaluations << " evaluations (" << result.StopReason << ")";
+  out << ". Log SSR " << FormatGeneral15(result.Start.Objective) << " before, "
+      << FormatGeneral15(result.Best.Objective) << " after, in " << result.Evaluations << " evaluations ("
+      << result.StopReason << ")";
   if (result.HeldOut.Mean)
     out << "; on " << result.HeldOut.Seeds.size() << " held-out seeds from " << result.HeldOut.Seeds.front()
         << " the mean log SSR is " << FormatGeneral15(*result.HeldOut.Mean);

@@ -26,11 +26,11 @@ struct FitParameter {
 struct FitPlan {
   std::vector<FitParameter> Parameters;
   int Replications = 8;
-  uint32_t BaseSeed = 0;     // fitting seeds BaseSeed + i; held-out seeds follow them
-  int Threads = 0;           // 0: one per core
-  int MaxEvaluations = 60;   // objective evaluations, each R whole runs
-  double Tolerance = 1e-3;   // stop when a step changes every parameter by less than this share of its range
-  double MaxSeconds = 0;     // 0: no time limit
+  uint32_t BaseSeed = 0;    // fitting seeds BaseSeed + i; held-out seeds follow them
+  int Threads = 0;          // 0: one per core
+  int MaxEvaluations = 60;  // objective evaluations, each R whole runs
+  double Tolerance = 1e-3;  // stop when a step changes every parameter by less than this share of its range
+  double MaxSeconds = 0;    // 0: no time limit
 };
 
 // A replication whose log SSR is not defined (a percentile of 0, too few
@@ -38,9 +38,9 @@ struct FitPlan {
 inline constexpr double kUndefinedLogSSRPenalty = 100;
 
 struct FitEvaluation {
-  std::vector<double> Values;  // the parameters, in plan order
-  double Objective = 0;        // mean log SSR, undefined replications at the penalty
-  int Undefined = 0;           // replications whose log SSR was not defined
+  std::vector<double> Values;    // the parameters, in plan order
+  double Objective = 0;          // mean log SSR, undefined replications at the penalty
+  int Undefined = 0;             // replications whose log SSR was not defined
   std::vector<Problem> Refused;  // the inputs were refused at these values: objective is the penalty
 };
 
@@ -52,7 +52,7 @@ struct FitControl {
 
 struct HeldOutCheck {
   std::vector<uint32_t> Seeds;
-  std::optional<double> Mean;  // over the defined log SSRs
+  std::optional<double> Mean;    // over the defined log SSRs
   std::optional<Interval> Band;  // 95% interval of the mean
   int Undefined = 0;
 };
@@ -64,10 +64,10 @@ struct FitResult {
   std::vector<FitEvaluation> History;
   int Evaluations = 0;
   bool Cancelled = false;
-  std::string StopReason;  // "maximum evaluations reached", "converged", ...
+  std::string StopReason;            // "maximum evaluations reached", "converged", ...
   int EvaluationsWithUndefined = 0;  // evaluations in which some log SSR was not defined
-  HeldOutCheck HeldOut;            // at the best point
-  RunInputs Fitted;                // the scenario with the best values
+  HeldOutCheck HeldOut;              // at the best point
+  RunInputs Fitted;                  // the scenario with the best values
 };
 
 // What is wrong with a plan for these inputs: an unknown or non-number
@@ -91,8 +91,8 @@ struct MinimiseResult {
 };
 MinimiseResult MinimiseBounded(const std::function<double(const std::vector<double>&)>& objective,
                                std::vector<double> start, const std::vector<double>& low,
-                               const std::vector<double>& high, int maxEvaluations, double tolerance,
-                               double maxSeconds, const std::atomic<bool>* cancel);
+                               const std::vector<double>& high, int maxEvaluations, double tolerance, double maxSeconds,
+                               const std::atomic<bool>* cancel);
 
 FitResult FitParameters(const RunInputs& inputs, const FitPlan& plan, const FitControl& control = {});
 

@@ -101,7 +101,8 @@ std::vector<ReplicationSet> RunReplicationSets(const std::vector<RunInputs>& sce
 std::vector<std::string> WarningLines(const ReplicationSet& set) {
   std::vector<std::string> lines;
   for (size_t i = 0; i < set.RunWarnings.size() && i < set.Seeds.size(); ++i)
-    if (!set.RunWarnings[i].empty()) lines.push_back("seed " + std::to_string(set.Seeds[i]) + ": " + set.RunWarnings[i]);
+    if (!set.RunWarnings[i].empty())
+      lines.push_back("seed " + std::to_string(set.Seeds[i]) + ": " + set.RunWarnings[i]);
   return lines;
 }
 

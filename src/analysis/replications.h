@@ -21,9 +21,7 @@ struct Shard {
   int Count = 1;  // 1: the whole set
 
   // How many of replications 0..total-1 the shard holds.
-  int Size(int total) const {
-    return Count >= 1 && Index >= 0 && Index < total ? (total - 1 - Index) / Count + 1 : 0;
-  }
+  int Size(int total) const { return Count >= 1 && Index >= 0 && Index < total ? (total - 1 - Index) / Count + 1 : 0; }
   // Index i of the shard's j-th replication.
   int Replication(int j) const { return Index + j * Count; }
   bool operator==(const Shard&) const = default;

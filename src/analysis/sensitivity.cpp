@@ -39,8 +39,12 @@ std::vector<Problem> CheckSensitivityPlan(const RunInputs& inputs, const Sensiti
   asFit.Replications = plan.Replications;
   std::vector<Problem> out = CheckFitPlan(inputs, asFit);
   if (!OutputIndex(plan.Output))
-    out.push_back({{}, {}, "the output \"" + plan.Output + "\" is not a statistic of a run; see replicate's JSON "
-                           "for the names.", {}});
+    out.push_back({{},
+                   {},
+                   "the output \"" + plan.Output +
+                       "\" is not a statistic of a run; see replicate's JSON "
+                       "for the names.",
+                   {}});
   return out;
 }
 

@@ -29,7 +29,7 @@ struct SensitivityPlan {
 struct Effect {
   std::string Param;
   double Low = 0, High = 0;
-  std::optional<double> AtLow, AtHigh;  // mean of the output over the defined replications
+  std::optional<double> AtLow, AtHigh;           // mean of the output over the defined replications
   std::vector<Problem> RefusedLow, RefusedHigh;  // the value was refused; no mean
   // |AtHigh - AtLow|, none unless both are known.
   std::optional<double> Swing() const;
@@ -38,10 +38,10 @@ struct Effect {
 struct SensitivityResult {
   // The plan or the base scenario was refused, or a run gave up part way.
   std::vector<Problem> Problems;
-  std::string RefusedRun;         // the run that gave up: "txtGrowth at 0.5, seed 17"
+  std::string RefusedRun;  // the run that gave up: "txtGrowth at 0.5, seed 17"
   std::vector<uint32_t> Seeds;
-  std::optional<double> Base;     // the output at the base values
-  std::vector<Effect> Effects;    // by swing, largest first; unknown swings last
+  std::optional<double> Base;   // the output at the base values
+  std::vector<Effect> Effects;  // by swing, largest first; unknown swings last
   bool Cancelled = false;
 };
 
@@ -72,7 +72,6 @@ SensitivityRuns JoinShards(const std::vector<SensitivityRuns>& parts);
 // The output's mean over each variant's replications, effects by swing.
 SensitivityResult SensitivityOf(const SensitivityPlan& plan, const SensitivityRuns& runs);
 
-SensitivityResult RunSensitivity(const RunInputs& inputs, const SensitivityPlan& plan,
-                                 const JobControl& control = {});
+SensitivityResult RunSensitivity(const RunInputs& inputs, const SensitivityPlan& plan, const JobControl& control = {});
 
 }  // namespace torv::analysis

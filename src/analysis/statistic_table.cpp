@@ -54,8 +54,7 @@ void AddOutputStats(const TextGrid& grid, std::vector<StatisticCell>& cells) {
 
 void AddContingency(const TextGrid& grid, Source from, const std::string& which, std::vector<StatisticCell>& cells) {
   for (int r = 1; r <= 3; ++r)
-    for (int c = 1; c <= 3; ++c)
-      cells.push_back({which + " " + grid.Text(r, 0) + " / " + grid.Text(0, c), from, r, c});
+    for (int c = 1; c <= 3; ++c) cells.push_back({which + " " + grid.Text(r, 0) + " / " + grid.Text(0, c), from, r, c});
 }
 
 const std::vector<StatisticCell>& Cells() {
@@ -75,11 +74,16 @@ const std::vector<StatisticCell>& Cells() {
 
 const std::string& CellText(const ResultGrids& grids, const StatisticCell& cell) {
   switch (cell.From) {
-    case Source::Calibration: return grids.flxCalibration.Text(cell.Row, cell.Col);
-    case Source::LogSSR: return grids.lblLogSSR;
-    case Source::OutputStats: return grids.flxOutputStats.Text(cell.Row, cell.Col);
-    case Source::Contingency: return grids.flxContingency.Text(cell.Row, cell.Col);
-    case Source::ContingencyLag: return grids.flxContingencyLag.Text(cell.Row, cell.Col);
+    case Source::Calibration:
+      return grids.flxCalibration.Text(cell.Row, cell.Col);
+    case Source::LogSSR:
+      return grids.lblLogSSR;
+    case Source::OutputStats:
+      return grids.flxOutputStats.Text(cell.Row, cell.Col);
+    case Source::Contingency:
+      return grids.flxContingency.Text(cell.Row, cell.Col);
+    case Source::ContingencyLag:
+      return grids.flxContingencyLag.Text(cell.Row, cell.Col);
   }
   return grids.lblLogSSR;
 }

@@ -4,8 +4,8 @@
 
 #include <CLI/CLI.hpp>
 #include <atomic>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -33,7 +33,7 @@ namespace {
 struct AnalysisArgs {
   std::vector<std::string> Scenarios;  // one for replicate, A and B for compare
   int Replications = 0;
-  int Threads = 0;  // 0: every core
+  int Threads = 0;                  // 0: every core
   std::optional<std::string> Seed;  // checked by SeedOf
   std::optional<std::string> Json;  // "-" for standard output
   std::optional<std::string> Csv;
@@ -99,12 +99,14 @@ void AddCommonOptions(CLI::App& command, AnalysisArgs& args) {
       ->required()
       ->check(CLI::Range(1, 1000000));
   command.add_option("--threads", args.Threads, "worker threads (default: one per core)")->check(CLI::Range(1, 4096));
-  command.add_option("--seed", args.Seed, "base seed 0 to 4294967295: replication i is seeded BASE + i "
-                                          "(default: from the clock)");
+  command.add_option("--seed", args.Seed,
+                     "base seed 0 to 4294967295: replication i is seeded BASE + i "
+                     "(default: from the clock)");
   command.add_option("--json", args.Json, "write the results as JSON to PATH, or - for standard output");
   command.add_option("--csv", args.Csv, "write the table as CSV to PATH");
-  command.add_option("--shard", args.Shard, "K/N: run only the replications i with i mod N = K and write them "
-                                            "with --json as a part for gather");
+  command.add_option("--shard", args.Shard,
+                     "K/N: run only the replications i with i mod N = K and write them "
+                     "with --json as a part for gather");
 }
 
 }  // namespace

@@ -9,11 +9,11 @@
 #include <CLI/CLI.hpp>
 
 #include "analysis/replications.h"
+#include "cli/runner_args.h"
 #include "model/file_replacement.h"
 #include "model/sha256.h"
 #include "scenario/scenario_io.h"
 #include "scenario/scenario_reader.h"
-#include "cli/runner_args.h"
 
 namespace torv::cli {
 
@@ -110,8 +110,9 @@ std::optional<analysis::Shard> ShardUsage(const std::string& text, bool seedGive
     return std::nullopt;
   }
   if (!seedGiven) {
-    PrintError("--shard needs --seed BASE: the shards of one analysis run from one base seed, and each would "
-               "take its own from the clock.");
+    PrintError(
+        "--shard needs --seed BASE: the shards of one analysis run from one base seed, and each would "
+        "take its own from the clock.");
     return std::nullopt;
   }
   return shard;
@@ -125,7 +126,6 @@ int WritePart(const std::string& jsonPath, const std::string& part, const analys
                            " replications, written to " + jsonPath + "\n";
   return WriteStdout(line) ? kSuccess : kFailure;
 }
-
 
 std::optional<HashedInputs> LoadHashedInputs(const std::string& path) {
   const FileBytes file = ReadBoundedFile(path, kMaxScenarioFileBytes, "scenario file");

@@ -53,7 +53,6 @@ std::optional<analysis::Shard> ShardUsage(const std::string& text, bool seedGive
 // gets one line on standard output saying what it holds.
 int WritePart(const std::string& jsonPath, const std::string& part, const analysis::Shard& shard, int replications);
 
-
 // A scenario read as LoadInputs reads it, with the SHA-256 of the very bytes
 // it was read from, so a part of a sharded run names what it ran.
 struct HashedInputs {

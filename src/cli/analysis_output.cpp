@@ -72,11 +72,16 @@ std::string SeedRange(const ReplicationSet& set) {
 
 const char* VerdictKey(analysis::Verdict verdict) {
   switch (verdict) {
-    case analysis::Verdict::TooFew: return "too few";
-    case analysis::Verdict::Identical: return "identical";
-    case analysis::Verdict::WithinNoise: return "within noise";
-    case analysis::Verdict::BLower: return "B lower";
-    case analysis::Verdict::BHigher: return "B higher";
+    case analysis::Verdict::TooFew:
+      return "too few";
+    case analysis::Verdict::Identical:
+      return "identical";
+    case analysis::Verdict::WithinNoise:
+      return "within noise";
+    case analysis::Verdict::BLower:
+      return "B lower";
+    case analysis::Verdict::BHigher:
+      return "B higher";
   }
   return "";
 }
@@ -116,8 +121,8 @@ std::string ReplicationsJson(const ReplicationSet& set) {
 
 std::string ReplicationsCsv(const ReplicationSet& set) {
   const std::vector<std::string>& names = analysis::StatisticNames();
-  std::string out = CsvRow({"statistic", "n", "undefined", "mean", "sd", "median", "q025", "q975", "se",
-                            "mean_low", "mean_high"});
+  std::string out =
+      CsvRow({"statistic", "n", "undefined", "mean", "sd", "median", "q025", "q975", "se", "mean_low", "mean_high"});
   for (size_t s = 0; s < names.size() && s < set.Values.size(); ++s) {
     const Summary m = analysis::Summarize(set.Values[s]);
     const std::optional<analysis::Interval> band = MeanBand(m);
@@ -180,8 +185,8 @@ std::string ComparisonJson(const analysis::Comparison& c) {
 }
 
 std::string ComparisonCsv(const analysis::Comparison& c) {
-  std::string out = CsvRow({"statistic", "pairs", "mean_a", "mean_b", "mean_diff", "q025", "q975", "share_b_lower",
-                            "verdict"});
+  std::string out =
+      CsvRow({"statistic", "pairs", "mean_a", "mean_b", "mean_diff", "q025", "q975", "share_b_lower", "verdict"});
   for (const Difference& d : c.Differences)
     out += CsvRow({CsvText(d.Name), std::to_string(d.Pairs), Exact(d.MeanA), Exact(d.MeanB), Exact(d.MeanDiff),
                    d.DiffInterval ? Exact(d.DiffInterval->Low) : "", d.DiffInterval ? Exact(d.DiffInterval->High) : "",

@@ -64,8 +64,7 @@ std::optional<std::vector<analysis::FitParameter>> ParamsOf(const std::vector<st
 
 void AddShared(CLI::App& command, FitArgs& args) {
   command.add_option("SCENARIO.dat", args.Scenario, "the scenario file")->required();
-  command.add_option("--param", args.Params, "CONTROL=LOW:HIGH, a number field and its bounds (repeat)")
-      ->required();
+  command.add_option("--param", args.Params, "CONTROL=LOW:HIGH, a number field and its bounds (repeat)")->required();
   command.add_option("--replications", args.Replications, "whole runs per evaluation, R")
       ->required()
       ->check(CLI::Range(1, 1000000));
@@ -106,8 +105,8 @@ analysis::FitControl TerminalFitProgress() {
 int Calibrate(const FitArgs& args, uint32_t seed, const std::vector<analysis::FitParameter>& params) {
   const std::optional<RunInputs> inputs = LoadInputs(args.Scenario);
   if (!inputs) return kFailure;
-  analysis::FitPlan plan{params, args.Replications, seed, args.Threads, args.MaxEvaluations, args.Tolerance,
-                         args.MaxSeconds};
+  analysis::FitPlan plan{params,         args.Replications, seed, args.Threads, args.MaxEvaluations,
+                         args.Tolerance, args.MaxSeconds};
   const analysis::FitResult fit = analysis::FitParameters(*inputs, plan, TerminalFitProgress());
   if (::isatty(STDERR_FILENO)) std::fprintf(stderr, "\n");
   if (!fit.Problems.empty()) {
@@ -134,8 +133,7 @@ int Sensitivity(const FitArgs& args, uint32_t seed, const std::vector<analysis::
     PrintError(RefusedText(r.Problems, r.RefusedRun));
     return kFailure;
   }
-  return WriteOutputs(args.Json, args.Csv, SensitivityText(plan, r), SensitivityJson(plan, r),
-                      SensitivityCsv(plan, r));
+  return WriteOutputs(args.Json, args.Csv, SensitivityText(plan, r), SensitivityJson(plan, r), SensitivityCsv(plan, r));
 }
 
 // One shard of the study: every variant's replications i with i mod N = K,
@@ -153,7 +151,7 @@ int SensitivityShard(const FitArgs& args, uint32_t seed, const std::vector<analy
     return kFailure;
   }
   const PartHeader header{"sensitivity", *build, {{args.Scenario, loaded->Sha256}}, seed, args.Replications, shard,
-                          args.Output, params};
+                          args.Output,   params};
   return WritePart(*args.Json, SensitivityPart(header, runs), shard, args.Replications);
 }
 
@@ -178,10 +176,10 @@ int RunFitCommand(int argc, const char* const* argv) {
       ->check(CLI::NonNegativeNumber);
   CLI::App* sensitivity = app.add_subcommand("sensitivity", "an output at each input's low and high value");
   AddShared(*sensitivity, args);
-  sensitivity->add_option("--output", args.Output, "a statistic as replicate names it, e.g. \"Log SSR\"")
-      ->required();
-  sensitivity->add_option("--shard", args.Shard, "K/N: run only the replications i with i mod N = K and write "
-                                                 "them with --json as a part for gather");
+  sensitivity->add_option("--output", args.Output, "a statistic as replicate names it, e.g. \"Log SSR\"")->required();
+  sensitivity->add_option("--shard", args.Shard,
+                          "K/N: run only the replications i with i mod N = K and write "
+                          "them with --json as a part for gather");
   if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return *status;
   std::optional<uint32_t> seed;
   if (args.Seed && !(seed = SeedOf(*args.Seed))) {

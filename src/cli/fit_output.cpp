@@ -70,19 +70,18 @@ std::string CalibrationJson(const analysis::FitPlan& plan, const analysis::FitRe
                                  {"hi", p.High}};
   }
   const auto& h = fit.HeldOut;
-  return Dumped(Json{
-      {"base_seed", plan.BaseSeed},
-      {"seeds", SeedList(fit.Seeds)},
-      {"parameters", std::move(parameters)},
-      {"log_ssr_start", Evaluated(fit) ? Json(fit.Start.Objective) : Json(nullptr)},
-      {"log_ssr_best", Evaluated(fit) ? Json(fit.Best.Objective) : Json(nullptr)},
-      {"evaluations", fit.Evaluations},
-      {"held_out", Json{{"seeds", SeedList(h.Seeds)},
-                        {"log_ssr_mean", Number(h.Mean)},
-                        {"q025", h.Band ? Json(h.Band->Low) : Json(nullptr)},
-                        {"q975", h.Band ? Json(h.Band->High) : Json(nullptr)}}},
-      {"stop_reason", fit.StopReason},
-      {"evaluations_with_undefined", fit.EvaluationsWithUndefined}});
+  return Dumped(Json{{"base_seed", plan.BaseSeed},
+                     {"seeds", SeedList(fit.Seeds)},
+                     {"parameters", std::move(parameters)},
+                     {"log_ssr_start", Evaluated(fit) ? Json(fit.Start.Objective) : Json(nullptr)},
+                     {"log_ssr_best", Evaluated(fit) ? Json(fit.Best.Objective) : Json(nullptr)},
+                     {"evaluations", fit.Evaluations},
+                     {"held_out", Json{{"seeds", SeedList(h.Seeds)},
+                                       {"log_ssr_mean", Number(h.Mean)},
+                                       {"q025", h.Band ? Json(h.Band->Low) : Json(nullptr)},
+                                       {"q975", h.Band ? Json(h.Band->High) : Json(nullptr)}}},
+                     {"stop_reason", fit.StopReason},
+                     {"evaluations_with_undefined", fit.EvaluationsWithUndefined}});
 }
 
 std::string CalibrationCsv(const analysis::FitPlan& plan, const analysis::FitResult& fit) {
@@ -102,8 +101,8 @@ std::string CalibrationText(const analysis::FitPlan& plan, const analysis::FitRe
   std::vector<std::vector<std::string>> rows{{"Parameter", "low", "high", "start", "best"}};
   for (size_t k = 0; k < plan.Parameters.size(); ++k) {
     const analysis::FitParameter& p = plan.Parameters[k];
-    rows.push_back({p.Control, Short(p.Low), Short(p.High), Short(At(fit.Start.Values, k)),
-                    Short(At(fit.Best.Values, k))});
+    rows.push_back(
+        {p.Control, Short(p.Low), Short(p.High), Short(At(fit.Start.Values, k)), Short(At(fit.Best.Values, k))});
   }
   out += Aligned(rows);
   if (!Evaluated(fit)) return out + "\nNo evaluation finished.\n";
@@ -117,7 +116,8 @@ std::string CalibrationText(const analysis::FitPlan& plan, const analysis::FitRe
   if (fit.EvaluationsWithUndefined > 0)
     out += std::to_string(fit.EvaluationsWithUndefined) +
            " evaluations had replications with no defined log SSR (or values the checks refuse); each such "
-           "replication counted as " + Short(analysis::kUndefinedLogSSRPenalty) + ".\n";
+           "replication counted as " +
+           Short(analysis::kUndefinedLogSSRPenalty) + ".\n";
   return out;
 }
 
@@ -143,9 +143,8 @@ std::string SensitivityCsv(const analysis::SensitivityPlan&, const analysis::Sen
 }
 
 std::string SensitivityText(const analysis::SensitivityPlan& plan, const analysis::SensitivityResult& r) {
-  std::string out = "\"" + plan.Output + "\" over " + std::to_string(plan.Replications) +
-                    " replications, base seed " + std::to_string(plan.BaseSeed) + ": " + Short(r.Base) +
-                    " at the base values.\n\n";
+  std::string out = "\"" + plan.Output + "\" over " + std::to_string(plan.Replications) + " replications, base seed " +
+                    std::to_string(plan.BaseSeed) + ": " + Short(r.Base) + " at the base values.\n\n";
   std::vector<std::vector<std::string>> rows{{"Parameter", "low", "high", "at low", "at high", "swing"}};
   for (const analysis::Effect& e : r.Effects) {
     const std::string refusedLow = e.RefusedLow.empty() ? Short(e.AtLow) : "refused";

@@ -58,7 +58,7 @@ std::string VariantName(const PartHeader& h, size_t v) {
 // one study; parts that disagree would join into means over some shards only.
 std::string RefusalMismatch(const PartFile& first, const PartFile& part) {
   const std::string mine = Quoted(part.File), theirs = Quoted(first.File);
-  const std::vector<std::vector<Problem>> &a = first.Runs.Refused, &b = part.Runs.Refused;
+  const std::vector<std::vector<Problem>>&a = first.Runs.Refused, &b = part.Runs.Refused;
   for (size_t v = 0; v < a.size() && v < b.size(); ++v) {
     if (ProblemsText(a[v]) == ProblemsText(b[v])) continue;
     const std::string name = VariantName(first.Header, v);
@@ -127,8 +127,8 @@ std::vector<std::string> CheckParts(const std::vector<PartFile>& parts) {
   for (const PartFile& part : parts) {
     const auto [at, added] = byIndex.emplace(part.Header.Part.Index, &part);
     if (!added)
-      problems.push_back("shard " + ShardName(part.Header.Part.Index, count) + " is given twice: " +
-                         Quoted(at->second->File) + " and " + Quoted(part.File) + ".");
+      problems.push_back("shard " + ShardName(part.Header.Part.Index, count) +
+                         " is given twice: " + Quoted(at->second->File) + " and " + Quoted(part.File) + ".");
   }
   std::vector<int> missing;
   for (int k = 0; k < count; ++k)
@@ -179,8 +179,10 @@ std::vector<Problem> GatherClashes(const std::optional<std::string>& json, const
   for (const OutputFile& o : outputs)
     for (const std::string& file : files)
       if (SameFile(o.Path, file)) {
-        problems.push_back({{}, {}, o.Option + " \"" + o.Path.string() + "\" is the part file " + Quoted(file) +
-                                        " being gathered: writing it would replace the part. Choose another name.",
+        problems.push_back({{},
+                            {},
+                            o.Option + " \"" + o.Path.string() + "\" is the part file " + Quoted(file) +
+                                " being gathered: writing it would replace the part. Choose another name.",
                             {}});
         break;
       }

@@ -13,7 +13,8 @@ inline constexpr const char* kUsage =
     "       torv-run compare A.dat B.dat --replications R [--threads T] [--seed BASE] [--json PATH|-] [--csv PATH]\n"
     "                [--shard K/N]\n"
     "       torv-run calibrate SCENARIO.dat --param CONTROL=LO:HI ... --replications R --out FITTED.dat\n"
-    "                [--max-evals N] [--tolerance X] [--max-seconds S] [--threads T] [--seed BASE] [--json PATH|-] [--csv PATH]\n"
+    "                [--max-evals N] [--tolerance X] [--max-seconds S] [--threads T] [--seed BASE] [--json PATH|-] "
+    "[--csv PATH]\n"
     "       torv-run sensitivity SCENARIO.dat --param CONTROL=LO:HI ... --output NAME --replications R\n"
     "                [--threads T] [--seed BASE] [--json PATH|-] [--csv PATH] [--shard K/N]\n"
     "       torv-run gather PART.json... [--json PATH|-] [--csv PATH]";

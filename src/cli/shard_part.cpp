@@ -163,8 +163,7 @@ PartHeader HeaderOf(const Json& part) {
   List(scenarios, h.Command == "compare" ? 2 : 1, "\"scenarios\"");
   for (const Json& s : scenarios) {
     ScenarioHash id{Text(s, "file", "a scenario"), Text(s, "sha256", "a scenario")};
-    if (!IsSha256(id.Sha256))
-      throw Malformed("the sha256 of " + id.Path + " is not 64 hex digits");
+    if (!IsSha256(id.Sha256)) throw Malformed("the sha256 of " + id.Path + " is not 64 hex digits");
     h.Scenarios.push_back(std::move(id));
   }
   h.BaseSeed = static_cast<uint32_t>(WholeMember(part, "base_seed", 0, std::numeric_limits<uint32_t>::max(), top));
@@ -235,8 +234,7 @@ analysis::SensitivityRuns RunsOf(const PartHeader& h, const Json& results) {
     if (refused.empty()) {
       set.BaseSeed = h.BaseSeed;
       set.Part = h.Part;
-      for (int j = 0; j < size; ++j)
-        set.Seeds.push_back(analysis::ReplicationSeed(h.BaseSeed, h.Part.Replication(j)));
+      for (int j = 0; j < size; ++j) set.Seeds.push_back(analysis::ReplicationSeed(h.BaseSeed, h.Part.Replication(j)));
       // Only the output is kept; the other statistics have no value.
       set.Values.assign(analysis::StatisticNames().size(), MaybeValues(static_cast<size_t>(size)));
       set.Values[output] = ValuesOf(Member(variant, "values", "a variant"), static_cast<size_t>(size), "\"values\"");
@@ -311,7 +309,8 @@ std::string ReplicationsPart(const PartHeader& header, const std::vector<Replica
   const std::vector<std::string>& names = analysis::StatisticNames();
   for (const ReplicationSet& set : sets) {
     Json perReplication = Json::object();
-    for (size_t s = 0; s < names.size() && s < set.Values.size(); ++s) perReplication[names[s]] = ValueList(set.Values[s]);
+    for (size_t s = 0; s < names.size() && s < set.Values.size(); ++s)
+      perReplication[names[s]] = ValueList(set.Values[s]);
     Json warnings = Json::array();
     for (size_t j = 0; j < set.Seeds.size(); ++j)
       warnings.push_back(j < set.RunWarnings.size() ? set.RunWarnings[j] : std::string());

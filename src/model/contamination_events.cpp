@@ -16,10 +16,10 @@ void generateCE(const ParameterSet& p, RandomSource& rng, RunArrays& a) {
     while (d <= horizon) {
       if (++gapDraws > maxGapDraws) {
         throw RunRefused({ValueProblem(
-            p, &p.CEIntervalMean, "the time between contamination events rounds to 0 days so often that the calendar of the " +
-                             std::string(PlantSizeName(s)) + " plant cannot advance over its " +
-                             std::to_string(horizon) + " days; raise the mean or \"" + CaptionOf(p, &p.CEIntervalStdDev) +
-                             "\".")});
+            p, &p.CEIntervalMean,
+            "the time between contamination events rounds to 0 days so often that the calendar of the " +
+                std::string(PlantSizeName(s)) + " plant cannot advance over its " + std::to_string(horizon) +
+                " days; raise the mean or \"" + CaptionOf(p, &p.CEIntervalStdDev) + "\".")});
       }
       d += rng.Log10NormalDays(p.CEIntervalMean, p.CEIntervalStdDev);
       if (d > horizon) break;

@@ -12,15 +12,25 @@ using K = FieldKind;
 using G = InputPage;
 
 template <double P::*M>
-double& RealOf(P& p) { return p.*M; }
+double& RealOf(P& p) {
+  return p.*M;
+}
 template <RealBySize P::*M, int S>
-double& RealAt(P& p) { return (p.*M)[S]; }
+double& RealAt(P& p) {
+  return (p.*M)[S];
+}
 template <int32_t P::*M>
-int32_t& CountOf(P& p) { return p.*M; }
+int32_t& CountOf(P& p) {
+  return p.*M;
+}
 template <CountBySize P::*M, int S>
-int32_t& CountAt(P& p) { return (p.*M)[S]; }
+int32_t& CountAt(P& p) {
+  return (p.*M)[S];
+}
 template <FlagBySize P::*M, int S>
-int16_t& FlagAt(P& p) { return (p.*M)[S]; }
+int16_t& FlagAt(P& p) {
+  return (p.*M)[S];
+}
 std::string& OutputFileOf(P& p) { return p.OutputFile; }
 
 struct Info {
@@ -97,48 +107,49 @@ std::vector<ControlSpec> BuildCatalogue() {
                                      "Share of the surface load removed by the cleaning at the end of each day."});
   t.Real<&P::EnhanceEff>("txtEnhanceEff", {"", "Enhanced Cleaning after FCS positive (0-1):", G::PlantData, D::Share,
                                            "", "Share of the surface load removed by enhanced cleaning."});
-  t.Count<&P::FCSTrigger>("txtFCSTrigger",
-                          {"", "Sequential FCS Positives to trigger enhanced cleaning", G::PlantData, D::NonNegative,
-                           "", "Number of FCS positives in a row that start enhanced cleaning."});
-  t.CountTriple<&P::NFCSTests>("txtNFCS", {"Food Contact Surface Testing", "No. Tests / month", G::PlantData,
-                                           D::NonNegative, "tests a month",
-                                           "Food contact surface swabs a month (a month is 60 lots); at most 60."});
+  t.Count<&P::FCSTrigger>(
+      "txtFCSTrigger", {"", "Sequential FCS Positives to trigger enhanced cleaning", G::PlantData, D::NonNegative, "",
+                        "Number of FCS positives in a row that start enhanced cleaning."});
+  t.CountTriple<&P::NFCSTests>(
+      "txtNFCS", {"Food Contact Surface Testing", "No. Tests / month", G::PlantData, D::NonNegative, "tests a month",
+                  "Food contact surface swabs a month (a month is 60 lots); at most 60."});
   t.HoldTriple<&P::HoldFCS>("chkHoldFCS", {"", "Test and Hold Product?", G::PlantData, D::State, "",
                                            "If selected, the tested lot will be held until the results become "
                                            "available."});
-  t.Check<&P::FCSPositiveActionTestLot>(
-      "chkFCSPositiveActionTestLot", {"Food Contact Surface Testing, Positive Result Actions", "Test Lot ",
-                                      G::PlantData, D::State, "", "After an FCS positive, test a later lot."});
+  t.Check<&P::FCSPositiveActionTestLot>("chkFCSPositiveActionTestLot",
+                                        {"Food Contact Surface Testing, Positive Result Actions", "Test Lot ",
+                                         G::PlantData, D::State, "", "After an FCS positive, test a later lot."});
   t.Check<&P::FCSPositiveActionClean>(
       "chkFCSPositiveActionClean", {"Food Contact Surface Testing, Positive Result Actions", "Enhanced Cleaning",
                                     G::PlantData, D::State, "", "After FCS positives, clean with enhanced cleaning."});
-  t.Check<&P::LotPositiveActionDispose>(
-      "chkLotPositiveActionDispose", {"Product Testing, Positive Result Actions", "Dispose product", G::PlantData,
-                                      D::State, "", "A lot that tests positive does not go to retail."});
+  t.Check<&P::LotPositiveActionDispose>("chkLotPositiveActionDispose",
+                                        {"Product Testing, Positive Result Actions", "Dispose product", G::PlantData,
+                                         D::State, "", "A lot that tests positive does not go to retail."});
   out.back().ClearedState = 1;  // a new scenario disposes of positive lots
-  t.CountTriple<&P::NLotTests>("txtNLot", {"Product Testing", "No. Tests / month", G::PlantData, D::NonNegative,
-                                           "tests a month", "Routine product tests a month (a month is 60 lots); "
-                                                            "at most 60."});
+  t.CountTriple<&P::NLotTests>("txtNLot",
+                               {"Product Testing", "No. Tests / month", G::PlantData, D::NonNegative, "tests a month",
+                                "Routine product tests a month (a month is 60 lots); "
+                                "at most 60."});
   t.Real<&P::CEAddMean>("txtCEAddMean", {"", "Mean  Levels  (log10 cfu/cm^2): ", G::Contamination, D::AnyNumber,
                                          "log10 cfu/cm^2", "Mean of the log10 Lspp added to the FCS per event."});
-  t.Real<&P::CEAddStdDev>("txtCEAddStdDev", {"", "Std Dev for Levels (log10 cfu/cm^2):", G::Contamination,
-                                             D::NonNegative, "log10 cfu/cm^2",
-                                             "Standard deviation of the log10 Lspp added per event."});
+  t.Real<&P::CEAddStdDev>(
+      "txtCEAddStdDev", {"", "Std Dev for Levels (log10 cfu/cm^2):", G::Contamination, D::NonNegative, "log10 cfu/cm^2",
+                         "Standard deviation of the log10 Lspp added per event."});
   t.Real<&P::CEIntervalMean>("txtCEMean", {"", "Mean Time btw Contamination Events (log10 d):", G::Contamination,
                                            D::AnyNumber, "log10 d", "Mean of the log10 days between events."});
-  t.Real<&P::CEIntervalStdDev>("txtCEStdDev", {"", "Std Dev forTime btw Contamination Events (log10 d):",
-                                               G::Contamination, D::NonNegative, "log10 d",
-                                               "Standard deviation of the log10 days between events."});
+  t.Real<&P::CEIntervalStdDev>(
+      "txtCEStdDev", {"", "Std Dev forTime btw Contamination Events (log10 d):", G::Contamination, D::NonNegative,
+                      "log10 d", "Standard deviation of the log10 days between events."});
   t.Real<&P::CEDurationMean>("txtDurationMean", {"", "Mean Contamintion Event Duration (log10 d):", G::Contamination,
                                                  D::AnyNumber, "log10 d", "Mean of the log10 length of an event."});
-  t.Real<&P::CEDurationStdDev>("txtDurationStdDev", {"", "Std Dev Contamination Event Duration (log10 d):",
-                                                     G::Contamination, D::NonNegative, "log10 d",
-                                                     "Standard deviation of the log10 length of an event."});
+  t.Real<&P::CEDurationStdDev>("txtDurationStdDev",
+                               {"", "Std Dev Contamination Event Duration (log10 d):", G::Contamination, D::NonNegative,
+                                "log10 d", "Standard deviation of the log10 length of an event."});
   t.Real<&P::TCMean>("txtTCMean", {"", "Mean Transfer Coef (log10 fraction/lot): ", G::Contamination, D::AnyNumber,
                                    "log10 fraction/lot", "Mean of the log10 share of the surface load a lot takes."});
-  t.Real<&P::TCStdDev>("txtTCStdDev", {"", "Std Dev Transfer Coef (log10 fraction/lot): ", G::Contamination,
-                                       D::NonNegative, "log10 fraction/lot",
-                                       "Standard deviation of the log10 transfer coefficient."});
+  t.Real<&P::TCStdDev>("txtTCStdDev",
+                       {"", "Std Dev Transfer Coef (log10 fraction/lot): ", G::Contamination, D::NonNegative,
+                        "log10 fraction/lot", "Standard deviation of the log10 transfer coefficient."});
   t.Real<&P::FCSSwabMin>("txtFCSSwabMin", {"", "Min FCS swabbed per test (cm^2):", G::Contamination, D::NonNegative,
                                            "cm^2", "Smallest surface area swabbed per test (uniform)."});
   t.Real<&P::FCSSwabMax>("txtFCSSwabMax", {"", "Max FCS swabbed per test (cm^2):", G::Contamination, D::NonNegative,
@@ -156,38 +167,37 @@ std::vector<ControlSpec> BuildCatalogue() {
                                                    "", "Smallest share of LM removed by post-processing."});
   t.RealTriple<&P::PPMaxReduct>("txtPPMaxReduct", {"Reduction in LM (Uniform)", "Maximum", G::PostProcessing, D::Share,
                                                    "", "Largest share of LM removed by post-processing."});
-  t.RealTriple<&P::GIPFrac>("txtGIPFrac", {"Growth Inhibiting Packaging", "Fraction of Plants Applying",
-                                           G::PostProcessing, D::Share, "",
-                                           "Share of plants of this size that use growth-inhibiting packaging."});
+  t.RealTriple<&P::GIPFrac>(
+      "txtGIPFrac", {"Growth Inhibiting Packaging", "Fraction of Plants Applying", G::PostProcessing, D::Share, "",
+                     "Share of plants of this size that use growth-inhibiting packaging."});
   t.Real<&P::GIPEfficMin>("txtGIPEfficMin", {"Fraction Efficiency (uniform)", "Minimum:", G::PostProcessing, D::Share,
                                              "", "Smallest share of growth the packaging prevents."});
   t.Real<&P::GIPEfficMax>("txtGIPEfficMax", {"Fraction Efficiency (uniform)", "Maximum:", G::PostProcessing, D::Share,
                                              "", "Largest share of growth the packaging prevents."});
   t.Real<&P::PDetectOneFCS>("txtPDetectOneFCS", {"", "Probability of detecting 1 Lspp cfu in FCS test:", G::Advanced,
                                                  D::Share, "", "Chance that an FCS test finds a single Lspp cfu."});
-  t.Real<&P::PDetectOneLot>("txtPDetectOneLot", {"", "Probability of detecting 1 LM cfu in product  test:",
-                                                 G::Advanced, D::Share, "",
-                                                 "Chance that a product test finds a single LM cfu."});
+  t.Real<&P::PDetectOneLot>("txtPDetectOneLot", {"", "Probability of detecting 1 LM cfu in product  test:", G::Advanced,
+                                                 D::Share, "", "Chance that a product test finds a single LM cfu."});
   t.Real<&P::LagReportFCS>("txtLagReportFCS", {"", "FCS Testing Report Lag (d):", G::Advanced, D::NonNegative, "d",
                                                "Days until an FCS result is reported."});
   t.Real<&P::LagReportLot>("txtLagReportLot", {"", "Product Testing Report Lag (d):", G::Advanced, D::AnyNumber, "d",
                                                "Days until a product result is reported."});
   t.Real<&P::RatioMean>("txtRatioMean", {"Lm to Lspp Ratio (Normal)", "Mean Ratio:", G::Advanced, D::AnyNumber, "",
                                          "Mean share of the Lspp that is LM (normal, kept within 0 to 1)."});
-  t.Real<&P::RatioStdDev>("txtRatioStdDev", {"Lm to Lspp Ratio (Normal)", "Std Dev Ratio:", G::Advanced,
-                                             D::NonNegative, "", "Standard deviation of the LM:Lspp ratio."});
+  t.Real<&P::RatioStdDev>("txtRatioStdDev", {"Lm to Lspp Ratio (Normal)", "Std Dev Ratio:", G::Advanced, D::NonNegative,
+                                             "", "Standard deviation of the LM:Lspp ratio."});
   t.Real<&P::FCSAreaLargeMin>("txtFCSAreaLargeMin",
                               {"Food Contact Surface Area (Uniform)", "Min FCS Area  (cm^2): ", G::Advanced,
                                D::NonNegative, "cm^2", "Smallest food contact surface of a large plant."});
-  t.Real<&P::FCSAreaLargeMax>("txtFCSAreaLargeMax",
-                              {"Food Contact Surface Area (Uniform)", "Max FCS Area (cm^2):", G::Advanced,
-                               D::NonNegative, "cm^2", "Largest food contact surface of a large plant."});
+  t.Real<&P::FCSAreaLargeMax>(
+      "txtFCSAreaLargeMax", {"Food Contact Surface Area (Uniform)", "Max FCS Area (cm^2):", G::Advanced, D::NonNegative,
+                             "cm^2", "Largest food contact surface of a large plant."});
   t.Real<&P::GrowthFactor>("txtGrowth", {"", "Growth factor (log scale)", G::Advanced, D::AnyNumber, "log10",
                                          "Log10 growth of LM from the plant to retail."});
   t.Count<&P::NLots>("txtNLots", {"", "No. Lots to Simulate:", G::Simulation, D::NonNegative, "lots",
                                   "Lots to simulate for each plant size, from 100 to 2000000."});
-  t.Text("txtOutputFile", {"", "Output file: ", G::Simulation, D::Text, "",
-                           "Name of the per-lot CSV file; empty writes none."});
+  t.Text("txtOutputFile",
+         {"", "Output file: ", G::Simulation, D::Text, "", "Name of the per-lot CSV file; empty writes none."});
   return out;
 }
 
@@ -200,12 +210,18 @@ const std::vector<ControlSpec>& Catalogue() {
 
 std::string_view PageName(InputPage page) {
   switch (page) {
-    case InputPage::Project: return "Project";
-    case InputPage::PlantData: return "Plant Data";
-    case InputPage::Contamination: return "Contamination Data";
-    case InputPage::PostProcessing: return "Post-Processing Data";
-    case InputPage::Advanced: return "Advanced Data";
-    case InputPage::Simulation: return "Simulation";
+    case InputPage::Project:
+      return "Project";
+    case InputPage::PlantData:
+      return "Plant Data";
+    case InputPage::Contamination:
+      return "Contamination Data";
+    case InputPage::PostProcessing:
+      return "Post-Processing Data";
+    case InputPage::Advanced:
+      return "Advanced Data";
+    case InputPage::Simulation:
+      return "Simulation";
   }
   return "";
 }
@@ -218,8 +234,10 @@ std::string ControlSpec::Caption() const {
 
 std::string ControlSpec::AllowedText() const {
   switch (Allowed) {
-    case Domain::AnyNumber: return "must be a number";
-    case Domain::Share: return "must be a number from 0 to 1";
+    case Domain::AnyNumber:
+      return "must be a number";
+    case Domain::Share:
+      return "must be a number from 0 to 1";
     case Domain::NonNegative: {
       if (Kind == FieldKind::Count) return "must be a whole number, 0 or more";
       std::string text("must be a number, 0");
@@ -227,7 +245,8 @@ std::string ControlSpec::AllowedText() const {
       return text.append(" or more");
     }
     case Domain::Text:
-    case Domain::State: return {};
+    case Domain::State:
+      return {};
   }
   return {};
 }
@@ -236,11 +255,16 @@ std::string ControlSpec::Hint() const {
   std::string hint(Meaning);
   if (!Unit.empty()) hint += " Unit: " + std::string(Unit) + ".";
   switch (Allowed) {
-    case Domain::Share: hint += " From 0 to 1."; break;
-    case Domain::NonNegative: hint += " 0 or more."; break;
+    case Domain::Share:
+      hint += " From 0 to 1.";
+      break;
+    case Domain::NonNegative:
+      hint += " 0 or more.";
+      break;
     case Domain::AnyNumber:
     case Domain::Text:
-    case Domain::State: break;
+    case Domain::State:
+      break;
   }
   return hint;
 }
@@ -297,12 +321,14 @@ const std::vector<ScenarioRecordSpec>& ScenarioRecordSpecs() {
       {"Test and Hold on FCS Testing for Large, Small, and Very Small Plants", {}, {}},
       {{}, "test and hold", {"chkHoldFCSLarge", "chkHoldFCSSmall", "chkHoldFCSVerySmall"}},
       {"Actions if Positive Result : FCS Test Lot, FCS Clean, Lot Dispose", {}, {}},
-      {{}, "positive-result actions",
+      {{},
+       "positive-result actions",
        {"chkFCSPositiveActionTestLot", "chkFCSPositiveActionClean", "chkLotPositiveActionDispose"}},
       {"Number of Product Samples / Month for Large, Small, and Very Small Plants", {}, {}},
       {{}, "product tests per month", {"txtNLotLarge", "txtNLotSmall", "txtNLotVerySmall"}, true},
       {"FCS random and systematic sampling, Lot random and systematic sampling", {}, {}},
-      {{}, "sampling schemes",
+      {{},
+       "sampling schemes",
        {control::kFCSRandom, control::kFCSSystematic, control::kLotRandom, control::kLotSystematic}},
       {"Days between contamination events: mean and std dev", {}, {}},
       {{}, "interval between events", {"txtCEMean", "txtCEStdDev"}},
@@ -319,10 +345,12 @@ const std::vector<ScenarioRecordSpec>& ScenarioRecordSpecs() {
       {"Fraction of large, small, and very small plants that use post processing", {}, {}},
       {{}, "post-processing fraction", {"txtPPFracLarge", "txtPPFracSmall", "txtPPFracVerySmall"}},
       {"Min Fraction reduction for post processing by large, small, very small plants", {}, {}},
-      {{}, "minimum post-processing reduction",
+      {{},
+       "minimum post-processing reduction",
        {"txtPPMinReductLarge", "txtPPMinReductSmall", "txtPPMinReductVerySmall"}},
       {"Max Fraction reduction for post processing by large, small, very small plants", {}, {}},
-      {{}, "maximum post-processing reduction",
+      {{},
+       "maximum post-processing reduction",
        {"txtPPMaxReductLarge", "txtPPMaxReductSmall", "txtPPMaxReductVerySmall"}},
       {"Fraction of large, small, and very small plants that use growth inhibiting packaging", {}, {}},
       {{}, "packaging fraction", {"txtGIPFracLarge", "txtGIPFracSmall", "txtGIPFracVerySmall"}},

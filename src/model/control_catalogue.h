@@ -34,8 +34,14 @@ inline constexpr const char* kOutputFile = "txtOutputFile";  // also a Parameter
 }  // namespace control
 
 // The input pages, numbered as the window's tabs (0 = Project).
-enum class InputPage : int { Project = 0, PlantData = 1, Contamination = 2, PostProcessing = 3, Advanced = 4,
-                             Simulation = 5 };
+enum class InputPage : int {
+  Project = 0,
+  PlantData = 1,
+  Contamination = 2,
+  PostProcessing = 3,
+  Advanced = 4,
+  Simulation = 5
+};
 
 // The page's caption without its access key ("Plant Data").
 std::string_view PageName(InputPage page);

@@ -10,8 +10,8 @@ namespace torv {
 
 struct Fields {
   std::map<std::string, std::string, std::less<>> Text;  // text boxes, by control name (txtNLots)
-  std::map<std::string, int, std::less<>> Check;          // check boxes: 0 clear, 1 ticked, 2 greyed
-  std::map<std::string, bool, std::less<>> Option;        // option buttons: selected or not
+  std::map<std::string, int, std::less<>> Check;         // check boxes: 0 clear, 1 ticked, 2 greyed
+  std::map<std::string, bool, std::less<>> Option;       // option buttons: selected or not
 
   // A control that was never set reads as empty text, a clear box, an unselected option.
   std::string_view TextOf(std::string_view control) const;

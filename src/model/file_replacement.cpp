@@ -31,8 +31,8 @@ fs::path TemporaryName(const fs::path& target, unsigned attempt) {
   static std::atomic<unsigned> counter{0};
   std::string name(".");
   name += target.filename().string();
-  name += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) + "-" +
-          std::to_string(attempt);
+  name +=
+      ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) + "-" + std::to_string(attempt);
   return target.parent_path() / name;
 }
 

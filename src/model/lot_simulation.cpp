@@ -49,8 +49,7 @@ void SimulatePlant(const ParameterSet& p, RandomSource& rng, int s, RunArrays& a
 
     if (L.FCSLsspAtEndLot[j] == 0.0)
       L.FCSArea[j] = rng.UniformScaledByLotMass(s, p.FCSAreaLargeMin, p.FCSAreaLargeMax, p.LotMassMean);
-    else
-      L.FCSArea[j] = L.FCSArea[j - 1];
+    else L.FCSArea[j] = L.FCSArea[j - 1];
 
     if (L.FCSSampled[j]) {
       L.FCSResult[j] = rng.DetectionTest(L.FCSLsspAtEndLot[j], L.FCSSwabArea[j], p.PDetectOneFCS);

@@ -42,9 +42,15 @@ double OutOfRange(const std::string& mantissa, long long exponent, bool negative
   bool seenPoint = false, seenDigit = false;
   long long intDigits = 0, leadingFractionZeros = 0;
   for (char c : mantissa) {
-    if (c == '.') { seenPoint = true; continue; }
+    if (c == '.') {
+      seenPoint = true;
+      continue;
+    }
     if (!seenPoint) {
-      if (c != '0' || seenDigit) { seenDigit = true; ++intDigits; }
+      if (c != '0' || seenDigit) {
+        seenDigit = true;
+        ++intDigits;
+      }
     } else if (!seenDigit) {
       if (c == '0') ++leadingFractionZeros;
       else seenDigit = true;
@@ -75,16 +81,23 @@ double ParseLenientNumber(std::string_view text) {
   bool anyDigit = false, seenPoint = false;
   for (; i < s.size(); ++i) {
     char c = s[i];
-    if (IsDigit(c)) { mantissa.push_back(c); anyDigit = true; }
-    else if (c == '.' && !seenPoint) { mantissa.push_back(c); seenPoint = true; }
-    else break;
+    if (IsDigit(c)) {
+      mantissa.push_back(c);
+      anyDigit = true;
+    } else if (c == '.' && !seenPoint) {
+      mantissa.push_back(c);
+      seenPoint = true;
+    } else break;
   }
   if (!anyDigit) return 0;
   long long exponent = 0;
   if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
     size_t k = i + 1;
     bool expNegative = false;
-    if (k < s.size() && (s[k] == '+' || s[k] == '-')) { expNegative = s[k] == '-'; ++k; }
+    if (k < s.size() && (s[k] == '+' || s[k] == '-')) {
+      expNegative = s[k] == '-';
+      ++k;
+    }
     long long e = 0;
     bool expDigits = false;
     for (; k < s.size() && IsDigit(s[k]); ++k) {

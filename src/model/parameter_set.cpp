@@ -7,19 +7,27 @@ namespace torv {
 
 std::string_view PlantSizeName(int size) {
   switch (size) {
-    case Large: return "Large";
-    case Small: return "Small";
-    case VerySmall: return "Very Small";
-    default: return "";
+    case Large:
+      return "Large";
+    case Small:
+      return "Small";
+    case VerySmall:
+      return "Very Small";
+    default:
+      return "";
   }
 }
 
 std::string_view PlantSizeSuffix(int size) {
   switch (size) {
-    case Large: return "Large";
-    case Small: return "Small";
-    case VerySmall: return "VerySmall";
-    default: return "";
+    case Large:
+      return "Large";
+    case Small:
+      return "Small";
+    case VerySmall:
+      return "VerySmall";
+    default:
+      return "";
   }
 }
 
@@ -45,11 +53,21 @@ std::string CaptionOf(std::string_view control) {
 void ReadParameters(const Fields& fields, ParameterSet& params) {
   for (const FieldBinding& f : BindFields(params)) {
     switch (f.Kind) {
-      case FieldKind::Real: *f.Real = ParseLenientNumber(fields.TextOf(f.Control)); break;
-      case FieldKind::Count: *f.Count = SaturatingCount(ParseLenientNumber(fields.TextOf(f.Control))); break;
-      case FieldKind::Check: *f.Count = fields.CheckOf(f.Control); break;
-      case FieldKind::HoldFlag: *f.Flag = fields.CheckOf(f.Control) == 1 ? 1 : 0; break;
-      case FieldKind::Text: *f.Text = std::string(fields.TextOf(f.Control)); break;
+      case FieldKind::Real:
+        *f.Real = ParseLenientNumber(fields.TextOf(f.Control));
+        break;
+      case FieldKind::Count:
+        *f.Count = SaturatingCount(ParseLenientNumber(fields.TextOf(f.Control)));
+        break;
+      case FieldKind::Check:
+        *f.Count = fields.CheckOf(f.Control);
+        break;
+      case FieldKind::HoldFlag:
+        *f.Flag = fields.CheckOf(f.Control) == 1 ? 1 : 0;
+        break;
+      case FieldKind::Text:
+        *f.Text = std::string(fields.TextOf(f.Control));
+        break;
     }
   }
 }

@@ -12,8 +12,7 @@ namespace {
 // efficiency equal to the last one (a range of one value).
 class GrowthFactor {
  public:
-  explicit GrowthFactor(double growth)
-      : growth_(growth), withoutPackaging_(std::pow(10.0, Log10(1 - 0.0) + growth)) {}
+  explicit GrowthFactor(double growth) : growth_(growth), withoutPackaging_(std::pow(10.0, Log10(1 - 0.0) + growth)) {}
 
   double Factor(double efficiency) {
     if (efficiency == 0) return withoutPackaging_;
@@ -38,21 +37,15 @@ void PostProcess(const ParameterSet& p, RandomSource& rng, RunArrays& a) {
   for (int s = Large; s <= VerySmall; ++s) {
     PlantLots& L = a.Lots[s];
     for (int32_t j = 1; j <= p.NLots; ++j) {
-      if (UniformBelow(rng.u(), p.PPFrac[s]))
-        L.PPReduct[j] = rng.UniformDeviate(p.PPMinReduct[s], p.PPMaxReduct[s]);
-      else
-        L.PPReduct[j] = 0;
+      if (UniformBelow(rng.u(), p.PPFrac[s])) L.PPReduct[j] = rng.UniformDeviate(p.PPMinReduct[s], p.PPMaxReduct[s]);
+      else L.PPReduct[j] = 0;
       L.LMPP[j] = (1 - L.PPReduct[j]) * L.LM[j];
 
-      if (!L.SampledByRule[j] && !L.SampledByFCS[j])
-        L.LotResult[j] = 0;
-      else
-        L.LotResult[j] = rng.DetectionTest(L.LMPP[j], L.LotMassSampled[j], p.PDetectOneLot);
+      if (!L.SampledByRule[j] && !L.SampledByFCS[j]) L.LotResult[j] = 0;
+      else L.LotResult[j] = rng.DetectionTest(L.LMPP[j], L.LotMassSampled[j], p.PDetectOneLot);
 
-      if (UniformBelow(rng.u(), p.GIPFrac[s]))
-        L.GIPEffic[j] = rng.UniformDeviate(p.GIPEfficMin, p.GIPEfficMax);
-      else
-        L.GIPEffic[j] = 0;
+      if (UniformBelow(rng.u(), p.GIPFrac[s])) L.GIPEffic[j] = rng.UniformDeviate(p.GIPEfficMin, p.GIPEfficMax);
+      else L.GIPEffic[j] = 0;
 
       L.LMRetail[j] = growth.Factor(L.GIPEffic[j]) * L.LMPP[j];
     }

@@ -10,7 +10,7 @@ namespace torv {
 namespace {
 
 constexpr double kPi = 3.14159265358979;
-constexpr double kLogGammaCoefficients[6] = {76.1800917294715,   -86.5053203294168,     24.0140982408309,
+constexpr double kLogGammaCoefficients[6] = {76.1800917294715,  -86.5053203294168,   24.0140982408309,
                                              -1.23173957245015, 0.00120865097386618, -0.000005395239384953};
 
 uint32_t ClockSeed() {
@@ -27,7 +27,9 @@ RandomSource::RandomSource(uint32_t seed) : gen_(seed) { StartUp(); }
 RandomSource::RandomSource(ScriptTag, std::vector<float> uniforms)
     : script_(true), scriptValues_(std::move(uniforms)) {}
 
-RandomSource RandomSource::Scripted(std::vector<float> uniforms) { return RandomSource(ScriptTag{}, std::move(uniforms)); }
+RandomSource RandomSource::Scripted(std::vector<float> uniforms) {
+  return RandomSource(ScriptTag{}, std::move(uniforms));
+}
 
 void RandomSource::StartUp() { (void)PoissonDeviate(10); }
 
@@ -63,8 +65,7 @@ double RandomSource::TruncatedNormalDeviate(double mean, double sd, double lo, d
     const double x = NormalDeviate(mean, sd);
     if (lo <= x && x <= hi) return x;
   }
-  throw DrawLimitExceeded("no value between the bounds after " + std::to_string(kTruncatedNormalMaxDraws) +
-                          " draws");
+  throw DrawLimitExceeded("no value between the bounds after " + std::to_string(kTruncatedNormalMaxDraws) + " draws");
 }
 
 double RandomSource::PoissonDeviate(double mean) {

@@ -18,8 +18,8 @@ constexpr int kLastCalendarDay = 1000000;  // ContaminationDay holds days 0..100
 struct PlantLots {
   std::vector<Flag> FCSSampled, EnhancedCleaning, FCSResult, LotResult, SampledByRule, SampledByFCS;
   std::vector<int32_t> Day;
-  std::vector<double> FCSSwabArea, GIPEffic, CEAdded, FCSArea, FCSSanitationEffic, FCSLsspAtEndLot, LM, LMPP,
-      LMRetail, Lspp, LotMass, LotMassSampled, Ratio, TC, PPReduct;
+  std::vector<double> FCSSwabArea, GIPEffic, CEAdded, FCSArea, FCSSanitationEffic, FCSLsspAtEndLot, LM, LMPP, LMRetail,
+      Lspp, LotMass, LotMassSampled, Ratio, TC, PPReduct;
 
   void Resize(int32_t nLots);
   bool operator==(const PlantLots&) const = default;
@@ -31,7 +31,7 @@ struct RunArrays {
   std::array<std::vector<Flag>, 4> ContaminationDay;  // plant sizes 1..3, days 0..1000000
 
   // The retail sample.
-  std::vector<double> RetailLM;                               // entries 0..NLots
+  std::vector<double> RetailLM;                              // entries 0..NLots
   std::vector<std::pair<int32_t, int32_t>> RetailSelection;  // entries 0..NLots: (plant size, lot)
   std::array<int32_t, 4> NLotsSelected{};
   std::array<int32_t, 4> NLotsToRetail{};

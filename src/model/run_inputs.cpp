@@ -24,9 +24,7 @@ std::string Found(std::string_view text) {
   return "it is \"" + shown + "\"";
 }
 
-bool AllDigits(std::string_view s, bool (*digit)(char)) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), digit);
-}
+bool AllDigits(std::string_view s, bool (*digit)(char)) { return !s.empty() && std::all_of(s.begin(), s.end(), digit); }
 bool Decimal(char c) { return c >= '0' && c <= '9'; }
 bool Hex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 bool Octal(char c) { return c >= '0' && c <= '7'; }
@@ -56,16 +54,15 @@ std::optional<Problem> NumberProblem(const ControlSpec& c, std::string_view text
   const std::string allowed = c.AllowedText();
   if (!IsNumberText(text)) return FieldProblem(std::string(c.Name), allowed + "; " + Found(text) + ".");
   const double v = ParseLenientNumber(text);
-  if (!std::isfinite(v)) return FieldProblem(std::string(c.Name), allowed + "; " + Found(text) + ", beyond any number.");
+  if (!std::isfinite(v))
+    return FieldProblem(std::string(c.Name), allowed + "; " + Found(text) + ", beyond any number.");
   if (c.Kind == FieldKind::Count && !CountFromReal(v))
     return FieldProblem(std::string(c.Name), "must be a whole number from 0 to 2147483647; it is " + Shown(v) + ".");
   return std::nullopt;
 }
 
 std::optional<Problem> DomainProblem(const ControlSpec& c, double v) {
-  const bool ok = c.Allowed == Domain::Share         ? v >= 0 && v <= 1
-                  : c.Allowed == Domain::NonNegative ? v >= 0
-                                                     : true;
+  const bool ok = c.Allowed == Domain::Share ? v >= 0 && v <= 1 : c.Allowed == Domain::NonNegative ? v >= 0 : true;
   if (ok) return std::nullopt;
   return FieldProblem(std::string(c.Name), c.AllowedText() + "; it is " + Shown(v) + ".");
 }
@@ -105,9 +102,8 @@ std::vector<Problem> OnePerField(std::vector<Problem> problems) {
                    [&rank](const Problem& a, const Problem& b) { return rank(a) < rank(b); });
   std::vector<Problem> out;
   for (Problem& p : problems) {
-    const bool seen = !p.Control.empty() && std::any_of(out.begin(), out.end(), [&p](const Problem& q) {
-      return q.Control == p.Control;
-    });
+    const bool seen = !p.Control.empty() &&
+                      std::any_of(out.begin(), out.end(), [&p](const Problem& q) { return q.Control == p.Control; });
     if (!seen) out.push_back(std::move(p));
   }
   return out;
@@ -137,7 +133,7 @@ ParsedRunInputs ParseRunInputs(const Fields& fields) {
   in.FCSScheme = fields.OptionOf(control::kFCSRandom) ? TestingScheme::Random : TestingScheme::Systematic;
   in.LotScheme = fields.OptionOf(control::kLotRandom) ? TestingScheme::Random : TestingScheme::Systematic;
   in.Product = fields.OptionOf(control::kCalibrateFrankfurters) ? CalibrationProduct::Frankfurters
-                                                                 : CalibrationProduct::DeliMeats;
+                                                                : CalibrationProduct::DeliMeats;
   std::vector<Problem> unreadable;
   for (const ControlSpec& c : ParameterControls()) {
     if (c.Kind != FieldKind::Real && c.Kind != FieldKind::Count) continue;

@@ -108,9 +108,7 @@ bool PickByThreshold(const Keys& key, Position& RNDay, int32_t n) {
 
 }  // namespace
 
-int32_t NMonths(int32_t nLots) {
-  return static_cast<int32_t>(std::floor(static_cast<double>(nLots) / 2.0 / 30.0)) + 1;
-}
+int32_t NMonths(int32_t nLots) { return static_cast<int32_t>(std::floor(static_cast<double>(nLots) / 2.0 / 30.0)) + 1; }
 
 void GenerateNRandomTests(RandomSource& rng, Position& RNDay, int32_t NSamples) {
   Keys key{};

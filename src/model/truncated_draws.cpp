@@ -84,13 +84,25 @@ double AcceptanceProbability(double mean, double sd, double lo, double hi) {
 }
 
 TruncatedDraw LotMassDraw(const ParameterSet& p, int size) {
-  return {NameOf(p, &p.LotMassMean[size]), NameOf(p, &p.LotMassSD[size]), p.LotMassMean[size], p.LotMassSD[size],
-          kLotMassLo, kLotMassHi, FormatGeneral15(kLotMassLo) + " to " + FormatGeneral15(kLotMassHi) + " lb, the range of a lot mass", static_cast<double>(p.NLots)};
+  return {NameOf(p, &p.LotMassMean[size]),
+          NameOf(p, &p.LotMassSD[size]),
+          p.LotMassMean[size],
+          p.LotMassSD[size],
+          kLotMassLo,
+          kLotMassHi,
+          FormatGeneral15(kLotMassLo) + " to " + FormatGeneral15(kLotMassHi) + " lb, the range of a lot mass",
+          static_cast<double>(p.NLots)};
 }
 
 TruncatedDraw RatioDraw(const ParameterSet& p) {
-  return {NameOf(p, &p.RatioMean), NameOf(p, &p.RatioStdDev), p.RatioMean, p.RatioStdDev, kRatioLo, kRatioHi,
-          FormatGeneral15(kRatioLo) + " to " + FormatGeneral15(kRatioHi) + ", the range of the LM:Lspp ratio", static_cast<double>(kPlantSizes) * p.NLots};
+  return {NameOf(p, &p.RatioMean),
+          NameOf(p, &p.RatioStdDev),
+          p.RatioMean,
+          p.RatioStdDev,
+          kRatioLo,
+          kRatioHi,
+          FormatGeneral15(kRatioLo) + " to " + FormatGeneral15(kRatioHi) + ", the range of the LM:Lspp ratio",
+          static_cast<double>(kPlantSizes) * p.NLots};
 }
 
 std::vector<Problem> CheckTruncatedDraws(const ParameterSet& p) {
@@ -119,7 +131,8 @@ std::vector<Problem> CheckTruncatedDraws(const ParameterSet& p) {
         cost += ", and all the run's truncated normals together about " + Approx(total);
       cost += ", more than the " + Approx(kTruncatedDrawBudget) + " a run may take";
     }
-    out.push_back(FieldProblem(spread ? d.SDControl : d.MeanControl, Why(d, spread) + "; " + cost + ". " + Advice(d, spread)));
+    out.push_back(
+        FieldProblem(spread ? d.SDControl : d.MeanControl, Why(d, spread) + "; " + cost + ". " + Advice(d, spread)));
   }
   return out;
 }
@@ -128,7 +141,7 @@ Problem RedrawLimitProblem(const TruncatedDraw& d, long draws) {
   // A value that needs more than a tenth of the limit on average often runs out.
   const bool spread = SpreadAtFault(d, static_cast<double>(draws) / 10);
   return FieldProblem(spread ? d.SDControl : d.MeanControl, Why(d, spread) + ": a lot found none after " +
-                                                              std::to_string(draws) + " draws. " + Advice(d, spread));
+                                                                std::to_string(draws) + " draws. " + Advice(d, spread));
 }
 
 }  // namespace torv

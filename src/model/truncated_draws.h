@@ -31,8 +31,8 @@ struct TruncatedDraw {
   std::string MeanControl;  // txtLotMassMeanSmall
   std::string SDControl;    // txtLotMassSDSmall
   double Mean = 0, SD = 0, Lo = 0, Hi = 0;
-  std::string Range;   // "from 1000 to 100000 lb, the range of a lot mass"
-  double Values = 0;   // values a run draws from it: one per lot that takes it
+  std::string Range;  // "from 1000 to 100000 lb, the range of a lot mass"
+  double Values = 0;  // values a run draws from it: one per lot that takes it
 };
 
 TruncatedDraw LotMassDraw(const ParameterSet& p, int size);

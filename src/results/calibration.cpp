@@ -17,8 +17,8 @@ constexpr int kFDAColumn = 1, kRetailColumn = 2, kPPLargeColumn = 3;
 constexpr int kTargetRows = 8;  // "max" has no target and takes no part in the log SSR
 
 constexpr std::array<double, kTargetRows + 1> kFraction{0, 0.8, 0.85, 0.9, 0.95, 0.99, 0.995, 0.999, 0.9999};
-constexpr std::array<std::string_view, kPercentileRows + 1> kRowLabel{
-    "", "80th", "85th", "90th", "95th", "99th", "99.5th", "99.9th", "99.99th", "max"};
+constexpr std::array<std::string_view, kPercentileRows + 1> kRowLabel{"",     "80th",   "85th",   "90th",    "95th",
+                                                                      "99th", "99.5th", "99.9th", "99.99th", "max"};
 constexpr std::array<std::string_view, kTargetRows + 1> kDeliMeatTargets{
     "", "7.4E-06", "3.7E-05", "2.7E-04", "5.5E-03", "1.5E+00", "1.1E+01", "7.9E+02", "1.4E+05"};
 constexpr std::array<std::string_view, kTargetRows + 1> kFrankfurterTargets{

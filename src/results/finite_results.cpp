@@ -34,7 +34,9 @@ std::vector<std::string> Names(const ParameterSet& p, std::initializer_list<cons
 
 const std::vector<LotValue>& LotValues() {
   static const std::vector<LotValue> values{
-      {"FCSArea", &PlantLots::FCSArea, {},
+      {"FCSArea",
+       &PlantLots::FCSArea,
+       {},
        "the FCS area is drawn between the Large plant's bounds and scaled by the plant's mean lot mass over the "
        "Large plant's",
        [](const ParameterSet& p, int s) {
@@ -42,33 +44,84 @@ const std::vector<LotValue>& LotValues() {
          if (s != Large) in.push_back(NameOf(p, &p.LotMassMean[s]));
          return in;
        }},
-      {"CEAdded", &PlantLots::CEAdded, {}, "the Lspp an event adds is 10 raised to a normal draw",
-       [](const ParameterSet& p, int) { return Names(p, {&p.CEAddMean, &p.CEAddStdDev}); }},
-      {"TC", &PlantLots::TC, {}, "the transfer coefficient is 10 raised to a normal draw",
-       [](const ParameterSet& p, int) { return Names(p, {&p.TCMean, &p.TCStdDev}); }},
-      {"FCSLsspAtEndLot", &PlantLots::FCSLsspAtEndLot, {"CEAdded", "TC"},
+      {"CEAdded",
+       &PlantLots::CEAdded,
+       {},
+       "the Lspp an event adds is 10 raised to a normal draw",
+       [](const ParameterSet& p, int) {
+         return Names(p, {&p.CEAddMean, &p.CEAddStdDev});
+       }},
+      {"TC",
+       &PlantLots::TC,
+       {},
+       "the transfer coefficient is 10 raised to a normal draw",
+       [](const ParameterSet& p, int) {
+         return Names(p, {&p.TCMean, &p.TCStdDev});
+       }},
+      {"FCSLsspAtEndLot",
+       &PlantLots::FCSLsspAtEndLot,
+       {"CEAdded", "TC"},
        "the Lspp on the surfaces adds up the events and keeps what transfer and cleaning leave",
-       [](const ParameterSet& p, int) { return Names(p, {&p.CEAddMean, &p.CEAddStdDev, &p.WipeEff, &p.SSOPEff, &p.EnhanceEff}); }},
-      {"FCSSwabArea", &PlantLots::FCSSwabArea, {}, "the swabbed area is drawn between its bounds",
-       [](const ParameterSet& p, int) { return Names(p, {&p.FCSSwabMin, &p.FCSSwabMax}); }},
-      {"LotMassSampled", &PlantLots::LotMassSampled, {}, "the sampled mass is drawn between its bounds",
-       [](const ParameterSet& p, int) { return Names(p, {&p.RTESampledMin, &p.RTESampledMax}); }},
-      {"Lspp", &PlantLots::Lspp, {"FCSArea", "FCSLsspAtEndLot", "TC"},
+       [](const ParameterSet& p, int) {
+         return Names(p, {&p.CEAddMean, &p.CEAddStdDev, &p.WipeEff, &p.SSOPEff, &p.EnhanceEff});
+       }},
+      {"FCSSwabArea",
+       &PlantLots::FCSSwabArea,
+       {},
+       "the swabbed area is drawn between its bounds",
+       [](const ParameterSet& p, int) {
+         return Names(p, {&p.FCSSwabMin, &p.FCSSwabMax});
+       }},
+      {"LotMassSampled",
+       &PlantLots::LotMassSampled,
+       {},
+       "the sampled mass is drawn between its bounds",
+       [](const ParameterSet& p, int) {
+         return Names(p, {&p.RTESampledMin, &p.RTESampledMax});
+       }},
+      {"Lspp",
+       &PlantLots::Lspp,
+       {"FCSArea", "FCSLsspAtEndLot", "TC"},
        "a lot's Lspp multiplies the FCS area, the Lspp on the surfaces and the transfer coefficient",
-       [](const ParameterSet& p, int) { return Names(p, {&p.FCSAreaLargeMax, &p.CEAddMean, &p.CEAddStdDev}); }},
-      {"LM", &PlantLots::LM, {"Lspp"}, "a lot's LM is its Lspp times the LM:Lspp ratio",
-       [](const ParameterSet& p, int) { return Names(p, {&p.RatioMean, &p.RatioStdDev}); }},
-      {"PPReduct", &PlantLots::PPReduct, {}, "the post-processing reduction is drawn between its bounds",
-       [](const ParameterSet& p, int s) { return Names(p, {&p.PPMinReduct[s], &p.PPMaxReduct[s]}); }},
-      {"LM PP", &PlantLots::LMPP, {"LM", "PPReduct"},
+       [](const ParameterSet& p, int) {
+         return Names(p, {&p.FCSAreaLargeMax, &p.CEAddMean, &p.CEAddStdDev});
+       }},
+      {"LM",
+       &PlantLots::LM,
+       {"Lspp"},
+       "a lot's LM is its Lspp times the LM:Lspp ratio",
+       [](const ParameterSet& p, int) {
+         return Names(p, {&p.RatioMean, &p.RatioStdDev});
+       }},
+      {"PPReduct",
+       &PlantLots::PPReduct,
+       {},
+       "the post-processing reduction is drawn between its bounds",
+       [](const ParameterSet& p, int s) {
+         return Names(p, {&p.PPMinReduct[s], &p.PPMaxReduct[s]});
+       }},
+      {"LM PP",
+       &PlantLots::LMPP,
+       {"LM", "PPReduct"},
        "LM after post-processing is LM times what the reduction leaves",
-       [](const ParameterSet& p, int s) { return Names(p, {&p.PPMinReduct[s], &p.PPMaxReduct[s]}); }},
-      {"GIPEffic", &PlantLots::GIPEffic, {}, "the packaging efficiency is drawn between its bounds",
-       [](const ParameterSet& p, int) { return Names(p, {&p.GIPEfficMin, &p.GIPEfficMax}); }},
-      {"LMRetail", &PlantLots::LMRetail, {"LM PP", "GIPEffic"},
+       [](const ParameterSet& p, int s) {
+         return Names(p, {&p.PPMinReduct[s], &p.PPMaxReduct[s]});
+       }},
+      {"GIPEffic",
+       &PlantLots::GIPEffic,
+       {},
+       "the packaging efficiency is drawn between its bounds",
+       [](const ParameterSet& p, int) {
+         return Names(p, {&p.GIPEfficMin, &p.GIPEfficMax});
+       }},
+      {"LMRetail",
+       &PlantLots::LMRetail,
+       {"LM PP", "GIPEffic"},
        "LM at retail is 10 raised to the growth factor plus the logarithm of what packaging leaves, times LM after "
        "post-processing",
-       [](const ParameterSet& p, int) { return Names(p, {&p.GrowthFactor, &p.GIPEfficMin, &p.GIPEfficMax}); }},
+       [](const ParameterSet& p, int) {
+         return Names(p, {&p.GrowthFactor, &p.GIPEfficMin, &p.GIPEfficMax});
+       }},
   };
   return values;
 }
@@ -196,7 +249,8 @@ std::string NonFiniteResults(const ModelState& model, const ResultGrids& grids) 
   for (const LotValue& v : LotValues()) {
     int64_t lots = 0;
     for (int s = Large; s <= VerySmall; ++s) lots += NotFinite(model.Arrays.Lots[s].*v.Values, model.Arrays.NLots).Lots;
-    if (lots > 0) columns.push_back(std::string(v.Name) + " (" + std::to_string(lots) + (lots == 1 ? " lot)" : " lots)"));
+    if (lots > 0)
+      columns.push_back(std::string(v.Name) + " (" + std::to_string(lots) + (lots == 1 ? " lot)" : " lots)"));
   }
   if (!columns.empty()) where.push_back("the lot values (lot file columns): " + Listed(columns));
   if (grids.lblLogSSR.find("not finite") != std::string::npos) where.push_back("so the log SSR is " + grids.lblLogSSR);

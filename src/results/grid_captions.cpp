@@ -17,8 +17,7 @@ void WriteCaptions(TextGrid& grid, const std::array<std::string_view, NHeadings>
 constexpr std::array<std::string_view, 4> kCalibrationHeadings{"Percentile", "FDA", "Retail", "PP Large"};
 constexpr std::array<std::string_view, 9> kCalibrationLabels{"80th",   "85th",   "90th",    "95th", "99th",
                                                              "99.5th", "99.9th", "99.99th", "max"};
-constexpr std::array<std::string_view, 5> kOutputStatsHeadings{"Statistic", "Large", "Small", "Very Small",
-                                                               "Selected"};
+constexpr std::array<std::string_view, 5> kOutputStatsHeadings{"Statistic", "Large", "Small", "Very Small", "Selected"};
 constexpr std::array<std::string_view, 12> kOutputStatsLabels{
     "No. Lots Produced", "No. Lots Selected",   "No. Lots to Retail", "No. Lots Tested",
     "    by Routine",    "    by FCS Positive", "No. Lots Failed",    "Q90 (cfu/gm)",

@@ -112,9 +112,9 @@ char* FormatChunk(const RunArrays& a, int64_t chunk, char* out) {
 // The share of the records done to tell once records [0, last) are written,
 // or nothing when no report point lies in [first, last).
 std::optional<double> ReportedShare(int64_t nLots, int64_t first, int64_t last) {
-  const int64_t r = last - 1;                     // the last record written
-  const int64_t sizeStart = r / nLots * nLots;    // lot 1 of its plant size
-  const int64_t j = r - sizeStart + 1;            // its lot number
+  const int64_t r = last - 1;                   // the last record written
+  const int64_t sizeStart = r / nLots * nLots;  // lot 1 of its plant size
+  const int64_t j = r - sizeStart + 1;          // its lot number
   // The last report point at or before r: r itself when it ends its plant
   // size, else the last multiple of kProgressEvery, else the end of the size
   // before.
@@ -138,7 +138,8 @@ bool WriteRecords(FileReplacement& file, const RunArrays& a, int threads,
         if (!file.Write(text)) return false;
         const int64_t first = chunk * kChunkRecords;
         if (!recordsDone) return true;
-        if (const auto share = ReportedShare(a.NLots, first, std::min(first + kChunkRecords, records))) recordsDone(*share);
+        if (const auto share = ReportedShare(a.NLots, first, std::min(first + kChunkRecords, records)))
+          recordsDone(*share);
         return true;
       });
 }
@@ -155,8 +156,10 @@ std::vector<Problem> CheckOutputFileName(std::string_view name) {
   std::vector<Problem> out;
   const bool drive = name.size() >= 2 && name[1] == ':';
   if ((!name.empty() && IsSeparator(name[0])) || drive) {
-    out.push_back(FieldProblem(control::kOutputFile, "must be a file name within the program's folder, not a full path; "
-                                                "it is \"" + Excerpt(name) + "\"."));
+    out.push_back(FieldProblem(control::kOutputFile,
+                               "must be a file name within the program's folder, not a full path; "
+                               "it is \"" +
+                                   Excerpt(name) + "\"."));
     return out;
   }
   // Walk the parts: "." stays, ".." goes up one; below the folder is out.
@@ -169,8 +172,9 @@ std::vector<Problem> CheckOutputFileName(std::string_view name) {
     if (part == "..") --depth;
     else if (!part.empty() && part != ".") ++depth;
     if (depth < 0) {
-      out.push_back(FieldProblem(control::kOutputFile, "must not climb out of the program's folder with \"..\"; it is \"" +
-                                                      Excerpt(name) + "\"."));
+      out.push_back(
+          FieldProblem(control::kOutputFile,
+                       "must not climb out of the program's folder with \"..\"; it is \"" + Excerpt(name) + "\"."));
       break;
     }
     start = end + 1;

@@ -38,11 +38,10 @@ std::optional<std::filesystem::path> LotFilePath(std::string_view fileName, cons
 std::vector<Problem> CheckOutputFileName(std::string_view name);
 
 // Writes the header and 3 x NLots records to path, replacing any file there
-// whole: a failure part way leaves the old file as it was. Returns the empty text on success, or a message naming the file and what
-// failed. `recordsDone` (optional) hears the share of the records written,
-// on the calling thread. The records are formatted on `threads` threads (0:
-// every core) while the calling thread writes them; the bytes are the same
-// whatever the number.
+// whole: a failure part way leaves the old file as it was. Returns the empty text on success, or a message naming the
+// file and what failed. `recordsDone` (optional) hears the share of the records written, on the calling thread. The
+// records are formatted on `threads` threads (0: every core) while the calling thread writes them; the bytes are the
+// same whatever the number.
 std::string WriteLotOutputFile(const RunArrays& a, const std::filesystem::path& path,
                                const std::function<void(double)>& recordsDone = {}, int threads = 0);
 

@@ -28,7 +28,8 @@ std::string Named(const OutputFile& out) {
 // and opens with a capital.
 Problem OutputProblem(const OutputFile& out, std::string message) {
   if (!out.Control.empty()) return FieldProblem(out.Control, message);
-  if (!message.empty() && message[0] >= 'a' && message[0] <= 'z') message[0] = static_cast<char>(message[0] - 'a' + 'A');
+  if (!message.empty() && message[0] >= 'a' && message[0] <= 'z')
+    message[0] = static_cast<char>(message[0] - 'a' + 'A');
   return Problem{{}, {}, message, {}};
 }
 
@@ -98,11 +99,11 @@ std::vector<Problem> CheckOutputFileStaysInFolder(std::string_view name, const f
   const fs::path target = fs::weakly_canonical(FollowLinks(fs::absolute(base / fs::path(name), ec)), ec);
   if (ec)
     return {FieldProblem(control::kOutputFile, "cannot be followed from the program's folder (" + ec.message() +
-                                              "); it is \"" + Excerpt(name) + "\".")};
+                                                   "); it is \"" + Excerpt(name) + "\".")};
   if (Within(target, root)) return {};
   return {FieldProblem(control::kOutputFile, "must name a file within the program's folder " + Quoted(root) +
-                                            ", but a symbolic link on its way leads it to " + Quoted(target) +
-                                            "; it is \"" + Excerpt(name) + "\".")};
+                                                 ", but a symbolic link on its way leads it to " + Quoted(target) +
+                                                 "; it is \"" + Excerpt(name) + "\".")};
 }
 
 }  // namespace torv

@@ -13,7 +13,18 @@ constexpr int kSelectedColumn = 4;
 
 // Output-statistics rows.
 enum Row : int {
-  kProduced = 1, kSelected, kToRetail, kTested, kByRoutine, kByFCS, kFailed, kQ90, kQ95, kQ99, kFCSTests, kFCSFailed
+  kProduced = 1,
+  kSelected,
+  kToRetail,
+  kTested,
+  kByRoutine,
+  kByFCS,
+  kFailed,
+  kQ90,
+  kQ95,
+  kQ99,
+  kFCSTests,
+  kFCSFailed
 };
 
 struct PlantCounts {

@@ -84,13 +84,15 @@ std::vector<Problem> CheckRetailInputs(const ParameterSet& p) {
   const double small = p.FractionProduced[Small];
   std::vector<Problem> out;
   if (!(large >= 0))
-    out.push_back(ValueProblem(p, &p.FractionProduced[Large], "must be 0 or more; it is " + FormatGeneral15(large) + "."));
+    out.push_back(
+        ValueProblem(p, &p.FractionProduced[Large], "must be 0 or more; it is " + FormatGeneral15(large) + "."));
   if (!(small >= 0))
-    out.push_back(ValueProblem(p, &p.FractionProduced[Small], "must be 0 or more; it is " + FormatGeneral15(small) + "."));
+    out.push_back(
+        ValueProblem(p, &p.FractionProduced[Small], "must be 0 or more; it is " + FormatGeneral15(small) + "."));
   if (out.empty() && !(large + small <= 1 + kShareSumSlack))
     out.push_back(ValueProblem(p, &p.FractionProduced[Large],
-                               "together with \"" + CaptionOf(p, &p.FractionProduced[Small]) +
-                                   "\" it adds up to " + FormatGeneral15(large + small) +
+                               "together with \"" + CaptionOf(p, &p.FractionProduced[Small]) + "\" it adds up to " +
+                                   FormatGeneral15(large + small) +
                                    "; the two shares must add up to at most 1 (Very Small plants take what is left)."));
   return out;
 }

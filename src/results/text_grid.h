@@ -25,7 +25,8 @@ class TextGrid {
 
  private:
   size_t Index(int row, int col) const {
-    return (row < 0 || col < 0 || row >= rows_ || col >= cols_) ? cells_.size() : static_cast<size_t>(row) * cols_ + col;
+    return (row < 0 || col < 0 || row >= rows_ || col >= cols_) ? cells_.size()
+                                                                : static_cast<size_t>(row) * cols_ + col;
   }
   int rows_ = 0, cols_ = 0;
   std::vector<std::string> cells_;

@@ -5,8 +5,8 @@
 // changes, so a damaged file never leaves a half-loaded scenario.
 #include <string>
 
-#include "model/parameter_set.h"
 #include "model/control_catalogue.h"
+#include "model/parameter_set.h"
 #include "model/run_inputs.h"
 
 namespace torv {
@@ -14,12 +14,11 @@ namespace torv {
 struct ScenarioFile {
   std::string RunName, Authors, Date, Description;  // txtRunName, txtAuthors, txtDate, txtDescription
   ParameterSet Params;
-  bool FCSRandom = false, FCSSystematic = false;  // optFCSRandom, optFCSSystematic
-  bool LotRandom = false, LotSystematic = false;  // optLotRandom, optLotSystematic
+  bool FCSRandom = false, FCSSystematic = false;                   // optFCSRandom, optFCSSystematic
+  bool LotRandom = false, LotSystematic = false;                   // optLotRandom, optLotSystematic
   bool CalibrateDeliMeats = false, CalibrateFrankfurters = false;  // optCalibrateDeliMeats, optCalibrateFrankfurters
 
   bool operator==(const ScenarioFile&) const = default;
 };
-
 
 }  // namespace torv

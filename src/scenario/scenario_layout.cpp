@@ -37,12 +37,16 @@ ScenarioValue ScenarioSetting(std::string_view name, ScenarioFile& f) {
 
 ScenarioValue ParameterValue(const ControlSpec& c, ParameterSet& p, bool monthlyCount) {
   switch (c.Kind) {
-    case FieldKind::Real: return {K::Number, c.Name, nullptr, &c.Real(p)};
+    case FieldKind::Real:
+      return {K::Number, c.Name, nullptr, &c.Real(p)};
     case FieldKind::Count:
       return {monthlyCount ? K::MonthlyCount : K::Integer, c.Name, nullptr, nullptr, &c.Count(p)};
-    case FieldKind::Check: return {K::CheckState, c.Name, nullptr, nullptr, &c.Count(p)};
-    case FieldKind::HoldFlag: return {K::HoldState, c.Name, nullptr, nullptr, nullptr, &c.Flag(p)};
-    case FieldKind::Text: return {K::Text, c.Name, &c.Text(p)};
+    case FieldKind::Check:
+      return {K::CheckState, c.Name, nullptr, nullptr, &c.Count(p)};
+    case FieldKind::HoldFlag:
+      return {K::HoldState, c.Name, nullptr, nullptr, nullptr, &c.Flag(p)};
+    case FieldKind::Text:
+      return {K::Text, c.Name, &c.Text(p)};
   }
   return {K::Text, c.Name};
 }

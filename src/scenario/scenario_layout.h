@@ -35,9 +35,9 @@ struct ScenarioValue {
 };
 
 struct ScenarioRecord {
-  int Number = 0;              // 1..62
-  std::string_view Label;      // the fixed text of a label record; empty for value records
-  std::string_view Content;    // what a value record holds, for messages ("FCS tests per month")
+  int Number = 0;            // 1..62
+  std::string_view Label;    // the fixed text of a label record; empty for value records
+  std::string_view Content;  // what a value record holds, for messages ("FCS tests per month")
   std::vector<ScenarioValue> Values;
 
   bool IsLabel() const { return !Label.empty(); }

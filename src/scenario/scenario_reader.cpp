@@ -158,13 +158,20 @@ std::string Store(const Token& token, const ScenarioValue& v) {
            "; it is " + Excerpt(token.Text) + ".";
   }
   switch (v.Kind) {
-    case K::Number: *v.Number = value; break;
+    case K::Number:
+      *v.Number = value;
+      break;
     case K::Integer:
     case K::MonthlyCount:
-    case K::CheckState: *v.Integer = static_cast<int32_t>(value); break;
-    case K::HoldState: *v.Hold = static_cast<int16_t>(value); break;
+    case K::CheckState:
+      *v.Integer = static_cast<int32_t>(value);
+      break;
+    case K::HoldState:
+      *v.Hold = static_cast<int16_t>(value);
+      break;
     case K::Text:
-    case K::Logical: break;
+    case K::Logical:
+      break;
   }
   return {};
 }
@@ -194,8 +201,10 @@ ParsedScenario ParseScenarioText(std::string_view text, const std::string& fileN
         case FieldReader::Status::EndOfFile:
           return fail("the file ends early, at " + Where(record, i) + "; a scenario file has " +
                       std::to_string(kScenarioRecords) + " records.");
-        case FieldReader::Status::Malformed: return fail(Where(record, i) + ": " + problem + ".");
-        case FieldReader::Status::Field: break;
+        case FieldReader::Status::Malformed:
+          return fail(Where(record, i) + ": " + problem + ".");
+        case FieldReader::Status::Field:
+          break;
       }
       if (record.IsLabel()) continue;  // labels are read and discarded
       if (std::string why = Store(token, record.Values[i]); !why.empty()) return fail(Where(record, i) + ": " + why);

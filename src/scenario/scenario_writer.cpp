@@ -24,25 +24,39 @@ void AppendQuoted(std::string& out, std::string_view text) {
 
 void AppendValue(std::string& out, const ScenarioValue& v) {
   switch (v.Kind) {
-    case K::Text: AppendQuoted(out, *v.Text); break;
-    case K::Number: out += FormatGeneral15Readable(*v.Number); break;
+    case K::Text:
+      AppendQuoted(out, *v.Text);
+      break;
+    case K::Number:
+      out += FormatGeneral15Readable(*v.Number);
+      break;
     case K::Integer:
     case K::MonthlyCount:
-    case K::CheckState: out += std::to_string(*v.Integer); break;
-    case K::HoldState: out += std::to_string(*v.Hold); break;
-    case K::Logical: out += *v.Logical ? "#TRUE#" : "#FALSE#"; break;
+    case K::CheckState:
+      out += std::to_string(*v.Integer);
+      break;
+    case K::HoldState:
+      out += std::to_string(*v.Hold);
+      break;
+    case K::Logical:
+      out += *v.Logical ? "#TRUE#" : "#FALSE#";
+      break;
   }
 }
 
 double NumericValue(const ScenarioValue& v) {
   switch (v.Kind) {
-    case K::Number: return *v.Number;
+    case K::Number:
+      return *v.Number;
     case K::Integer:
     case K::MonthlyCount:
-    case K::CheckState: return *v.Integer;
-    case K::HoldState: return *v.Hold;
+    case K::CheckState:
+      return *v.Integer;
+    case K::HoldState:
+      return *v.Hold;
     case K::Text:
-    case K::Logical: return 0;
+    case K::Logical:
+      return 0;
   }
   return 0;
 }
@@ -75,8 +89,8 @@ std::string UnreadableValue(const ScenarioFile& file) {
       std::string problem = ScenarioRangeProblem(v.Kind, value);
       if (problem.empty()) continue;
       std::string caption = CaptionOf(v.Control);
-      return "record " + std::to_string(record.Number) + " (" + std::string(record.Content) + "): " +
-             (caption.empty() ? std::string() : caption + " ") + "(" + std::string(v.Control) + ") " + problem +
+      return "record " + std::to_string(record.Number) + " (" + std::string(record.Content) +
+             "): " + (caption.empty() ? std::string() : caption + " ") + "(" + std::string(v.Control) + ") " + problem +
              " to be read back; it is " + FormatRoundTrip(value) + ".";
     }
   }

@@ -26,7 +26,8 @@ QGroupBox* SurfaceAreaFrame() {
   grid->addWidget(TextBox("txtFCSAreaLargeMin"), 1, 1);
   grid->addWidget(WrappingLabel(u"Max FCS Area (cm^2):"_s), 2, 0);
   grid->addWidget(TextBox("txtFCSAreaLargeMax"), 2, 1);
-  grid->addWidget(WrappingLabel(u"Area for small and very small plants assumed proportional based on lbs/lot."_s), 3, 0, 1, 3);
+  grid->addWidget(WrappingLabel(u"Area for small and very small plants assumed proportional based on lbs/lot."_s), 3, 0,
+                  1, 3);
   KeepFieldsBesideLabels(*grid, 2);
   return frame;
 }

@@ -83,8 +83,7 @@ class AnalysisJob : public QObject {
 
 // The analysis library's job control from a job's cancel flag and report:
 // every finished run reports "<what> done of total".
-analysis::JobControl ControlOf(const std::atomic<bool>& cancel, const AnalysisJob::Report& report,
-                               const QString& what);
+analysis::JobControl ControlOf(const std::atomic<bool>& cancel, const AnalysisJob::Report& report, const QString& what);
 
 // A bar of the share done, the line the job last reported and a Cancel
 // button, all following one job: Cancel is enabled only while it runs.

@@ -40,8 +40,7 @@ QTableWidgetItem* Cell(const QString& text, bool number) {
 
 QString SeedRange(const std::vector<uint32_t>& seeds) {
   if (seeds.empty()) return {};
-  return seeds.size() == 1 ? QString::number(seeds.front())
-                           : u"%1 to %2"_s.arg(seeds.front()).arg(seeds.back());
+  return seeds.size() == 1 ? QString::number(seeds.front()) : u"%1 to %2"_s.arg(seeds.front()).arg(seeds.back());
 }
 
 }  // namespace
@@ -146,7 +145,8 @@ CalibrateDialog::~CalibrateDialog() {
 }
 
 void CalibrateDialog::Message(const QString& text) {
-  context_.Dialogs.ShowMessage(this, {AppTitle(), text, MessageButtons::Ok, MessageIcon::Exclamation, MessageAnswer::Ok});
+  context_.Dialogs.ShowMessage(this,
+                               {AppTitle(), text, MessageButtons::Ok, MessageIcon::Exclamation, MessageAnswer::Ok});
 }
 
 void CalibrateDialog::SetBusy(bool busy) {
@@ -166,8 +166,9 @@ void CalibrateDialog::StartFit() {
   }
   const SeedChoice seed = ReadSeed(seed_->text());
   if (!seed.Valid) {
-    Message(u"The base seed must be a whole number from 0 to 4294967295, or empty for a seed from the clock; it is \"%1\"."_s
-                .arg(seed_->text()));
+    Message(
+        u"The base seed must be a whole number from 0 to 4294967295, or empty for a seed from the clock; it is \"%1\"."_s
+            .arg(seed_->text()));
     return;
   }
   plan.Replications = replications_->value();
@@ -256,9 +257,10 @@ void CalibrateDialog::ShowFit() {
                         .arg(Qs(fit.StopReason));
   if (fit.Cancelled) summary += u" Cancelled: the best point found so far is kept."_s;
   if (fit.EvaluationsWithUndefined > 0)
-    summary += u" In %1 evaluations the log SSR was not defined for some replications (or the values were refused); "
-               u"those counted as %2."_s.arg(fit.EvaluationsWithUndefined)
-                   .arg(analysis::kUndefinedLogSSRPenalty);
+    summary +=
+        u" In %1 evaluations the log SSR was not defined for some replications (or the values were refused); "
+        u"those counted as %2."_s.arg(fit.EvaluationsWithUndefined)
+            .arg(analysis::kUndefinedLogSSRPenalty);
   if (held.Undefined > 0) summary += u" The held-out log SSR was not defined in %1 replications."_s.arg(held.Undefined);
   summary_->setText(summary);
 }

@@ -31,9 +31,9 @@ ContaminationPage::ContaminationPage(QWidget* parent) : QWidget(parent) {
                                {{u"Min FCS swabbed per test (cm^2):"_s, "txtFCSSwabMin"},
                                 {u"Max FCS swabbed per test (cm^2):"_s, "txtFCSSwabMax"},
                                 {u"Number of Swabs composited per sample:"_s, "txtFCSSwabsNComposited"}}));
-  right->addWidget(FieldsFrame("fraRTESampled", u"RTE Sampled Mass (Uniform)"_s,
-                               {{u"Min RTE Mass Sampled (g)"_s, "txtRTESampledMin"},
-                                {u"Max RTE Mass Sampled (g)"_s, "txtRTESampledMax"}}));
+  right->addWidget(FieldsFrame(
+      "fraRTESampled", u"RTE Sampled Mass (Uniform)"_s,
+      {{u"Min RTE Mass Sampled (g)"_s, "txtRTESampledMin"}, {u"Max RTE Mass Sampled (g)"_s, "txtRTESampledMax"}}));
   right->addStretch(1);
 
   auto* page = new QHBoxLayout(this);

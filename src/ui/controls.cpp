@@ -28,14 +28,18 @@ void ElidingLabel::SetFullText(const QString& text) {
   Elide();
 }
 
-QSize ElidingLabel::minimumSizeHint() const { return {fontMetrics().averageCharWidth() * 12, QLabel::minimumSizeHint().height()}; }
+QSize ElidingLabel::minimumSizeHint() const {
+  return {fontMetrics().averageCharWidth() * 12, QLabel::minimumSizeHint().height()};
+}
 
 void ElidingLabel::resizeEvent(QResizeEvent* event) {
   QLabel::resizeEvent(event);
   Elide();
 }
 
-void ElidingLabel::Elide() { setText(fontMetrics().elidedText(full_, Qt::ElideMiddle, std::max(0, contentsRect().width()))); }
+void ElidingLabel::Elide() {
+  setText(fontMetrics().elidedText(full_, Qt::ElideMiddle, std::max(0, contentsRect().width())));
+}
 
 namespace {
 
@@ -126,8 +130,9 @@ QFrame* SeparatorLine() {
 QLabel* StaleResultsLabel() {
   QLabel* banner = Label(QString::fromLatin1(kStaleMarkerText), kStaleMarkerName);
   banner->setToolTip(QStringLiteral("The results below came from other inputs. Run the model again to update them."));
-  banner->setStyleSheet(QStringLiteral("QLabel { background: #fff3c4; color: #5a4300; border: 1px solid #d9b84a;"
-                                       " padding: 2px 6px; font-weight: bold; }"));
+  banner->setStyleSheet(
+      QStringLiteral("QLabel { background: #fff3c4; color: #5a4300; border: 1px solid #d9b84a;"
+                     " padding: 2px 6px; font-weight: bold; }"));
   banner->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
   banner->hide();
   return banner;

@@ -37,16 +37,22 @@ void PutOnClipboard(const QString& text) {
 }  // namespace
 
 FocusKind KindOf(const QWidget* focused) {
-  if (qobject_cast<const QLineEdit*>(focused) || qobject_cast<const QPlainTextEdit*>(focused)) return FocusKind::TextBox;
+  if (qobject_cast<const QLineEdit*>(focused) || qobject_cast<const QPlainTextEdit*>(focused))
+    return FocusKind::TextBox;
   if (qobject_cast<const ResultGrid*>(focused)) return FocusKind::ResultsGrid;
   return FocusKind::Other;
 }
 
 void CopyCommand(QWidget* focused) {
   switch (KindOf(focused)) {
-    case FocusKind::TextBox: PutOnClipboard(SelectedText(focused)); break;
-    case FocusKind::ResultsGrid: PutOnClipboard(static_cast<ResultGrid*>(focused)->SelectedRangeText()); break;
-    case FocusKind::Other: break;
+    case FocusKind::TextBox:
+      PutOnClipboard(SelectedText(focused));
+      break;
+    case FocusKind::ResultsGrid:
+      PutOnClipboard(static_cast<ResultGrid*>(focused)->SelectedRangeText());
+      break;
+    case FocusKind::Other:
+      break;
   }
 }
 
@@ -56,16 +62,24 @@ void CutCommand(QWidget* focused) {
       PutOnClipboard(SelectedText(focused));
       ReplaceSelection(focused, QString());
       break;
-    case FocusKind::ResultsGrid: static_cast<ResultGrid*>(focused)->PerformAction(ResultGrid::kCutAction); break;
-    case FocusKind::Other: break;
+    case FocusKind::ResultsGrid:
+      static_cast<ResultGrid*>(focused)->PerformAction(ResultGrid::kCutAction);
+      break;
+    case FocusKind::Other:
+      break;
   }
 }
 
 void PasteCommand(QWidget* focused) {
   switch (KindOf(focused)) {
-    case FocusKind::TextBox: ReplaceSelection(focused, QApplication::clipboard()->text()); break;
-    case FocusKind::ResultsGrid: static_cast<ResultGrid*>(focused)->ReplaceSelectedRange(QApplication::clipboard()->text()); break;
-    case FocusKind::Other: break;
+    case FocusKind::TextBox:
+      ReplaceSelection(focused, QApplication::clipboard()->text());
+      break;
+    case FocusKind::ResultsGrid:
+      static_cast<ResultGrid*>(focused)->ReplaceSelectedRange(QApplication::clipboard()->text());
+      break;
+    case FocusKind::Other:
+      break;
   }
 }
 

@@ -16,14 +16,19 @@ namespace {
 // Check-box states as the model holds them: 0 cleared, 1 ticked, 2 greyed.
 int ModelCheckState(Qt::CheckState state) {
   switch (state) {
-    case Qt::Checked: return 1;
-    case Qt::PartiallyChecked: return 2;
-    case Qt::Unchecked: break;
+    case Qt::Checked:
+      return 1;
+    case Qt::PartiallyChecked:
+      return 2;
+    case Qt::Unchecked:
+      break;
   }
   return 0;
 }
 
-Qt::CheckState BoxState(int state) { return state == 1 ? Qt::Checked : state == 2 ? Qt::PartiallyChecked : Qt::Unchecked; }
+Qt::CheckState BoxState(int state) {
+  return state == 1 ? Qt::Checked : state == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
+}
 
 bool HasPrefix(const QObject& control, const char* prefix) {
   return control.objectName().startsWith(QLatin1String(prefix));

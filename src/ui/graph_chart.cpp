@@ -131,10 +131,8 @@ void GraphChart::ShowCurve(const CurvePoints& curve, const std::vector<ChartMark
   // Zeros have no logarithm: a bar at the axis's left end stands for them,
   // as tall as their share, where the curve would begin if they had one.
   const double share = curve.Values > 0 ? static_cast<double>(curve.Zeros) / curve.Values : 0.0;
-  if (curve.Zeros > 0)
-    zeros_->replace({QPointF(xAxis_->min(), 0), QPointF(xAxis_->min(), share)});
-  else
-    zeros_->clear();
+  if (curve.Zeros > 0) zeros_->replace({QPointF(xAxis_->min(), 0), QPointF(xAxis_->min(), share)});
+  else zeros_->clear();
   zeros_->setName(QStringLiteral("%1 of values at 0 (off the log axis)").arg(Percent(share)));
 
   const auto plotted = static_cast<qsizetype>(curve.Values) - curve.Zeros;
@@ -173,8 +171,8 @@ void GraphChart::SetRange(const QList<QPointF>& points, const QList<QPointF>& mo
     xAxis_->setTickInterval(1);
     return;
   }
-  const auto [lo, hi] = std::minmax_element(all.cbegin(), all.cend(),
-                                            [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
+  const auto [lo, hi] =
+      std::minmax_element(all.cbegin(), all.cend(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
   const double from = std::floor(lo->x()) - (lo->x() == std::floor(lo->x()) ? 1 : 0);
   const double to = std::ceil(hi->x()) + (hi->x() == std::ceil(hi->x()) ? 1 : 0);
   xAxis_->setRange(from, to);

@@ -78,7 +78,8 @@ QString AboutText() {
          "GNU LGPL version 3.\n\n"
          "How to cite: Torv, version %1: a Monte Carlo risk model of Listeria monocytogenes in "
          "ready-to-eat meat from plant to retail. Please name the version and the scenario file "
-         "with any results you publish, and the seed where a run is to be repeated."_s.arg(QStringLiteral(TORV_VERSION));
+         "with any results you publish, and the seed where a run is to be repeated."_s.arg(
+             QStringLiteral(TORV_VERSION));
 }
 
 QDialog* ShowHelpContents(QWidget& window) {

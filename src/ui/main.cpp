@@ -42,7 +42,8 @@ int main(int argc, char* argv[]) {
   if (!start.ScenarioFile.isEmpty())
     QTimer::singleShot(0, &window, [&window, file = start.ScenarioFile] { window.OpenFile(file); });
   if (screenshots) {
-    QTimer::singleShot(0, &window, [&window, folder = start.ScreenshotsFolder] { torv::ui::TakeScreenshots(window, folder); });
+    QTimer::singleShot(0, &window,
+                       [&window, folder = start.ScreenshotsFolder] { torv::ui::TakeScreenshots(window, folder); });
   }
   return app.exec();
 }

@@ -2,8 +2,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDateTime>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -58,7 +58,6 @@ namespace {
 const QString kOverview =
     u"This model performs a risk assessment for Listeria monocytogenes based on food contact surface testing at the RTE processing line."_s;
 
-
 // The pages that Print shows and prints, numbered from 0: every input page
 // and the graph; not the simulation page nor the output tables.
 constexpr int kPrintedPages[] = {0, 1, 2, 3, 4, 6};
@@ -97,8 +96,9 @@ MainWindow::MainWindow(UserDialogs& dialogs, WindowOptions options, QWidget* par
     : QMainWindow(parent),
       dialogs_(dialogs),
       programFolder_(options.ProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() : options.ProgramFolder),
-      settings_(options.SettingsFile.isEmpty() ? std::make_unique<QSettings>()
-                                               : std::make_unique<QSettings>(options.SettingsFile, QSettings::IniFormat)),
+      settings_(options.SettingsFile.isEmpty()
+                    ? std::make_unique<QSettings>()
+                    : std::make_unique<QSettings>(options.SettingsFile, QSettings::IniFormat)),
       runs_(new RunController(options.Seed, std::move(options.BeforeRun), this)) {
   setObjectName(u"frmMain"_s);
   setWindowTitle(AppTitle());
@@ -111,14 +111,15 @@ MainWindow::MainWindow(UserDialogs& dialogs, WindowOptions options, QWidget* par
   setWindowIcon(AppIcon());
   ShowFieldHints(*tab_);
   FormLoad();
-  scenario_ = new ScenarioController(*this, *tab_, dialogs_, programFolder_,
-                                     [this](CalibrationProduct product) { SelectCalibrationOption(product); }, this);
+  scenario_ = new ScenarioController(
+      *this, *tab_, dialogs_, programFolder_, [this](CalibrationProduct product) { SelectCalibrationOption(product); },
+      this);
   stale_ = new StaleResultsMarker(scenario_->Watch(), *tab_, this);
   outputFolder_ = new OutputFolder(*tab_, dialogs_, *settings_, programFolder_, this);
   results_->SetFolder(outputFolder_->Folder());
   connect(outputFolder_, &OutputFolder::folderChanged, results_, &ResultsActions::SetFolder);
-  recent_ = new RecentFiles(*recentMenu_, *settings_, dialogs_, *this, [this](const QString& path) { OpenFile(path); },
-                            this);
+  recent_ = new RecentFiles(
+      *recentMenu_, *settings_, dialogs_, *this, [this](const QString& path) { OpenFile(path); }, this);
   connect(scenario_, &ScenarioController::fileUsed, recent_, &RecentFiles::Add);
   // The ninth page, after the results of the single run: it reads the fields
   // as they stand and writes fitted values into them as typing would.
@@ -195,12 +196,12 @@ void MainWindow::BuildMenus() {
   recentMenu_ = file->addMenu(u"Recent &Files"_s);
   recentMenu_->setObjectName(u"mnuRecentFiles"_s);
   item(file, "mnuSave", u"&Save"_s, &MainWindow::mnuSave_Click)->setShortcuts(QKeySequence::Save);
-  item(file, "mnuSaveAs", u"Save &As"_s, &MainWindow::mnuSaveAs_Click)->setShortcuts(
-      StandardKeys(QKeySequence::SaveAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));
+  item(file, "mnuSaveAs", u"Save &As"_s, &MainWindow::mnuSaveAs_Click)
+      ->setShortcuts(StandardKeys(QKeySequence::SaveAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));
   results_ = new ResultsActions(*this, dialogs_, *item(file, "mnuExportResults", u"&Export Results\u2026"_s, nullptr));
   item(file, "mnuPrint", u"&Print"_s, &MainWindow::mnuPrint_Click, false);
-  item(file, "mnuExit", u"E&xit"_s, &MainWindow::mnuExit_Click)->setShortcuts(
-      StandardKeys(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)));
+  item(file, "mnuExit", u"E&xit"_s, &MainWindow::mnuExit_Click)
+      ->setShortcuts(StandardKeys(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)));
   QMenu* edit = menu("mnuEdit", u"&Edit"_s);
   item(edit, "mnuCut", u"Cu&t"_s, &MainWindow::mnuCut_Click, true, QKeySequence(Qt::CTRL | Qt::Key_X));
   item(edit, "mnuCopy", u"&Copy"_s, &MainWindow::mnuCopy_Click, true, QKeySequence(Qt::CTRL | Qt::Key_C));
@@ -214,9 +215,7 @@ void MainWindow::BuildMenus() {
 
 void MainWindow::BuildProgressPanel() {
   progress_ = new RunProgressPanel(this);
-  connect(progress_, &RunProgressPanel::cancelRequested, this, [this] {
-    runs_->Cancel();
-  });
+  connect(progress_, &RunProgressPanel::cancelRequested, this, [this] { runs_->Cancel(); });
 }
 
 void MainWindow::ConnectControls() {
@@ -295,7 +294,8 @@ void MainWindow::ShowGrids() {
 }
 
 void MainWindow::SelectCalibrationOption(CalibrationProduct product) {
-  QRadioButton* option = product == CalibrationProduct::Frankfurters ? optCalibrateFrankfurters_ : optCalibrateDeliMeats_;
+  QRadioButton* option =
+      product == CalibrationProduct::Frankfurters ? optCalibrateFrankfurters_ : optCalibrateDeliMeats_;
   SetOptionSelected(*option, true);
   CalibrationOptionClicked(product);
 }
@@ -310,10 +310,8 @@ void MainWindow::CalibrationOptionClicked(CalibrationProduct product) {
 
 void MainWindow::DrawGraph() {
   GraphChoice choice = GraphChoice::None;
-  if (optGraphLMRetail_->isChecked())
-    choice = GraphChoice::LMRetail;
-  else if (optGraphLsppFCS_->isChecked())
-    choice = GraphChoice::LsppFCS;
+  if (optGraphLMRetail_->isChecked()) choice = GraphChoice::LMRetail;
+  else if (optGraphLsppFCS_->isChecked()) choice = GraphChoice::LsppFCS;
   // Before the first run the chart says how to get a curve.
   const std::optional<ShownRun>& shown = runs_->Shown();
   if (!shown) {
@@ -360,10 +358,11 @@ std::optional<std::optional<uint32_t>> MainWindow::SeedAsked() {
   const QString text = box ? box->text().trimmed() : QString();
   const SeedChoice seed = ReadSeed(text);
   if (seed.Valid) return seed.Seed;
-  Message(u"The model cannot be run:\n\n\"Seed:\" on the Simulation page: must be empty (a new seed for each run) "
-          "or a whole number from 0 to 4294967295; it is \""_s +
-              text.left(40) + u"\"."_s,
-          MessageButtons::Ok, MessageIcon::Exclamation, MessageAnswer::Ok);
+  Message(
+      u"The model cannot be run:\n\n\"Seed:\" on the Simulation page: must be empty (a new seed for each run) "
+      "or a whole number from 0 to 4294967295; it is \""_s +
+          text.left(40) + u"\"."_s,
+      MessageButtons::Ok, MessageIcon::Exclamation, MessageAnswer::Ok);
   tab_->setCurrentWidget(simulation_);
   box->setFocus(Qt::OtherFocusReason);
   box->selectAll();
@@ -432,8 +431,9 @@ void MainWindow::RecordRun() {
 void MainWindow::ShowRunProgress(const QString& stage, double fraction) {
   if (!running_) return;
   const int seconds = static_cast<int>(runs_->ElapsedSeconds());
-  progress_->ShowProgress(u"%1\n%2:%3 elapsed"_s.arg(stage).arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0')),
-                          fraction, tab_->geometry());
+  progress_->ShowProgress(
+      u"%1\n%2:%3 elapsed"_s.arg(stage).arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0')), fraction,
+      tab_->geometry());
 }
 
 void MainWindow::SetTakingInput(bool taking) {
@@ -515,15 +515,13 @@ void MainWindow::mnuPaste_Click() {
   if (!running_) PasteCommand(focusWidget());
 }
 
-void MainWindow::mnuOverview_Click() {
-  Message(kOverview, MessageButtons::Ok, MessageIcon::None, MessageAnswer::Ok);
-}
+void MainWindow::mnuOverview_Click() { Message(kOverview, MessageButtons::Ok, MessageIcon::None, MessageAnswer::Ok); }
 
 void MainWindow::mnuHelpContents_Click() { ShowHelpContents(*this); }
 
 void MainWindow::mnuAbout_Click() {
-  dialogs_.ShowMessage(this, MessageRequest{u"About Torv"_s, AboutText(), MessageButtons::Ok, MessageIcon::None,
-                                            MessageAnswer::Ok});
+  dialogs_.ShowMessage(
+      this, MessageRequest{u"About Torv"_s, AboutText(), MessageButtons::Ok, MessageIcon::None, MessageAnswer::Ok});
 }
 
 void MainWindow::OpenFile(const QString& path) {

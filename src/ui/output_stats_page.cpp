@@ -2,9 +2,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "results/result_grids.h"
 #include "ui/controls.h"
 #include "ui/pages.h"
-#include "results/result_grids.h"
 #include "ui/result_grid.h"
 
 using namespace Qt::StringLiterals;

@@ -47,13 +47,13 @@ class AdvancedPage : public QWidget {  // "&Advanced Data", ela4AdvancedData
 class SimulationPage : public QWidget {  // "&Simulation", elaSimulation
  public:
   explicit SimulationPage(QWidget* parent = nullptr);
-  QPushButton* RunButton() const { return run_; }                          // cmdRunModel
-  QLineEdit* SeedBox() const { return seed_; }                             // edtSeed
-  QLabel* LastSeed() const { return lastSeed_; }                           // lblLastSeed
-  QLabel* LogSSR() const { return logSSR_; }                               // lblLogSSR
-  ResultGrid* Calibration() const { return calibration_; }                 // flxCalibration
-  QRadioButton* CalibrateDeliMeats() const { return deliMeats_; }          // optCalibrateDeliMeats
-  QRadioButton* CalibrateFrankfurters() const { return frankfurters_; }    // optCalibrateFrankfurters
+  QPushButton* RunButton() const { return run_; }                        // cmdRunModel
+  QLineEdit* SeedBox() const { return seed_; }                           // edtSeed
+  QLabel* LastSeed() const { return lastSeed_; }                         // lblLastSeed
+  QLabel* LogSSR() const { return logSSR_; }                             // lblLogSSR
+  ResultGrid* Calibration() const { return calibration_; }               // flxCalibration
+  QRadioButton* CalibrateDeliMeats() const { return deliMeats_; }        // optCalibrateDeliMeats
+  QRadioButton* CalibrateFrankfurters() const { return frankfurters_; }  // optCalibrateFrankfurters
 
  private:
   QPushButton* run_;
@@ -68,9 +68,9 @@ class SimulationPage : public QWidget {  // "&Simulation", elaSimulation
 class GraphsPage : public QWidget {  // "&Graphs", ela5Graphs
  public:
   explicit GraphsPage(QWidget* parent = nullptr);
-  GraphChart* Chart() const { return chart_; }                  // grfOutput
-  QRadioButton* RetailOption() const { return retail_; }        // optGraphLMRetail
-  QRadioButton* SurfaceOption() const { return surface_; }      // optGraphLsppFCS
+  GraphChart* Chart() const { return chart_; }              // grfOutput
+  QRadioButton* RetailOption() const { return retail_; }    // optGraphLMRetail
+  QRadioButton* SurfaceOption() const { return surface_; }  // optGraphLsppFCS
 
  private:
   GraphChart* chart_;
@@ -81,9 +81,9 @@ class GraphsPage : public QWidget {  // "&Graphs", ela5Graphs
 class OutputStatsPage : public QWidget {  // "&Output Stats", elaTab6
  public:
   explicit OutputStatsPage(QWidget* parent = nullptr);
-  ResultGrid* OutputStats() const { return stats_; }          // flxOutputStats
-  ResultGrid* Contingency() const { return contingency_; }    // flxContingency
-  ResultGrid* ContingencyLag() const { return lagged_; }      // flxContingencyLag
+  ResultGrid* OutputStats() const { return stats_; }        // flxOutputStats
+  ResultGrid* Contingency() const { return contingency_; }  // flxContingency
+  ResultGrid* ContingencyLag() const { return lagged_; }    // flxContingencyLag
 
  private:
   ResultGrid* stats_;

@@ -35,14 +35,16 @@ QGroupBox* PlantSizeFrame() {
   int row = 2;
   for (const SizeRow& size : kSizeRows) {
     grid->addWidget(Label(QLatin1String(size.RowLabel)), row, 0);
-    for (int col = 0; col < 3; ++col) grid->addWidget(TextBox(Named(stems[col], size.Suffix), 72), row, col + 1, Qt::AlignHCenter);
+    for (int col = 0; col < 3; ++col)
+      grid->addWidget(TextBox(Named(stems[col], size.Suffix), 72), row, col + 1, Qt::AlignHCenter);
     ++row;
   }
   KeepFieldsBesideLabels(*grid, 4);
   return frame;
 }
 
-QGroupBox* OptionPairFrame(const char* name, const QString& caption, const char* randomName, const char* systematicName) {
+QGroupBox* OptionPairFrame(const char* name, const QString& caption, const char* randomName,
+                           const char* systematicName) {
   QGroupBox* frame = Frame(name, caption);
   auto* box = new QVBoxLayout(frame);
   box->setContentsMargins(8, 2, 8, 4);

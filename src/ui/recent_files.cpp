@@ -44,11 +44,12 @@ void RecentFiles::Add(const QString& path) {
 void RecentFiles::Choose(const QString& path) {
   const QFileInfo info(path);
   if (!info.exists() || info.isDir()) {
-    dialogs_.ShowMessage(&window_, MessageRequest{AppTitle(),
-                                                  u"The scenario file \u201c%1\u201d cannot be found: it may have been "
-                                                  "moved, renamed or deleted.\n\nIt is taken off the Recent Files list."_s
-                                                      .arg(QDir::toNativeSeparators(path)),
-                                                  MessageButtons::Ok, MessageIcon::Exclamation, MessageAnswer::Ok});
+    dialogs_.ShowMessage(&window_,
+                         MessageRequest{AppTitle(),
+                                        u"The scenario file \u201c%1\u201d cannot be found: it may have been "
+                                        "moved, renamed or deleted.\n\nIt is taken off the Recent Files list."_s.arg(
+                                            QDir::toNativeSeparators(path)),
+                                        MessageButtons::Ok, MessageIcon::Exclamation, MessageAnswer::Ok});
     Remove(path);
     return;
   }
@@ -69,8 +70,8 @@ void RecentFiles::Rebuild() {
   int number = 1;
   for (const QString& path : paths_) {
     // "&1 a.dat   /home/user/scenarios": the name first, where the eye looks.
-    const QString folder =
-        metrics.elidedText(QDir::toNativeSeparators(QFileInfo(path).path()), Qt::ElideMiddle, metrics.averageCharWidth() * 48);
+    const QString folder = metrics.elidedText(QDir::toNativeSeparators(QFileInfo(path).path()), Qt::ElideMiddle,
+                                              metrics.averageCharWidth() * 48);
     QString text = QFileInfo(path).fileName() + u"   "_s + folder;
     text.replace(u'&', u"&&"_s);  // an ampersand of the path is shown, not taken for an access key
     QAction* item = menu_.addAction(u"&%1 %2"_s.arg(number).arg(text));

@@ -53,7 +53,7 @@ namespace {
 // binding reads.
 const QStringList kStatisticHeadings{u"Statistic"_s, u"Mean"_s,  u"SD"_s,  u"Median"_s,
                                      u"2.5%"_s,      u"97.5%"_s, u"SEM"_s, u"Undefined"_s};
-const QStringList kComparisonHeadings{u"Statistic"_s, u"Mean A"_s, u"Mean B"_s, u"Mean B \u2212 A"_s,
+const QStringList kComparisonHeadings{u"Statistic"_s, u"Mean A"_s, u"Mean B"_s,  u"Mean B \u2212 A"_s,
                                       u"2.5%"_s,      u"97.5%"_s,  u"B lower"_s, u"Verdict"_s};
 
 // The inputs whose change makes the results on show stale: what a run reads,
@@ -112,11 +112,16 @@ QString CsvLine(const QStringList& fields) {
 
 QString VerdictText(analysis::Verdict verdict) {
   switch (verdict) {
-    case analysis::Verdict::TooFew: return u"too few values"_s;
-    case analysis::Verdict::Identical: return u"identical"_s;
-    case analysis::Verdict::WithinNoise: return u"within noise"_s;
-    case analysis::Verdict::BLower: return u"B lower"_s;
-    case analysis::Verdict::BHigher: return u"B higher"_s;
+    case analysis::Verdict::TooFew:
+      return u"too few values"_s;
+    case analysis::Verdict::Identical:
+      return u"identical"_s;
+    case analysis::Verdict::WithinNoise:
+      return u"within noise"_s;
+    case analysis::Verdict::BLower:
+      return u"B lower"_s;
+    case analysis::Verdict::BHigher:
+      return u"B higher"_s;
   }
   return {};
 }
@@ -377,14 +382,16 @@ ReplicationsPage::~ReplicationsPage() {
 }
 
 void ReplicationsPage::Message(const QString& text) {
-  context_.Dialogs.ShowMessage(this, {AppTitle(), text, MessageButtons::Ok, MessageIcon::Exclamation, MessageAnswer::Ok});
+  context_.Dialogs.ShowMessage(this,
+                               {AppTitle(), text, MessageButtons::Ok, MessageIcon::Exclamation, MessageAnswer::Ok});
 }
 
 std::optional<analysis::ReplicationPlan> ReplicationsPage::Plan() {
   const SeedChoice seed = ReadSeed(seed_->text());
   if (!seed.Valid) {
-    Message(u"The base seed must be a whole number from 0 to 4294967295, or empty for a seed from the clock; it is \"%1\"."_s
-                .arg(seed_->text()));
+    Message(
+        u"The base seed must be a whole number from 0 to 4294967295, or empty for a seed from the clock; it is \"%1\"."_s
+            .arg(seed_->text()));
     seed_->setFocus();
     seed_->selectAll();
     return std::nullopt;
@@ -398,8 +405,7 @@ std::optional<analysis::ReplicationPlan> ReplicationsPage::Plan() {
 
 std::optional<RunInputs> ReplicationsPage::Inputs(const Fields& fields, const QString& what) {
   const ParsedRunInputs parsed = ParseRunInputs(fields);
-  const std::vector<Problem> problems =
-      parsed.Ok() ? analysis::CheckReplicationInputs(parsed.Inputs) : parsed.Problems;
+  const std::vector<Problem> problems = parsed.Ok() ? analysis::CheckReplicationInputs(parsed.Inputs) : parsed.Problems;
   if (problems.empty()) return parsed.Inputs;
   Message(u"%1 cannot be run:\n\n"_s.arg(what) + Qs(ShownProblemsText(problems)));
   return std::nullopt;
@@ -432,7 +438,7 @@ void ReplicationsPage::RunReplications() {
   status_->setText(u"Running %1 replications from base seed %2\u2026"_s.arg(plan->Replications).arg(plan->BaseSeed));
   connect(&job_, &AnalysisJob::finished, this, &ReplicationsPage::ReplicationsDone, Qt::SingleShotConnection);
   job_.Start([pending, error, plan = *plan, inputs = *inputs](const std::atomic<bool>& cancel,
-                                                               const AnalysisJob::Report& report) {
+                                                              const AnalysisJob::Report& report) {
     try {
       pending->Set = analysis::RunReplications(inputs, plan, ControlOf(cancel, report, u"Replications:"_s));
     } catch (const std::exception& e) {  // out of memory for the runs side by side, or no thread to run them
@@ -458,8 +464,8 @@ void ReplicationsPage::ReplicationsDone() {
     ShowSet();
     const std::vector<std::string> warnings = analysis::WarningLines(shown_->Set);
     status_->setText(warnings.empty() ? u"Replications finished."_s
-                                      : u"Replications finished; %1 gave results that are not all finite (%2)."_s.arg(
-                                            warnings.size())
+                                      : u"Replications finished; %1 gave results that are not all finite (%2)."_s
+                                            .arg(warnings.size())
                                             .arg(Qs(warnings.front())));
   }
   Q_EMIT replicationsFinished();
@@ -476,7 +482,7 @@ void ReplicationsPage::ShowSet() {
     if (names[s] == "Log SSR") undefinedLogSSR = summary.Undefined;
     const int row = static_cast<int>(s);
     table_->setItem(row, 0, TextItem(Qs(names[s])));
-    const std::optional<double> cells[] = {summary.Mean, summary.Sd, summary.Median,
+    const std::optional<double> cells[] = {summary.Mean, summary.Sd,   summary.Median,
                                            summary.Q025, summary.Q975, summary.Se};
     for (int c = 0; c < 6; ++c) table_->setItem(row, c + 1, NumberItem(cells[c]));
     table_->setItem(row, 7, NumberItem(static_cast<double>(summary.Undefined)));
@@ -487,10 +493,11 @@ void ReplicationsPage::ShowSet() {
                       .arg(shown_->Lots)
                       .arg(set.BaseSeed)
                       .arg(SeedsText(set.Seeds));
-  facts += undefinedLogSSR == 0 ? u" The log SSR is defined in every replication."_s
-                                : u" The log SSR is undefined in %1 of %2 replications; the figures are over the rest."_s
-                                      .arg(undefinedLogSSR)
-                                      .arg(r);
+  facts +=
+      undefinedLogSSR == 0
+          ? u" The log SSR is defined in every replication."_s
+          : u" The log SSR is undefined in %1 of %2 replications; the figures are over the rest."_s.arg(undefinedLogSSR)
+                .arg(r);
   facts_->setText(facts);
   chart_->ShowBand(analysis::RetailCurveBand(set), r);
   exportTable_->setEnabled(true);
@@ -501,9 +508,10 @@ void ReplicationsPage::ShowSet() {
 // ---- Compare ----------------------------------------------------------------------
 
 void ReplicationsPage::ChooseAlternative() {
-  const QString path = context_.Dialogs.AskPath(
-      this, {FileDialogKind::Open, u"Choose the Alternative Scenario"_s, u"Data Files (*.dat)|*.dat|All Files (*.*)|*.*"_s,
-             alternative_.isEmpty() ? context_.FolderNow() : alternative_, u"dat"_s});
+  const QString path =
+      context_.Dialogs.AskPath(this, {FileDialogKind::Open, u"Choose the Alternative Scenario"_s,
+                                      u"Data Files (*.dat)|*.dat|All Files (*.*)|*.*"_s,
+                                      alternative_.isEmpty() ? context_.FolderNow() : alternative_, u"dat"_s});
   if (path.isEmpty()) return;
   alternative_ = path;
   alternativeFile_->SetFullText(QDir::toNativeSeparators(path));
@@ -540,7 +548,7 @@ void ReplicationsPage::CompareWithAlternative() {
   status_->setText(u"Comparing over %1 seeds from %2\u2026"_s.arg(plan->Replications).arg(plan->BaseSeed));
   connect(&job_, &AnalysisJob::finished, this, &ReplicationsPage::ComparisonDone, Qt::SingleShotConnection);
   job_.Start([pending, error, comparePlan, a = *a, b = *b](const std::atomic<bool>& cancel,
-                                                            const AnalysisJob::Report& report) {
+                                                           const AnalysisJob::Report& report) {
     try {
       pending->Result = analysis::CompareScenarios(a, b, comparePlan, ControlOf(cancel, report, u"Runs:"_s));
     } catch (const std::exception& e) {
@@ -588,12 +596,12 @@ void ReplicationsPage::ShowComparison() {
     comparison_->setItem(row, 6, NumberItem(d.ShareBLower));
     comparison_->setItem(row, 7, TextItem(VerdictText(d.Judged)));
   }
-  compareFacts_->setText(u"A: \"%1\" in the fields; B: %2. %3 replications each, base seed %4 (%5)."_s
-                             .arg(compared_->ScenarioName)
-                             .arg(QFileInfo(compared_->Alternative).fileName())
-                             .arg(c.A.Seeds.size())
-                             .arg(c.A.BaseSeed)
-                             .arg(SeedsText(c.A.Seeds)));
+  compareFacts_->setText(
+      u"A: \"%1\" in the fields; B: %2. %3 replications each, base seed %4 (%5)."_s.arg(compared_->ScenarioName)
+          .arg(QFileInfo(compared_->Alternative).fileName())
+          .arg(c.A.Seeds.size())
+          .arg(c.A.BaseSeed)
+          .arg(SeedsText(c.A.Seeds)));
   words_->setPlainText(Qs(analysis::ComparisonInWords(c.Differences)));
   exportComparison_->setEnabled(true);
   Recheck();
@@ -618,7 +626,8 @@ QString ReplicationsPage::AskSavePath(const QString& title, const QString& filte
 
 void ReplicationsPage::Saved(const QString& what, const QString& path, const QString& error) {
   if (!error.isEmpty()) {
-    context_.Dialogs.ShowMessage(this, {AppTitle(), error, MessageButtons::Ok, MessageIcon::Critical, MessageAnswer::Ok});
+    context_.Dialogs.ShowMessage(this,
+                                 {AppTitle(), error, MessageButtons::Ok, MessageIcon::Critical, MessageAnswer::Ok});
     return;
   }
   status_->setText(u"%1 saved to %2"_s.arg(what, QDir::toNativeSeparators(path)));
@@ -649,8 +658,7 @@ void ReplicationsPage::ExportTable() {
 void ReplicationsPage::ExportComparison() {
   if (!compared_) return;
   const QString path = AskSavePath(u"Export Comparison"_s, u"CSV Files (*.csv)|*.csv|All Files (*.*)|*.*"_s,
-                                   FileStem(compared_->ScenarioName) + u"_comparison.csv"_s,
-                                   u"csv"_s);
+                                   FileStem(compared_->ScenarioName) + u"_comparison.csv"_s, u"csv"_s);
   if (path.isEmpty()) return;
   const analysis::Comparison& c = compared_->Result;
   QString csv = CsvLine({u"Torv comparison"_s});
@@ -735,7 +743,8 @@ void AddAnalysisMenu(QMenuBar& bar, ReplicationsPage& page) {
     if (auto* pages = qobject_cast<QTabWidget*>(page.parentWidget() ? page.parentWidget()->parentWidget() : nullptr))
       pages->setCurrentWidget(&page);
   });
-  item("mnuCalibrate", u"&Calibrate\u2026"_s, u"Fit chosen inputs to the retail targets."_s, [&page] { page.OpenCalibrate(); });
+  item("mnuCalibrate", u"&Calibrate\u2026"_s, u"Fit chosen inputs to the retail targets."_s,
+       [&page] { page.OpenCalibrate(); });
   item("mnuSensitivity", u"&Sensitivity\u2026"_s, u"An output at each chosen input's low and high value."_s,
        [&page] { page.OpenSensitivity(); });
 }

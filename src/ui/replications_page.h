@@ -103,7 +103,7 @@ class ReplicationsPage : public QWidget {
   };
   struct Compared {
     analysis::Comparison Result;
-    Fields Inputs;  // the run inputs of A
+    Fields Inputs;         // the run inputs of A
     QString ScenarioName;  // A's
     QString Alternative;
   };

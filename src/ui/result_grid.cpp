@@ -5,9 +5,9 @@
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QStyle>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QStyle>
 #include <algorithm>
 
 #include "ui/ui_text.h"
@@ -143,7 +143,8 @@ void ResultGrid::ReplaceSelectedRange(const QString& text) {
   if (lines.size() > 1 && lines.last().isEmpty()) lines.removeLast();
   for (int r = range.Top; r <= range.Bottom && r - range.Top < lines.size(); ++r) {
     const QStringList cells = lines[r - range.Top].split(QLatin1Char('\t'));
-    for (int c = range.Left; c <= range.Right && c - range.Left < cells.size(); ++c) SetText(r, c, cells[c - range.Left]);
+    for (int c = range.Left; c <= range.Right && c - range.Left < cells.size(); ++c)
+      SetText(r, c, cells[c - range.Left]);
   }
   Q_EMIT textsEdited();
 }

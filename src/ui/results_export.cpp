@@ -64,9 +64,9 @@ QString RunStatus(const RunFacts& facts, bool lotFileFailed) {
   if (facts.LotFile.isEmpty()) return status + u" No lot file was written: the output-file name is empty."_s;
   if (lotFileFailed) return status + u" The lot file could not be written."_s;
   const QFileInfo lotFile(facts.LotFile);
-  return status + u" Lot file %1 written (%2) in %3."_s.arg(lotFile.fileName(),
-                                                            QLocale().formattedDataSize(lotFile.size(), 1, QLocale::DataSizeSIFormat),
-                                                            QDir::toNativeSeparators(lotFile.absolutePath()));
+  return status + u" Lot file %1 written (%2) in %3."_s.arg(
+                      lotFile.fileName(), QLocale().formattedDataSize(lotFile.size(), 1, QLocale::DataSizeSIFormat),
+                      QDir::toNativeSeparators(lotFile.absolutePath()));
 }
 
 QString WriteTextFile(const QString& path, const QString& text) {

@@ -35,9 +35,7 @@ RunController::RunController(std::optional<uint32_t> firstSeed, std::function<vo
 
 RunController::~RunController() { worker_->Wait(); }
 
-double RunController::ElapsedSeconds() const {
-  return running_ ? static_cast<double>(timer_.elapsed()) / 1000.0 : 0.0;
-}
+double RunController::ElapsedSeconds() const { return running_ ? static_cast<double>(timer_.elapsed()) / 1000.0 : 0.0; }
 
 bool RunController::Start(RunRequest request) {
   if (running_) return false;
@@ -69,7 +67,10 @@ bool RunController::Start(RunRequest request) {
     QMetaObject::invokeMethod(
         this, [this, text = Qs(stageName), fraction] { Q_EMIT progress(text, fraction); }, Qt::QueuedConnection);
   };
-  hooks.AfterLotFile = [this] { QMetaObject::invokeMethod(this, [this] { Q_EMIT lotFileDone(); }, Qt::QueuedConnection); };
+  hooks.AfterLotFile = [this] {
+    QMetaObject::invokeMethod(
+        this, [this] { Q_EMIT lotFileDone(); }, Qt::QueuedConnection);
+  };
   hooks.RetailGraph = [retail](const std::optional<CurvePoints>& curve) { *retail = curve; };
 
   worker_->Start([this, request = std::move(request), hooks, seed, retail] {

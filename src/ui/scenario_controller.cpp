@@ -75,9 +75,12 @@ bool ScenarioController::MayDiscardChanges() {
   const QString question = u"Save changes to \u201c%1\u201d?\n\nIf you do not save them, your changes will be lost."_s;
   switch (Ask(question.arg(DisplayName()), MessageButtons::SaveDiscardCancel, MessageIcon::Exclamation,
               MessageAnswer::Save)) {
-    case MessageAnswer::Save: return Save();
-    case MessageAnswer::Discard: return true;
-    default: return false;
+    case MessageAnswer::Save:
+      return Save();
+    case MessageAnswer::Discard:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -107,8 +110,8 @@ void ScenarioController::NewScenario() {
 void ScenarioController::Open() {
   if (!MayDiscardChanges()) return;
   const QString start = session_.CurrentScenarioPath.empty() ? QString() : QFileInfo(CurrentPath()).path();
-  const QString path = dialogs_.AskPath(&window_, {FileDialogKind::Open, Qs(kOpenDialogTitle), Qs(kOpenDialogFilter),
-                                                   start, QString()});
+  const QString path =
+      dialogs_.AskPath(&window_, {FileDialogKind::Open, Qs(kOpenDialogTitle), Qs(kOpenDialogFilter), start, QString()});
   Fields fields = ReadFields(root_);
   const CommandOutcome outcome = OpenCommand(session_, ChosenPath(path), fields);
   LoadInto(outcome, fields);
@@ -141,10 +144,15 @@ bool ScenarioController::Save() {
   const Fields fields = ReadFields(root_);
   const CommandOutcome outcome = SaveCommand(session_, fields);
   switch (outcome.Status) {
-    case CommandStatus::NeedsSaveAsDialog: return SaveAsDialogAndSave(fields);
-    case CommandStatus::Failed: Report(outcome); return false;
-    case CommandStatus::Cancelled: return false;
-    case CommandStatus::Done: break;
+    case CommandStatus::NeedsSaveAsDialog:
+      return SaveAsDialogAndSave(fields);
+    case CommandStatus::Failed:
+      Report(outcome);
+      return false;
+    case CommandStatus::Cancelled:
+      return false;
+    case CommandStatus::Done:
+      break;
   }
   SavedOrLoaded(fields);
   Q_EMIT fileUsed(CurrentPath());
@@ -154,8 +162,8 @@ bool ScenarioController::Save() {
 bool ScenarioController::SaveAs() { return SaveAsDialogAndSave(ReadFields(root_)); }
 
 bool ScenarioController::SaveAsDialogAndSave(const Fields& fields) {
-  const QString path = dialogs_.AskPath(&window_, {FileDialogKind::Save, Qs(kSaveAsDialogTitle),
-                                                   Qs(kSaveAsDialogFilter), CurrentPath(), u"dat"_s});
+  const QString path = dialogs_.AskPath(
+      &window_, {FileDialogKind::Save, Qs(kSaveAsDialogTitle), Qs(kSaveAsDialogFilter), CurrentPath(), u"dat"_s});
   const CommandOutcome outcome = SaveAsCommand(session_, ChosenPath(path), fields);
   if (outcome.Status == CommandStatus::Failed) Report(outcome);
   if (outcome.Status != CommandStatus::Done) return false;

@@ -29,7 +29,8 @@ const ControlNames& RunInputControls() {
     ControlNames run;
     ParameterSet scratch;
     for (const FieldBinding& binding : BindFields(scratch)) run.emplace(binding.Control);
-    for (const char* option : {control::kFCSRandom, control::kFCSSystematic, control::kLotRandom, control::kLotSystematic})
+    for (const char* option :
+         {control::kFCSRandom, control::kFCSSystematic, control::kLotRandom, control::kLotSystematic})
       run.emplace(option);
     return run;
   }();

@@ -241,7 +241,8 @@ SensitivityView::SensitivityView(AnalysisContext context, QWidget* parent)
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionMode(QAbstractItemView::ContiguousSelection);
   table_->horizontalHeader()->setSectionResizeMode(kParameter, QHeaderView::Stretch);
-  for (int c = kLow; c < kColumns; ++c) table_->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+  for (int c = kLow; c < kColumns; ++c)
+    table_->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
   table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
   // Room for the heading and four inputs before the table scrolls.
   table_->setMinimumHeight(table_->horizontalHeader()->sizeHint().height() +
@@ -296,7 +297,8 @@ bool SensitivityView::SelectOutput(const QString& name) {
 }
 
 void SensitivityView::Message(const QString& text) {
-  context_.Dialogs.ShowMessage(this, {AppTitle(), text, MessageButtons::Ok, MessageIcon::Exclamation, MessageAnswer::Ok});
+  context_.Dialogs.ShowMessage(this,
+                               {AppTitle(), text, MessageButtons::Ok, MessageIcon::Exclamation, MessageAnswer::Ok});
 }
 
 void SensitivityView::SetBusy(bool busy) {
@@ -318,8 +320,9 @@ void SensitivityView::RunStudy() {
   }
   const SeedChoice seed = ReadSeed(seed_->text());
   if (!seed.Valid) {
-    Message(u"The base seed must be a whole number from 0 to 4294967295, or empty for a seed from the clock; it is \"%1\"."_s
-                .arg(seed_->text()));
+    Message(
+        u"The base seed must be a whole number from 0 to 4294967295, or empty for a seed from the clock; it is \"%1\"."_s
+            .arg(seed_->text()));
     return;
   }
   plan.Output = Std(output_->currentText());
@@ -337,10 +340,10 @@ void SensitivityView::RunStudy() {
   pending->Plan = plan;
   pending_ = pending;
   SetBusy(true);
-  status_->setText(u"Running %1 values \u00d7 %2 replications from base seed %3\u2026"_s
-                       .arg(2 * plan.Parameters.size() + 1)
-                       .arg(plan.Replications)
-                       .arg(plan.BaseSeed));
+  status_->setText(
+      u"Running %1 values \u00d7 %2 replications from base seed %3\u2026"_s.arg(2 * plan.Parameters.size() + 1)
+          .arg(plan.Replications)
+          .arg(plan.BaseSeed));
   connect(&job_, &AnalysisJob::finished, this, &SensitivityView::StudyDone, Qt::SingleShotConnection);
   job_.Start([pending, inputs = parsed.Inputs](const std::atomic<bool>& cancel, const AnalysisJob::Report& report) {
     try {
@@ -393,12 +396,13 @@ void SensitivityView::ShowStudy() {
   }
   table_->setHorizontalHeaderLabels({kHeadings[kParameter], kHeadings[kLow], kHeadings[kHigh],
                                      u"%1 at low"_s.arg(output), u"%1 at high"_s.arg(output), kHeadings[kSwing]});
-  facts_->setText(u"%1 over %2 replications, base seed %3 (%4), the same seeds for every value. At the values in "
-                  u"the fields: %5."_s.arg(output)
-                      .arg(plan.Replications)
-                      .arg(plan.BaseSeed)
-                      .arg(SeedsText(r.Seeds))
-                      .arg(r.Base ? ShortNumber(*r.Base) : u"no value"_s));
+  facts_->setText(
+      u"%1 over %2 replications, base seed %3 (%4), the same seeds for every value. At the values in "
+      u"the fields: %5."_s.arg(output)
+          .arg(plan.Replications)
+          .arg(plan.BaseSeed)
+          .arg(SeedsText(r.Seeds))
+          .arg(r.Base ? ShortNumber(*r.Base) : u"no value"_s));
   chart_->ShowEffects(r, output);
   exportTable_->setEnabled(true);
   saveChart_->setEnabled(true);
@@ -424,13 +428,15 @@ void SensitivityView::ExportTable() {
   csv += CsvLine({u"Replications"_s, QString::number(plan.Replications)});
   csv += CsvLine({u"Base seed"_s, QString::number(plan.BaseSeed)});
   csv += CsvLine({u"At the base values"_s, Exact(r.Base)});
-  csv += u"\r\n"_s + CsvLine({u"Parameter"_s, u"Control"_s, u"Low"_s, u"High"_s, u"At low"_s, u"At high"_s, u"Swing"_s});
+  csv +=
+      u"\r\n"_s + CsvLine({u"Parameter"_s, u"Control"_s, u"Low"_s, u"High"_s, u"At low"_s, u"At high"_s, u"Swing"_s});
   for (const analysis::Effect& e : r.Effects)
     csv += CsvLine({ParameterTable::CaptionOf(e.Param), Qs(e.Param), ExactNumber(e.Low), ExactNumber(e.High),
                     Exact(e.AtLow), Exact(e.AtHigh), Exact(e.Swing())});
   const QString error = WriteTextFile(path, csv);
   if (!error.isEmpty()) {
-    context_.Dialogs.ShowMessage(this, {AppTitle(), error, MessageButtons::Ok, MessageIcon::Critical, MessageAnswer::Ok});
+    context_.Dialogs.ShowMessage(this,
+                                 {AppTitle(), error, MessageButtons::Ok, MessageIcon::Critical, MessageAnswer::Ok});
     return;
   }
   status_->setText(u"Table saved to %1"_s.arg(QDir::toNativeSeparators(path)));
@@ -443,7 +449,8 @@ void SensitivityView::SaveChartImage() {
   if (path.isEmpty()) return;
   const QString error = torv::ui::SaveChartImage(*chart_, path);
   if (!error.isEmpty()) {
-    context_.Dialogs.ShowMessage(this, {AppTitle(), error, MessageButtons::Ok, MessageIcon::Critical, MessageAnswer::Ok});
+    context_.Dialogs.ShowMessage(this,
+                                 {AppTitle(), error, MessageButtons::Ok, MessageIcon::Critical, MessageAnswer::Ok});
     return;
   }
   status_->setText(u"Chart saved to %1"_s.arg(QDir::toNativeSeparators(path)));

@@ -6,9 +6,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "results/result_grids.h"
 #include "ui/controls.h"
 #include "ui/pages.h"
-#include "results/result_grids.h"
 #include "ui/result_grid.h"
 
 using namespace Qt::StringLiterals;
@@ -37,8 +37,9 @@ QGroupBox* SimulationDataFrame(QLineEdit*& seedBox, QLabel*& lastSeedLabel) {
   grid->addWidget(Label(u"Seed:"_s), 5, 0);
   QLineEdit* seed = TextBox("edtSeed", 90);
   seed->setPlaceholderText(u"new each run"_s);
-  seed->setToolTip(u"Empty: each run takes a new seed. A whole number from 0 to 4294967295 repeats the run it "
-                   "seeded, here or with torv-run --seed."_s);
+  seed->setToolTip(
+      u"Empty: each run takes a new seed. A whole number from 0 to 4294967295 repeats the run it "
+      "seeded, here or with torv-run --seed."_s);
   grid->addWidget(seed, 5, 1, Qt::AlignLeft);
   grid->addWidget(Label(u"Last run's seed:"_s), 6, 0);
   QLabel* lastSeed = Label(u"none yet"_s, "lblLastSeed");
@@ -89,8 +90,7 @@ QGroupBox* CalibrationFrame(ResultGrid*& calibration) {
 
 }  // namespace
 
-SimulationPage::SimulationPage(QWidget* parent)
-    : QWidget(parent), run_(CommandButton("cmdRunModel", u"&Run Model"_s)) {
+SimulationPage::SimulationPage(QWidget* parent) : QWidget(parent), run_(CommandButton("cmdRunModel", u"&Run Model"_s)) {
   setObjectName(u"elaSimulation"_s);
   auto* left = new QVBoxLayout;
   left->setSpacing(10);

@@ -14,21 +14,30 @@ namespace {
 
 QMessageBox::Icon BoxIcon(MessageIcon icon) {
   switch (icon) {
-    case MessageIcon::Exclamation: return QMessageBox::Warning;
-    case MessageIcon::Critical: return QMessageBox::Critical;
-    case MessageIcon::None: break;
+    case MessageIcon::Exclamation:
+      return QMessageBox::Warning;
+    case MessageIcon::Critical:
+      return QMessageBox::Critical;
+    case MessageIcon::None:
+      break;
   }
   return QMessageBox::NoIcon;
 }
 
 QMessageBox::StandardButton BoxButton(MessageAnswer answer) {
   switch (answer) {
-    case MessageAnswer::Yes: return QMessageBox::Yes;
-    case MessageAnswer::No: return QMessageBox::No;
-    case MessageAnswer::Save: return QMessageBox::Save;
-    case MessageAnswer::Discard: return QMessageBox::Discard;
-    case MessageAnswer::Cancel: return QMessageBox::Cancel;
-    case MessageAnswer::Ok: break;
+    case MessageAnswer::Yes:
+      return QMessageBox::Yes;
+    case MessageAnswer::No:
+      return QMessageBox::No;
+    case MessageAnswer::Save:
+      return QMessageBox::Save;
+    case MessageAnswer::Discard:
+      return QMessageBox::Discard;
+    case MessageAnswer::Cancel:
+      return QMessageBox::Cancel;
+    case MessageAnswer::Ok:
+      break;
   }
   return QMessageBox::Ok;
 }
@@ -46,16 +55,24 @@ MessageAnswer SystemDialogs::ShowMessage(QWidget* parent, const MessageRequest& 
       box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
       box.setEscapeButton(QMessageBox::Cancel);
       break;
-    case MessageButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case MessageButtons::Ok:
+      box.setStandardButtons(QMessageBox::Ok);
+      break;
   }
   box.setDefaultButton(BoxButton(request.Default));
   switch (box.exec()) {
-    case QMessageBox::Yes: return MessageAnswer::Yes;
-    case QMessageBox::No: return MessageAnswer::No;
-    case QMessageBox::Save: return MessageAnswer::Save;
-    case QMessageBox::Discard: return MessageAnswer::Discard;
-    case QMessageBox::Cancel: return MessageAnswer::Cancel;
-    default: break;
+    case QMessageBox::Yes:
+      return MessageAnswer::Yes;
+    case QMessageBox::No:
+      return MessageAnswer::No;
+    case QMessageBox::Save:
+      return MessageAnswer::Save;
+    case QMessageBox::Discard:
+      return MessageAnswer::Discard;
+    case QMessageBox::Cancel:
+      return MessageAnswer::Cancel;
+    default:
+      break;
   }
   return ClosedAnswer(request.Buttons);
 }
@@ -87,9 +104,12 @@ void SystemDialogs::Beep() { QApplication::beep(); }
 
 MessageAnswer ClosedAnswer(MessageButtons buttons) {
   switch (buttons) {
-    case MessageButtons::YesNo: return MessageAnswer::No;
-    case MessageButtons::SaveDiscardCancel: return MessageAnswer::Cancel;
-    case MessageButtons::Ok: break;
+    case MessageButtons::YesNo:
+      return MessageAnswer::No;
+    case MessageButtons::SaveDiscardCancel:
+      return MessageAnswer::Cancel;
+    case MessageButtons::Ok:
+      break;
   }
   return MessageAnswer::Ok;
 }

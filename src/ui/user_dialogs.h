@@ -27,7 +27,7 @@ enum class FileDialogKind { Open, Save, Folder };
 struct FileRequest {
   FileDialogKind Kind = FileDialogKind::Open;
   QString Title;
-  QString Filter;  // pairs of description and pattern joined by "|", as the commands give them
+  QString Filter;         // pairs of description and pattern joined by "|", as the commands give them
   QString StartIn;        // the folder or file the dialog opens at; empty: the dialog's own choice
   QString DefaultSuffix;  // added by a save dialog to a name without one ("dat")
 };

@@ -33,7 +33,8 @@ TEST(Comparison, AScenarioWithItselfDiffersInNothing) {
     EXPECT_EQ(d.Judged, Verdict::Identical) << d.Name;
   }
   // Replications with no log SSR pair with nothing and are left out.
-  const size_t logSSR = std::find(StatisticNames().begin(), StatisticNames().end(), "Log SSR") - StatisticNames().begin();
+  const size_t logSSR =
+      std::find(StatisticNames().begin(), StatisticNames().end(), "Log SSR") - StatisticNames().begin();
   const MaybeValues& values = c.A.Values[logSSR];
   EXPECT_EQ(Named(c.Differences, "Log SSR").Pairs, 8 - std::count(values.begin(), values.end(), std::nullopt));
 }
@@ -72,12 +73,12 @@ TEST_P(PairedDifferenceOf, JudgesByTheIntervalOfTheMeanDifference) {
 }
 INSTANTIATE_TEST_SUITE_P(
     Cases, PairedDifferenceOf,
-    ::testing::Values(PairCase{"lower every time", {5, 6, 7, 8}, {4, 5.1, 6, 7.2}, Verdict::BLower, 4},
-                      PairCase{"higher every time", {1, 2, 3}, {2, 3.5, 4}, Verdict::BHigher, 3},
-                      PairCase{"either way", {1, 2, 3, 4}, {1.5, 1.5, 3.5, 3.5}, Verdict::WithinNoise, 4},
-                      PairCase{"undefined pairs left out", {1, std::nullopt, 3}, {1, 2, std::nullopt},
-                               Verdict::Identical, 1},
-                      PairCase{"one pair with a difference", {1, std::nullopt}, {2, 5}, Verdict::TooFew, 1}));
+    ::testing::Values(
+        PairCase{"lower every time", {5, 6, 7, 8}, {4, 5.1, 6, 7.2}, Verdict::BLower, 4},
+        PairCase{"higher every time", {1, 2, 3}, {2, 3.5, 4}, Verdict::BHigher, 3},
+        PairCase{"either way", {1, 2, 3, 4}, {1.5, 1.5, 3.5, 3.5}, Verdict::WithinNoise, 4},
+        PairCase{"undefined pairs left out", {1, std::nullopt, 3}, {1, 2, std::nullopt}, Verdict::Identical, 1},
+        PairCase{"one pair with a difference", {1, std::nullopt}, {2, 5}, Verdict::TooFew, 1}));
 
 }  // namespace
 }  // namespace torv::analysis

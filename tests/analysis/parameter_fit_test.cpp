@@ -172,7 +172,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadFitPlan,
                                            BadPlanCase{"Text", {"txtOutputFile", 0, 1}, "not a number field"},
                                            BadPlanCase{"BoundsReversed", {"txtTCMean", 1, -1}, "lower bound below"},
                                            BadPlanCase{"BoundsEqual", {"txtTCMean", 1, 1}, "lower bound below"}),
-                         [](const ::testing::TestParamInfo<BadPlanCase>& info) { return std::string(info.param.Name); });
+                         [](const ::testing::TestParamInfo<BadPlanCase>& info) {
+                           return std::string(info.param.Name);
+                         });
 
 }  // namespace
 }  // namespace torv::analysis

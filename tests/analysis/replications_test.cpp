@@ -92,7 +92,8 @@ TEST(Replications, ThreadCountChangesNothing) {
   Workspace workspace;
   for (int i = 0; i < plan.Replications; ++i) {
     const std::vector<std::optional<double>> single = StatisticValues(RunReplication(inputs, 41 + i, workspace).Grids);
-    for (size_t s = 0; s < single.size(); ++s) EXPECT_EQ(one.Values[s][i], single[s]) << StatisticNames()[s] << " " << i;
+    for (size_t s = 0; s < single.size(); ++s)
+      EXPECT_EQ(one.Values[s][i], single[s]) << StatisticNames()[s] << " " << i;
   }
   for (int threads : {2, 3, 8}) {
     ReplicationPlan more = plan;
@@ -112,7 +113,8 @@ TEST(Replications, AnUndefinedLogSSRIsCountedNotAveraged) {
   inputs.Params.CEIntervalMean = 0.8;
   inputs.Params.CEIntervalStdDev = 0.3;
   const ReplicationSet set = RunReplications(inputs, {16, 1, 2});
-  const size_t logSSR = std::find(StatisticNames().begin(), StatisticNames().end(), "Log SSR") - StatisticNames().begin();
+  const size_t logSSR =
+      std::find(StatisticNames().begin(), StatisticNames().end(), "Log SSR") - StatisticNames().begin();
   const MaybeValues& values = set.Values.at(logSSR);
   double sum = 0;
   int defined = 0;

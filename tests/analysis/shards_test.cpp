@@ -150,8 +150,7 @@ TEST_P(ShardSplit, JoinedShardsOfASensitivityStudyAreTheWholeStudy) {
 
 INSTANTIATE_TEST_SUITE_P(Splits, ShardSplit, ::testing::ValuesIn(kSplits),
                          [](const ::testing::TestParamInfo<SplitCase>& info) {
-                           return std::to_string(info.param.Replications) + "_in_" +
-                                  std::to_string(info.param.Shards);
+                           return std::to_string(info.param.Replications) + "_in_" + std::to_string(info.param.Shards);
                          });
 
 // A shard holds replication i's values at its own j-th place: the same

@@ -19,8 +19,7 @@ TEST_P(StudentT, MatchesTables) { EXPECT_NEAR(StudentT975(GetParam().Df), GetPar
 INSTANTIATE_TEST_SUITE_P(Tables, StudentT,
                          ::testing::Values(TCase{1, 12.7062047}, TCase{2, 4.3026527}, TCase{3, 3.1824463},
                                            TCase{5, 2.5705818}, TCase{10, 2.2281389}, TCase{30, 2.0422725},
-                                           TCase{200, 1.9718962}, TCase{201, 1.9718365},
-                                           TCase{1000, 1.9623391}));
+                                           TCase{200, 1.9718962}, TCase{201, 1.9718365}, TCase{1000, 1.9623391}));
 
 TEST(Summarize, CountsUndefinedValuesAndLeavesThemOut) {
   const Summary s = Summarize({4.0, std::nullopt, 1.0, 3.0, std::nullopt, 2.0});

@@ -31,8 +31,8 @@ class AnalysisCommand : public ::testing::Test {
 
   // Runs torv-run with the arguments (trusted, no quoting needed) in the scratch folder.
   Outcome Run(const std::string& args) {
-    const std::string command = "cd '" + folder_.Path().string() + "' && '" + kRunner + "' " + args +
-                                " > stdout.txt 2> stderr.txt";
+    const std::string command =
+        "cd '" + folder_.Path().string() + "' && '" + kRunner + "' " + args + " > stdout.txt 2> stderr.txt";
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadWholeFile(folder_.File("stdout.txt")),
             ReadWholeFile(folder_.File("stderr.txt"))};
@@ -61,8 +61,7 @@ TEST_F(AnalysisCommand, ReplicateGivesTheSingleRunOfEachSeed) {
     const Json& calibration = golden["flxCalibration"];
     for (int row = 1; row <= 9; ++row)
       for (int col : {2, 3}) {
-        const std::string name =
-            calibration[0][col].get<std::string>() + " " + calibration[row][0].get<std::string>();
+        const std::string name = calibration[0][col].get<std::string>() + " " + calibration[row][0].get<std::string>();
         EXPECT_EQ(out["per_replication"][name][seed - 1].get<double>(),
                   std::stod(calibration[row][col].get<std::string>()))
             << name << " seed " << seed;
@@ -115,15 +114,15 @@ TEST_P(AnalysisUsage, ExitsWithTheStatusAndSaysWhy) {
   EXPECT_EQ(r.Status, GetParam().Status) << r.Err;
   EXPECT_NE(r.Err.find(GetParam().Says), std::string::npos) << r.Err;
 }
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AnalysisUsage,
-    ::testing::Values(UsageCase{"replicate EXAMPLE", 2, "--replications is required"},
-                      UsageCase{"replicate EXAMPLE --replications 0", 2, "--replications"},
-                      UsageCase{"replicate EXAMPLE --replications 2 --seed -1", 2, "--seed must be a whole number"},
-                      UsageCase{"compare EXAMPLE --replications 2", 2, "B.dat is required"},
-                      UsageCase{"replicate missing.dat --replications 2", 1, "missing.dat"},
-                      UsageCase{"replicate EXAMPLE --replications 2 --json out.txt --csv out.txt", 1,
-                                "is the same file as"}));
+INSTANTIATE_TEST_SUITE_P(Cases, AnalysisUsage,
+                         ::testing::Values(UsageCase{"replicate EXAMPLE", 2, "--replications is required"},
+                                           UsageCase{"replicate EXAMPLE --replications 0", 2, "--replications"},
+                                           UsageCase{"replicate EXAMPLE --replications 2 --seed -1", 2,
+                                                     "--seed must be a whole number"},
+                                           UsageCase{"compare EXAMPLE --replications 2", 2, "B.dat is required"},
+                                           UsageCase{"replicate missing.dat --replications 2", 1, "missing.dat"},
+                                           UsageCase{"replicate EXAMPLE --replications 2 --json out.txt --csv out.txt",
+                                                     1, "is the same file as"}));
 
 TEST_F(AnalysisCommand, AnOutputNamingTheScenarioIsRefusedAndTheScenarioKept) {
   const std::string scenario = Path("kept.dat");

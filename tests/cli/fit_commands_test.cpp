@@ -32,8 +32,8 @@ class FitCommand : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(std::filesystem::exists(kRunner)) << "build torv-run first: " << kRunner; }
 
   Outcome Run(const std::string& args) {
-    const std::string command = "cd '" + folder_.Path().string() + "' && '" + kRunner + "' " + args +
-                                " > stdout.txt 2> stderr.txt";
+    const std::string command =
+        "cd '" + folder_.Path().string() + "' && '" + kRunner + "' " + args + " > stdout.txt 2> stderr.txt";
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadWholeFile(folder_.File("stdout.txt")),
             ReadWholeFile(folder_.File("stderr.txt"))};
@@ -56,9 +56,9 @@ TEST_F(FitCommand, CalibrateWritesAFittedScenarioThatReproducesItsLogSSR) {
                         " --param txtCEAddMean=-8:2 --replications 3 --seed 4 --max-evals 8 --out fitted.dat --json -");
   ASSERT_EQ(r.Status, 0) << r.Err;
   const Json fit = Json::parse(r.Out);
-  EXPECT_EQ(Keys(fit), (std::vector<std::string>{"base_seed", "seeds", "parameters", "log_ssr_start", "log_ssr_best",
-                                                 "evaluations", "held_out", "stop_reason",
-                                                 "evaluations_with_undefined"}));
+  EXPECT_EQ(Keys(fit),
+            (std::vector<std::string>{"base_seed", "seeds", "parameters", "log_ssr_start", "log_ssr_best",
+                                      "evaluations", "held_out", "stop_reason", "evaluations_with_undefined"}));
   EXPECT_EQ(fit["seeds"], Json({4, 5, 6}));
   EXPECT_EQ(Keys(fit["parameters"]["txtCEAddMean"]), (std::vector<std::string>{"start", "best", "lo", "hi"}));
   EXPECT_EQ(fit["held_out"]["seeds"], Json({7, 8, 9}));

@@ -180,8 +180,9 @@ class GatherRefuses : public ::testing::TestWithParam<std::pair<const char*, con
     edited("r_1.json", "format_text.json", [](Json& p) { p["torv_part"] = "1"; });
     edited("r_1.json", "short.json", [](Json& p) { p["results"][0]["per_replication"]["Log SSR"].erase(0); });
     edited("r_1.json", "seeds.json", [](Json& p) { p["seeds"][0] = 3; });
-    edited("r_1.json", "unknown_statistic.json",
-           [](Json& p) { p["results"][0]["per_replication"]["Retail 42nd"] = Json::array({1.0, 2.0}); });
+    edited("r_1.json", "unknown_statistic.json", [](Json& p) {
+      p["results"][0]["per_replication"]["Retail 42nd"] = Json::array({1.0, 2.0});
+    });
     edited("r_1.json", "build.json", [](Json& p) { p["build"] = "gnu-build-id:" + std::string(40, '0'); });
     edited("r_1.json", "file_build.json", [](Json& p) { p["build"] = "sha256:" + std::string(64, '0'); });
     edited("r_1.json", "no_build.json", [](Json& p) { p["build"] = std::string(64, '0'); });
@@ -210,9 +211,8 @@ TEST_P(GatherRefuses, ExitsOneNamingTheFaultAndWritesNothing) {
   for (std::string name; names >> name;)
     if (std::filesystem::is_regular_file(f.File(name))) before[name] = ReadWholeFile(f.File(name));
 
-  const std::string outputs = std::string(files).find("--json") == std::string::npos
-                                  ? " --json gathered.json --csv gathered.csv"
-                                  : "";
+  const std::string outputs =
+      std::string(files).find("--json") == std::string::npos ? " --json gathered.json --csv gathered.csv" : "";
   const Outcome r = RunIn(f, std::string("gather ") + files + outputs);
   EXPECT_EQ(r.Status, 1) << r.Err;
   EXPECT_NE(r.Err.find(says), std::string::npos) << r.Err;
@@ -224,29 +224,35 @@ TEST_P(GatherRefuses, ExitsOneNamingTheFaultAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, GatherRefuses,
     ::testing::Values(
-        std::pair{"r_0.json", "shard 1/2 is missing"},
-        std::pair{"split3_1.json", "shards 0/3 and 2/3 are missing"},
+        std::pair{"r_0.json", "shard 1/2 is missing"}, std::pair{"split3_1.json", "shards 0/3 and 2/3 are missing"},
         std::pair{"split12_0.json",
                   "shards 1/12, 2/12, 3/12, 4/12, 5/12, 6/12, 7/12, 8/12, 9/12, 10/12 and 1 more are missing"},
-        std::pair{"r_0.json r_1.json copy_of_r_0.json", "shard 0/2 is given twice: \"r_0.json\" and \"copy_of_r_0.json\""},
+        std::pair{"r_0.json r_1.json copy_of_r_0.json",
+                  "shard 0/2 is given twice: \"r_0.json\" and \"copy_of_r_0.json\""},
         std::pair{"r_0.json r_0.json r_1.json", "shard 0/2 is given twice"},
-        std::pair{"r_0.json compare_1.json", "\"compare_1.json\" is a part of compare, but \"r_0.json\" is a part of replicate"},
+        std::pair{"r_0.json compare_1.json",
+                  "\"compare_1.json\" is a part of compare, but \"r_0.json\" is a part of replicate"},
         std::pair{"r_0.json other_1.json", "\"other_1.json\" ran scenario \"b.dat\""},
         std::pair{"r_0.json seed2_1.json", "\"seed2_1.json\" has base seed 2, but \"r_0.json\" has base seed 1"},
         std::pair{"r_0.json r5_1.json", "\"r5_1.json\" is one of 5 replications, but \"r_0.json\" one of 4"},
         std::pair{"r_0.json split3_1.json", "\"split3_1.json\" is shard 1/3, but \"r_0.json\" is shard 0/2"},
-        std::pair{"s_0.json s_params_1.json", "\"s_params_1.json\" was run with --output \"Log SSR\" --param txtWipeEff=0.1:0.9"},
-        std::pair{"s_0.json s_ran_refused.json", "\"s_ran_refused.json\" ran txtWipeEff at -0.5, which \"s_0.json\" refused"},
+        std::pair{"s_0.json s_params_1.json",
+                  "\"s_params_1.json\" was run with --output \"Log SSR\" --param txtWipeEff=0.1:0.9"},
+        std::pair{"s_0.json s_ran_refused.json",
+                  "\"s_ran_refused.json\" ran txtWipeEff at -0.5, which \"s_0.json\" refused"},
         std::pair{"r_0.json build.json", "\"build.json\" was written by another build of torv-run"},
         std::pair{"r_0.json file_build.json", "\"file_build.json\" was written by another build of torv-run"},
         std::pair{"r_0.json no_build.json", "its \"build\" names no torv-run build"},
-        std::pair{"r_0.json format2.json", "\"format2.json\" is not a part of a sharded torv-run analysis: it is part format 2"},
+        std::pair{"r_0.json format2.json",
+                  "\"format2.json\" is not a part of a sharded torv-run analysis: it is part format 2"},
         std::pair{"r_0.json format_text.json", "it is part format \"1\""},
         std::pair{"r_0.json short.json", "\"Log SSR\" holds 1 entries where the shard has 2 replications"},
         std::pair{"r_0.json seeds.json", "its seeds are not those of shard 1/2 of base seed 1"},
         std::pair{"r_0.json unknown_statistic.json", "\"Retail 42nd\" is not a statistic of a run"},
-        std::pair{"r_0.json whole.json", "\"whole.json\" is not a part of a sharded torv-run analysis: it has no \"torv_part\""},
-        std::pair{"r_0.json truncated.json", "\"truncated.json\" is not a part of a sharded torv-run analysis: it is not JSON"},
+        std::pair{"r_0.json whole.json",
+                  "\"whole.json\" is not a part of a sharded torv-run analysis: it has no \"torv_part\""},
+        std::pair{"r_0.json truncated.json",
+                  "\"truncated.json\" is not a part of a sharded torv-run analysis: it is not JSON"},
         std::pair{"r_0.json a.dat", "\"a.dat\" is not a part of a sharded torv-run analysis: it is not JSON"},
         std::pair{"r_0.json folder.json", "\"folder.json\": it is a folder, not a part file"},
         std::pair{"r_0.json absent.json", "\"absent.json\": No such file or directory"},
@@ -288,8 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"calibrate a.dat --param txtGrowth=0:1 --replications 2 --seed 1 --out f.dat --shard 0/2 "
                   "--json p.json",
                   "--shard"},
-        UsageCase{"gather", "PART.json is required"},
-        UsageCase{"gather x.json --json ''", "--json needs a file name"}),
+        UsageCase{"gather", "PART.json is required"}, UsageCase{"gather x.json --json ''", "--json needs a file name"}),
     [](const ::testing::TestParamInfo<UsageCase>& info) { return std::to_string(info.index); });
 
 }  // namespace

@@ -72,15 +72,14 @@ TEST_P(GoldenRun, JsonAndLotFileAreByteIdenticalToTheRecordedOnes) {
   EXPECT_EQ(Sha256Hex(lots), expectedHash->second) << "the lot file differs from the recorded one";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GoldenRun,
-    ::testing::Values(GoldenCase{"example", 1}, GoldenCase{"example", 7},            //
-                      GoldenCase{"systematic", 1}, GoldenCase{"systematic", 7},      //
-                      GoldenCase{"hold_lags", 1}, GoldenCase{"hold_lags", 7},        //
-                      GoldenCase{"frankfurters", 1}, GoldenCase{"frankfurters", 7},  //
-                      GoldenCase{"disposal_off", 1}, GoldenCase{"disposal_off", 7},  //
-                      GoldenCase{"random_60", 1}, GoldenCase{"random_60", 7}),
-    [](const ::testing::TestParamInfo<GoldenCase>& info) { return info.param.Name(); });
+INSTANTIATE_TEST_SUITE_P(Cases, GoldenRun,
+                         ::testing::Values(GoldenCase{"example", 1}, GoldenCase{"example", 7},            //
+                                           GoldenCase{"systematic", 1}, GoldenCase{"systematic", 7},      //
+                                           GoldenCase{"hold_lags", 1}, GoldenCase{"hold_lags", 7},        //
+                                           GoldenCase{"frankfurters", 1}, GoldenCase{"frankfurters", 7},  //
+                                           GoldenCase{"disposal_off", 1}, GoldenCase{"disposal_off", 7},  //
+                                           GoldenCase{"random_60", 1}, GoldenCase{"random_60", 7}),
+                         [](const ::testing::TestParamInfo<GoldenCase>& info) { return info.param.Name(); });
 
 // The published test vectors: empty, one block, a message whose padding needs
 // a second block, and a million bytes.

@@ -49,8 +49,8 @@ class Runner : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(fs::exists(kRunner)) << "build the torv-run target first: " << kRunner;
     static std::atomic<int> counter{0};
-    folder_ = fs::temp_directory_path() /
-              ("torv-cli-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    folder_ =
+        fs::temp_directory_path() / ("torv-cli-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     fs::create_directories(folder_);
   }
   void TearDown() override {
@@ -60,8 +60,8 @@ class Runner : public ::testing::Test {
 
   // Runs torv-run with the given (already quoted) arguments in the scratch folder.
   RunResult Run(const std::string& args) {
-    const std::string command = "cd " + Quoted(folder_.string()) + " && " + Quoted(kRunner) + " " + args +
-                                " > stdout.txt 2> stderr.txt";
+    const std::string command =
+        "cd " + Quoted(folder_.string()) + " && " + Quoted(kRunner) + " " + args + " > stdout.txt 2> stderr.txt";
     const int raw = std::system(command.c_str());
     RunResult r;
     r.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -96,21 +96,21 @@ TEST_P(RunnerUsage, WrongUsageExitsTwoWithTheUsageLine) {
   if (size_t at = args.find(marker); at != std::string::npos) args.replace(at, marker.size(), Quoted(kExample));
   const RunResult r = Run(args);
   EXPECT_EQ(r.Status, 2) << r.Err;
-  EXPECT_NE(r.Err.find("usage: torv-run SCENARIO.dat [--seed N] [--lot-file PATH] [--json PATH|-]"),
-            std::string::npos)
+  EXPECT_NE(r.Err.find("usage: torv-run SCENARIO.dat [--seed N] [--lot-file PATH] [--json PATH|-]"), std::string::npos)
       << r.Err;
   EXPECT_EQ(r.Out, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RunnerUsage,
-    ::testing::Values(UsageCase{"NoArguments", ""}, UsageCase{"UnknownOption", "EXAMPLE --sead 1"},
-                      UsageCase{"SeedWithoutValue", "EXAMPLE --seed"}, UsageCase{"NegativeSeed", "EXAMPLE --seed -1"},
-                      UsageCase{"SeedBeyond32Bits", "EXAMPLE --seed 4294967296"},
-                      UsageCase{"SeedNotANumber", "EXAMPLE --seed 12abc"},
-                      UsageCase{"TwoScenarios", "EXAMPLE EXAMPLE"}, UsageCase{"JsonTwice", "EXAMPLE --json - --json -"},
-                      UsageCase{"OnlyOptions", "--seed 1 --json -"}),
-    [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RunnerUsage,
+                         ::testing::Values(UsageCase{"NoArguments", ""}, UsageCase{"UnknownOption", "EXAMPLE --sead 1"},
+                                           UsageCase{"SeedWithoutValue", "EXAMPLE --seed"},
+                                           UsageCase{"NegativeSeed", "EXAMPLE --seed -1"},
+                                           UsageCase{"SeedBeyond32Bits", "EXAMPLE --seed 4294967296"},
+                                           UsageCase{"SeedNotANumber", "EXAMPLE --seed 12abc"},
+                                           UsageCase{"TwoScenarios", "EXAMPLE EXAMPLE"},
+                                           UsageCase{"JsonTwice", "EXAMPLE --json - --json -"},
+                                           UsageCase{"OnlyOptions", "--seed 1 --json -"}),
+                         [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(Runner, UnreadableScenarioExitsOneNamingTheFile) {
   const RunResult missing = Run("absent.dat --seed 1");
@@ -194,8 +194,7 @@ TEST_F(Runner, JsonHoldsTheFourGridsHeadingsFirstAndTheLogSSR) {
 TEST_F(Runner, PrintsAlignedTablesAndTheLogSSR) {
   const RunResult r = Run(Quoted(kExample) + " --seed 1 --lot-file lots.csv");
   ASSERT_EQ(r.Status, 0) << r.Err;
-  EXPECT_NE(r.Out.find("Calibration Basics - Retail LM/g (flxCalibration)\nPercentile  "), std::string::npos)
-      << r.Out;
+  EXPECT_NE(r.Out.find("Calibration Basics - Retail LM/g (flxCalibration)\nPercentile  "), std::string::npos) << r.Out;
   EXPECT_NE(r.Out.find("\nLog SSR: "), std::string::npos);
   EXPECT_NE(r.Out.find("Large Plant Results.  Lagged tests. (flxContingencyLag)\n"), std::string::npos);
   // Every row of a grid is as wide as its widest row once padded: check the calibration grid.
@@ -258,14 +257,14 @@ TEST_P(OutputClash, IsRefusedAndTheScenarioKept) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OutputClash,
-    ::testing::Values(
-        ClashCase{"LotFile", "SCENARIO --lot-file SCENARIO",
-                  "The lot file \"v.dat\" (--lot-file) is the scenario file \"v.dat\" being run"},
-        ClashCase{"LotFileSpeltOtherwise", "SCENARIO --lot-file sub/../v.dat", "is the scenario file \"v.dat\""},
-        ClashCase{"Json", "SCENARIO --json SCENARIO",
-                  "The JSON file \"v.dat\" (--json) is the scenario file \"v.dat\" being run"},
-        ClashCase{"JsonOnTheLotFile", "SCENARIO --json lots.csv --lot-file ./lots.csv",
-                  "is the same file as the lot file \"./lots.csv\" (--lot-file)"}),
+    ::testing::Values(ClashCase{"LotFile", "SCENARIO --lot-file SCENARIO",
+                                "The lot file \"v.dat\" (--lot-file) is the scenario file \"v.dat\" being run"},
+                      ClashCase{"LotFileSpeltOtherwise", "SCENARIO --lot-file sub/../v.dat",
+                                "is the scenario file \"v.dat\""},
+                      ClashCase{"Json", "SCENARIO --json SCENARIO",
+                                "The JSON file \"v.dat\" (--json) is the scenario file \"v.dat\" being run"},
+                      ClashCase{"JsonOnTheLotFile", "SCENARIO --json lots.csv --lot-file ./lots.csv",
+                                "is the same file as the lot file \"./lots.csv\" (--lot-file)"}),
     [](const ::testing::TestParamInfo<ClashCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(Runner, OutputFileNamedAfterTheScenarioIsRefused) {

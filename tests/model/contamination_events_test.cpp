@@ -55,21 +55,22 @@ std::vector<int> DaysFromTo(int first, int last) {
   return v;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FixedCalendarTest,
-    ::testing::Values(
-        // gap 10, one extra day: starts 11, 21, 31, 41 within the 50 days of 100 lots
-        CalendarCase{"RegularGapTenOneExtraDay", 100, 10, 1, {11, 12, 21, 22, 31, 32, 41, 42}},
-        // gap 1, no extra day: every day from 2 to the horizon starts an event
-        CalendarCase{"GapOneNoExtraDay", 100, 1, 0.1, DaysFromTo(2, 50)},
-        // an event that starts on the last day still marks its extra days
-        CalendarCase{"EventOnTheHorizonRunsPastIt", 20, 9, 3, {10, 11, 12, 13}},
-        CalendarCase{"OddLotCountSameHorizon", 21, 9, 3, {10, 11, 12, 13}},
-        // events overlap: starts 3, 5, 7, 9 each cover five more days
-        CalendarCase{"OverlappingEventsLeaveNoHole", 20, 2, 5, DaysFromTo(3, 14)},
-        CalendarCase{"LongEventCoversLaterStarts", 40, 3, 12, DaysFromTo(4, 31)},
-        CalendarCase{"NoLotsNoEvents", 0, 1, 1, {}}, CalendarCase{"OneLotNoEvents", 1, 1, 1, {}}),
-    [](const ::testing::TestParamInfo<CalendarCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FixedCalendarTest,
+                         ::testing::Values(
+                             // gap 10, one extra day: starts 11, 21, 31, 41 within the 50 days of 100 lots
+                             CalendarCase{"RegularGapTenOneExtraDay", 100, 10, 1, {11, 12, 21, 22, 31, 32, 41, 42}},
+                             // gap 1, no extra day: every day from 2 to the horizon starts an event
+                             CalendarCase{"GapOneNoExtraDay", 100, 1, 0.1, DaysFromTo(2, 50)},
+                             // an event that starts on the last day still marks its extra days
+                             CalendarCase{"EventOnTheHorizonRunsPastIt", 20, 9, 3, {10, 11, 12, 13}},
+                             CalendarCase{"OddLotCountSameHorizon", 21, 9, 3, {10, 11, 12, 13}},
+                             // events overlap: starts 3, 5, 7, 9 each cover five more days
+                             CalendarCase{"OverlappingEventsLeaveNoHole", 20, 2, 5, DaysFromTo(3, 14)},
+                             CalendarCase{"LongEventCoversLaterStarts", 40, 3, 12, DaysFromTo(4, 31)},
+                             CalendarCase{"NoLotsNoEvents", 0, 1, 1, {}}, CalendarCase{"OneLotNoEvents", 1, 1, 1, {}}),
+                         [](const ::testing::TestParamInfo<CalendarCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(GenerateCE, NoHorizonDrawsNothing) {
   for (int32_t nLots : {0, 1}) {

@@ -269,10 +269,10 @@ TEST(SimulateLots, DrawsEachLotsUniformsInTheModelsOrder) {
   add({1 / 16.f, 3 / 16.f, 5 / 16.f});  // FCSArea(p, 0) for the three sizes
   add({6 / 16.f, kPairU1, kPairU2, 0.9f, 0.5f, 0.625f, 2 / 16.f, kPairU1, kPairU2});  // Large lot 1
   add({7 / 16.f, kPairU1, kPairU2, 3 / 16.f, kPairU1, kPairU2});                      // Large lot 2
-  add({9 / 16.f, 11 / 16.f, kPairU1, kPairU2, 13 / 16.f, kPairU1, kPairU2});           // Small lot 1
-  add({15 / 16.f, 1 / 16.f, 4 / 16.f, kPairU1, kPairU2});                              // Small lot 2
-  add({5 / 16.f, 7 / 16.f, kPairU1, kPairU2, 9 / 16.f, kPairU1, kPairU2});             // Very Small lot 1
-  add({11 / 16.f, 13 / 16.f, 15 / 16.f, kPairU1, kPairU2});                            // Very Small lot 2
+  add({9 / 16.f, 11 / 16.f, kPairU1, kPairU2, 13 / 16.f, kPairU1, kPairU2});          // Small lot 1
+  add({15 / 16.f, 1 / 16.f, 4 / 16.f, kPairU1, kPairU2});                             // Small lot 2
+  add({5 / 16.f, 7 / 16.f, kPairU1, kPairU2, 9 / 16.f, kPairU1, kPairU2});            // Very Small lot 1
+  add({11 / 16.f, 13 / 16.f, 15 / 16.f, kPairU1, kPairU2});                           // Very Small lot 2
   RandomSource rng = RandomSource::Scripted(u);
 
   SimulateLots(p, rng, a);
@@ -375,31 +375,39 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PositiveCase{"TriggerOneLagZero", 1, 0, 1, 1, 0, kDaysOneAndThree, kLotsOneFiveNine, {1, 5}, {1, 5}, {1, 5}},
         PositiveCase{"TriggerOneLagOneDay", 1, 1, 1, 1, 0, kDaysOneAndThree, kLotsOneFiveNine, {1, 5}, {3, 7}, {3, 7}},
-        PositiveCase{"LagHalfDayRoundsToZero", 1, 0.5, 1, 1, 0, kDaysOneAndThree, kLotsOneFiveNine, {1, 5}, {1, 5},
-                     {1, 5}},
-        PositiveCase{"LagOneAndAHalfRoundsToTwo", 1, 1.5, 1, 1, 0, kDaysOneAndThree, kLotsOneFiveNine, {1, 5},
-                     {5, 9}, {5, 9}},
-        PositiveCase{"LagTwoAndAHalfRoundsToTwo", 1, 2.5, 1, 1, 0, kDaysOneAndThree, kLotsOneFiveNine, {1, 5},
-                     {5, 9}, {5, 9}},
+        PositiveCase{
+            "LagHalfDayRoundsToZero", 1, 0.5, 1, 1, 0, kDaysOneAndThree, kLotsOneFiveNine, {1, 5}, {1, 5}, {1, 5}},
+        PositiveCase{
+            "LagOneAndAHalfRoundsToTwo", 1, 1.5, 1, 1, 0, kDaysOneAndThree, kLotsOneFiveNine, {1, 5}, {5, 9}, {5, 9}},
+        PositiveCase{
+            "LagTwoAndAHalfRoundsToTwo", 1, 2.5, 1, 1, 0, kDaysOneAndThree, kLotsOneFiveNine, {1, 5}, {5, 9}, {5, 9}},
         // positives at 1, 5, 9 (negative 3 in between) trigger at 9; 13, 17, 21 at 21
-        PositiveCase{"TriggerThreeCountsPositivesOnly", 3, 0, 1, 1, 0, {1, 3, 5, 7, 9, 11, 13},
-                     {1, 3, 5, 9, 13, 17, 21}, {1, 5, 9, 13, 17, 21}, {1, 5, 9, 13, 17, 21}, {9, 21}},
-        PositiveCase{"TriggerZeroActsLikeOne", 0, 0, 1, 1, 0, kDaysOneAndThree, kLotsOneFiveNine, {1, 5}, {1, 5},
-                     {1, 5}},
-        PositiveCase{"NegativeTriggerActsLikeOne", -5, 0, 1, 1, 0, kDaysOneAndThree, kLotsOneFiveNine, {1, 5},
-                     {1, 5}, {1, 5}},
+        PositiveCase{"TriggerThreeCountsPositivesOnly",
+                     3,
+                     0,
+                     1,
+                     1,
+                     0,
+                     {1, 3, 5, 7, 9, 11, 13},
+                     {1, 3, 5, 9, 13, 17, 21},
+                     {1, 5, 9, 13, 17, 21},
+                     {1, 5, 9, 13, 17, 21},
+                     {9, 21}},
+        PositiveCase{
+            "TriggerZeroActsLikeOne", 0, 0, 1, 1, 0, kDaysOneAndThree, kLotsOneFiveNine, {1, 5}, {1, 5}, {1, 5}},
+        PositiveCase{
+            "NegativeTriggerActsLikeOne", -5, 0, 1, 1, 0, kDaysOneAndThree, kLotsOneFiveNine, {1, 5}, {1, 5}, {1, 5}},
         // with hold the swabbed lot itself is tested, whatever the lag; cleaning still waits
-        PositiveCase{"HoldMarksTheSwabbedLot", 1, 2, 1, 1, 1, kDaysOneAndThree, kLotsOneFiveNine, {1, 5}, {1, 5},
-                     {5, 9}},
-        PositiveCase{"GreyedTestLotMarksNothing", 1, 0, 2, 1, 0, kDaysOneAndThree, kLotsOneFiveNine, {1, 5}, {},
-                     {1, 5}},
-        PositiveCase{"GreyedCleanCleansNothing", 1, 0, 1, 2, 0, kDaysOneAndThree, kLotsOneFiveNine, {1, 5}, {1, 5},
-                     {}},
+        PositiveCase{
+            "HoldMarksTheSwabbedLot", 1, 2, 1, 1, 1, kDaysOneAndThree, kLotsOneFiveNine, {1, 5}, {1, 5}, {5, 9}},
+        PositiveCase{
+            "GreyedTestLotMarksNothing", 1, 0, 2, 1, 0, kDaysOneAndThree, kLotsOneFiveNine, {1, 5}, {}, {1, 5}},
+        PositiveCase{"GreyedCleanCleansNothing", 1, 0, 1, 2, 0, kDaysOneAndThree, kLotsOneFiveNine, {1, 5}, {1, 5}, {}},
         PositiveCase{"NoActions", 1, 0, 0, 0, 1, kDaysOneAndThree, kLotsOneFiveNine, {1, 5}, {}, {}},
         // lag of 4 lots: the positive at 35 marks 39; those at 37 and 39 would mark past lot 40
         PositiveCase{"LagRunsPastTheLastLot", 1, 2, 1, 1, 0, {18, 19, 20}, {35, 37, 39}, {35, 37, 39}, {39}, {39}},
-        PositiveCase{"HoldAtTheEndStillMarks", 1, 2, 1, 1, 1, {18, 19, 20}, {35, 37, 39}, {35, 37, 39},
-                     {35, 37, 39}, {39}}),
+        PositiveCase{
+            "HoldAtTheEndStillMarks", 1, 2, 1, 1, 1, {18, 19, 20}, {35, 37, 39}, {35, 37, 39}, {35, 37, 39}, {39}}),
     [](const ::testing::TestParamInfo<PositiveCase>& info) { return std::string(info.param.name); });
 
 TEST(SimulateLots, HoldIsReadPerPlantSize) {

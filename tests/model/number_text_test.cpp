@@ -40,16 +40,14 @@ TEST_P(Readable, WritesFifteenDigitsUnlessTheyCannotBeReadBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Readable,
-    ::testing::Values(
-        ReadableCase{"Largest", kMax, "1.7976931348623157E+308"},
-        ReadableCase{"LargestNegative", -kMax, "-1.7976931348623157E+308"},
-        ReadableCase{"ThreeBelowTheLargest", UlpsBelow(kMax, 3), "1.7976931348623151E+308"},
-        // From here down 15 digits round below the largest double again.
-        ReadableCase{"FourBelowTheLargest", UlpsBelow(kMax, 4), "1.79769313486231E+308"},
-        ReadableCase{"Ordinary", 0.1 + 0.2, "0.3"},
-        ReadableCase{"LargeButFar", 1e308, "1E+308"},
-        ReadableCase{"Subnormal", 1e-320, "9.99988867182683E-321"},
-        ReadableCase{"Negative", -2.5e25, "-2.5E+25"}),
+    ::testing::Values(ReadableCase{"Largest", kMax, "1.7976931348623157E+308"},
+                      ReadableCase{"LargestNegative", -kMax, "-1.7976931348623157E+308"},
+                      ReadableCase{"ThreeBelowTheLargest", UlpsBelow(kMax, 3), "1.7976931348623151E+308"},
+                      // From here down 15 digits round below the largest double again.
+                      ReadableCase{"FourBelowTheLargest", UlpsBelow(kMax, 4), "1.79769313486231E+308"},
+                      ReadableCase{"Ordinary", 0.1 + 0.2, "0.3"}, ReadableCase{"LargeButFar", 1e308, "1E+308"},
+                      ReadableCase{"Subnormal", 1e-320, "9.99988867182683E-321"},
+                      ReadableCase{"Negative", -2.5e25, "-2.5E+25"}),
     [](const ::testing::TestParamInfo<ReadableCase>& info) { return std::string(info.param.name); });
 
 TEST(Readable, NonFiniteValuesKeepTheirFifteenDigitForm) {

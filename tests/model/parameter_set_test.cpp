@@ -39,12 +39,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"1E2", 100}, ParseCase{"1D2", 100}, ParseCase{"1d2", 100}, ParseCase{"1e2", 100},
                       ParseCase{"1.5E+3", 1500}, ParseCase{"2.5e-3", 0.0025}, ParseCase{"-1.5D2", -150},
                       ParseCase{"1 e 2", 100}, ParseCase{"1E", 1}, ParseCase{"1E+", 1}, ParseCase{"1Ex", 1},
-                      ParseCase{"7E0", 7}, ParseCase{"1E400", kInf}, ParseCase{"-1E400", -kInf},
-                      ParseCase{"1E-400", 0},
+                      ParseCase{"7E0", 7}, ParseCase{"1E400", kInf}, ParseCase{"-1E400", -kInf}, ParseCase{"1E-400", 0},
                       // hexadecimal and octal prefixes
-                      ParseCase{"&H1F", 31}, ParseCase{"&h1f", 31}, ParseCase{" & H 1F", 31},
-                      ParseCase{"&H1G", 1}, ParseCase{"&O17", 15}, ParseCase{"&O8", 0}, ParseCase{"&H", 0},
-                      ParseCase{"0x1F", 0}));
+                      ParseCase{"&H1F", 31}, ParseCase{"&h1f", 31}, ParseCase{" & H 1F", 31}, ParseCase{"&H1G", 1},
+                      ParseCase{"&O17", 15}, ParseCase{"&O8", 0}, ParseCase{"&H", 0}, ParseCase{"0x1F", 0}));
 
 struct CountCase {
   const char* text;
@@ -68,8 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CountFieldTest,
                                            CountCase{"0.5", 0}, CountCase{"1.5", 2}, CountCase{"-0.5", 0},
                                            CountCase{"2.4999", 2}, CountCase{"2.5001", 3}, CountCase{"12abc", 12},
                                            CountCase{"", 0}, CountCase{"&HFF", 255}, CountCase{"2.5E1", 25},
-                                           CountCase{"2147483647.4", 2147483647},
-                                           CountCase{"2147483646.5", 2147483646},
+                                           CountCase{"2147483647.4", 2147483647}, CountCase{"2147483646.5", 2147483646},
                                            CountCase{"-2147483648.5", std::numeric_limits<int32_t>::min()}));
 
 TEST(CountFromReal, OutsideThe32BitRangeHasNoValue) {
@@ -193,8 +190,7 @@ TEST(ReadParameters, EveryTextControlLandsInItsOwnField) {
   fields.SetText("txtOutputFile", "  lots out.csv ");
   ParameterSet p;
   ReadParameters(fields, p);
-  for (size_t i = 0; i < landings.size(); ++i)
-    EXPECT_EQ(landings[i].read(p), double(i + 1)) << landings[i].control;
+  for (size_t i = 0; i < landings.size(); ++i) EXPECT_EQ(landings[i].read(p), double(i + 1)) << landings[i].control;
   EXPECT_EQ(p.OutputFile, "  lots out.csv ") << "the output file's text is kept as it stands";
 }
 
@@ -267,22 +263,18 @@ INSTANTIATE_TEST_SUITE_P(
                       CaptionCase{"txtRTESampledMin", "Min RTE Mass Sampled (g)"},
                       CaptionCase{"txtRTESampledMax", "Max RTE Mass Sampled (g)"},
                       CaptionCase{"txtPPFracLarge", "Fraction of Plants Applying"},
-                      CaptionCase{"txtPPMinReductSmall", "Minimum"},
-                      CaptionCase{"txtPPMaxReductVerySmall", "Maximum"},
+                      CaptionCase{"txtPPMinReductSmall", "Minimum"}, CaptionCase{"txtPPMaxReductVerySmall", "Maximum"},
                       CaptionCase{"txtGIPFracSmall", "Fraction of Plants Applying"},
-                      CaptionCase{"txtGIPEfficMin", "Minimum:"},
-                      CaptionCase{"txtGIPEfficMax", "Maximum:"},
+                      CaptionCase{"txtGIPEfficMin", "Minimum:"}, CaptionCase{"txtGIPEfficMax", "Maximum:"},
                       CaptionCase{"txtPDetectOneFCS", "Probability of detecting 1 Lspp cfu in FCS test:"},
                       CaptionCase{"txtPDetectOneLot", "Probability of detecting 1 LM cfu in product  test:"},
                       CaptionCase{"txtLagReportFCS", "FCS Testing Report Lag (d):"},
                       CaptionCase{"txtLagReportLot", "Product Testing Report Lag (d):"},
-                      CaptionCase{"txtRatioMean", "Mean Ratio:"},
-                      CaptionCase{"txtRatioStdDev", "Std Dev Ratio:"},
+                      CaptionCase{"txtRatioMean", "Mean Ratio:"}, CaptionCase{"txtRatioStdDev", "Std Dev Ratio:"},
                       CaptionCase{"txtFCSAreaLargeMin", "Min FCS Area  (cm^2): "},
                       CaptionCase{"txtFCSAreaLargeMax", "Max FCS Area (cm^2):"},
                       CaptionCase{"txtGrowth", "Growth factor (log scale)"},
-                      CaptionCase{"txtNLots", "No. Lots to Simulate:"},
-                      CaptionCase{"txtOutputFile", "Output file: "}),
+                      CaptionCase{"txtNLots", "No. Lots to Simulate:"}, CaptionCase{"txtOutputFile", "Output file: "}),
     [](const ::testing::TestParamInfo<CaptionCase>& info) { return std::string(info.param.control); });
 
 TEST(ReadNLots, ReadsTheLotCountAsReadParametersDoes) {
@@ -308,13 +300,13 @@ TEST(SizeRunArrays, RecreatesEveryArrayZeroFilledForLotsZeroToNLots) {
   EXPECT_EQ(a.NLots, 50);
   for (int s = Large; s <= VerySmall; ++s) {
     const PlantLots& L = a.Lots[s];
-    for (const auto* v : {&L.FCSSampled, &L.EnhancedCleaning, &L.FCSResult, &L.LotResult, &L.SampledByRule,
-                          &L.SampledByFCS})
+    for (const auto* v :
+         {&L.FCSSampled, &L.EnhancedCleaning, &L.FCSResult, &L.LotResult, &L.SampledByRule, &L.SampledByFCS})
       EXPECT_EQ(*v, std::vector<Flag>(51, 0));
     EXPECT_EQ(L.Day, std::vector<int32_t>(51, 0));
-    for (const auto* v : {&L.FCSSwabArea, &L.GIPEffic, &L.CEAdded, &L.FCSArea, &L.FCSSanitationEffic,
-                          &L.FCSLsspAtEndLot, &L.LM, &L.LMPP, &L.LMRetail, &L.Lspp, &L.LotMass, &L.LotMassSampled,
-                          &L.Ratio, &L.TC, &L.PPReduct})
+    for (const auto* v :
+         {&L.FCSSwabArea, &L.GIPEffic, &L.CEAdded, &L.FCSArea, &L.FCSSanitationEffic, &L.FCSLsspAtEndLot, &L.LM,
+          &L.LMPP, &L.LMRetail, &L.Lspp, &L.LotMass, &L.LotMassSampled, &L.Ratio, &L.TC, &L.PPReduct})
       EXPECT_EQ(*v, std::vector<double>(51, 0.0));
     EXPECT_EQ(a.ContaminationDay[s], std::vector<Flag>(1000001, 0)) << "days 0..1000000 whatever NLots";
   }

@@ -37,18 +37,18 @@ TEST(PostProcess, DrawsEachLotsUniformsInTheModelsOrder) {
   a.Lots[Small].LM = {0, 1e6, 3};
   a.Lots[VerySmall].LM = {0, 2, 6};
 
-  RandomSource rng = PrimedScript({
-      // Large lot 1: treated 0.1, reduction 0.25; Poisson(6 x 0.5): 0.5, 0.05 -> 1 organism;
-      // detection 0.75 > 0.5; packed 0.2, efficiency 0.5 / 2
-      0.1f, 0.25f, 0.5f, 0.05f, 0.75f, 0.2f, 0.5f,
-      // Large lot 2: treated 0.6, reduction 0.625; Poisson(0): 0.3 -> none; packed 0.7, efficiency 0.125 / 2
-      0.6f, 0.625f, 0.3f, 0.7f, 0.125f,
-      // Small: two decisions a lot, both no
-      0.4f, 0.45f, 0.55f, 0.65f,
-      // Very Small lot 1: 0.5 is not below 0.5 + 1e-12 once rounded: no treatment; packed 0.25, efficiency 0.75 / 2
-      0.5f, 0.25f, 0.75f,
-      // Very Small lot 2: treated 0.4999, reduction 0.5 (either way); not packed 0.5
-      0.4999f, 0.9f, 0.5f});
+  RandomSource rng = PrimedScript(
+      {// Large lot 1: treated 0.1, reduction 0.25; Poisson(6 x 0.5): 0.5, 0.05 -> 1 organism;
+       // detection 0.75 > 0.5; packed 0.2, efficiency 0.5 / 2
+       0.1f, 0.25f, 0.5f, 0.05f, 0.75f, 0.2f, 0.5f,
+       // Large lot 2: treated 0.6, reduction 0.625; Poisson(0): 0.3 -> none; packed 0.7, efficiency 0.125 / 2
+       0.6f, 0.625f, 0.3f, 0.7f, 0.125f,
+       // Small: two decisions a lot, both no
+       0.4f, 0.45f, 0.55f, 0.65f,
+       // Very Small lot 1: 0.5 is not below 0.5 + 1e-12 once rounded: no treatment; packed 0.25, efficiency 0.75 / 2
+       0.5f, 0.25f, 0.75f,
+       // Very Small lot 2: treated 0.4999, reduction 0.5 (either way); not packed 0.5
+       0.4999f, 0.9f, 0.5f});
 
   PostProcess(p, rng, a);
 

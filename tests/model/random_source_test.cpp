@@ -66,12 +66,12 @@ TEST_P(UniformDeviateTest, ScalesTheSinglePrecisionDrawInDouble) {
   EXPECT_TRUE(ScriptUsedUp(rng));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UniformDeviateTest,
-    ::testing::Values(UniformCase{10, 20, 0.25f, 12.5}, UniformCase{20, 10, 0.25f, 17.5},  // lo > hi: (hi, lo]
-                      UniformCase{5, 5, 0.7f, 5},
-                      // the uniform keeps its single-precision value: 0.1f, not 0.1
-                      UniformCase{0, 1, 0.1f, static_cast<double>(0.1f)}));
+INSTANTIATE_TEST_SUITE_P(Cases, UniformDeviateTest,
+                         ::testing::Values(UniformCase{10, 20, 0.25f, 12.5},
+                                           UniformCase{20, 10, 0.25f, 17.5},  // lo > hi: (hi, lo]
+                                           UniformCase{5, 5, 0.7f, 5},
+                                           // the uniform keeps its single-precision value: 0.1f, not 0.1
+                                           UniformCase{0, 1, 0.1f, static_cast<double>(0.1f)}));
 
 struct IntegerCase {
   int32_t lo, hi;
@@ -252,9 +252,9 @@ TEST_P(LogGammaTest, MatchesKnownValues) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, LogGammaTest,
                          ::testing::Values(LogGammaCase{1, 0}, LogGammaCase{2, 0},
-                                           LogGammaCase{10, 12.801827480081469611},  // ln 362880
-                                           LogGammaCase{0.5, 0.57236494292470008707},  // ln sqrt(pi)
-                                           LogGammaCase{13, 19.987214495661886150},   // ln 479001600
+                                           LogGammaCase{10, 12.801827480081469611},     // ln 362880
+                                           LogGammaCase{0.5, 0.57236494292470008707},   // ln sqrt(pi)
+                                           LogGammaCase{13, 19.987214495661886150},     // ln 479001600
                                            LogGammaCase{101, 363.73937555556349014}));  // ln 100!
 
 // The six coefficients are the short decimal literals of the model, not the
@@ -294,11 +294,9 @@ TEST_P(Log10NormalDaysTest, RoundsHalvesToEvenAndSaturates) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Log10NormalDaysTest,
                          ::testing::Values(DaysCase{0, 1}, DaysCase{1, 10}, DaysCase{std::log10(2.5), 2},
-                                           DaysCase{std::log10(1.5), 2}, DaysCase{std::log10(0.5), 0},
-                                           DaysCase{-1, 0},
+                                           DaysCase{std::log10(1.5), 2}, DaysCase{std::log10(0.5), 0}, DaysCase{-1, 0},
                                            DaysCase{9.5, std::numeric_limits<int32_t>::max()},
-                                           DaysCase{400, std::numeric_limits<int32_t>::max()},
-                                           DaysCase{-400, 0}));
+                                           DaysCase{400, std::numeric_limits<int32_t>::max()}, DaysCase{-400, 0}));
 
 TEST(Log10NormalDays, TakesOneNormalDeviate) {
   // The pair gives 0 then about 1.665: 10^(1 + 0) = 10, then 10^(0 + 1.665) = 46.

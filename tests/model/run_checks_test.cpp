@@ -80,14 +80,19 @@ INSTANTIATE_TEST_SUITE_P(
         // 3. a calendar that cannot advance (10^-0.3010299956639812 is 0.5 exactly)
         RefusalCase{"GapRoundsToZero", {{"txtCEMean", "-0.5"}, {"txtCEStdDev", "0"}}, "txtCEMean", "1 day"},
         RefusalCase{"GapJustUnderHalfADay", {{"txtCEMean", "-0.30103"}, {"txtCEStdDev", "0"}}, "txtCEMean", "1 day"},
-        RefusalCase{"GapOfHalfADayRoundsToEvenZero", {{"txtCEMean", "-0.3010299956639812"}, {"txtCEStdDev", "0"}},
-                    "txtCEMean", "1 day"},
+        RefusalCase{"GapOfHalfADayRoundsToEvenZero",
+                    {{"txtCEMean", "-0.3010299956639812"}, {"txtCEStdDev", "0"}},
+                    "txtCEMean",
+                    "1 day"},
         // 4. truncated normals that cannot reach their bounds
-        RefusalCase{"SmallLotMassBelowRange", {{"txtLotMassMeanSmall", "500"}, {"txtLotMassSDSmall", "0"}},
-                    "txtLotMassMeanSmall", "1000 to 100000"},
+        RefusalCase{"SmallLotMassBelowRange",
+                    {{"txtLotMassMeanSmall", "500"}, {"txtLotMassSDSmall", "0"}},
+                    "txtLotMassMeanSmall",
+                    "1000 to 100000"},
         RefusalCase{"VerySmallLotMassAboveRange",
                     {{"txtLotMassMeanVerySmall", "100001"}, {"txtLotMassSDVerySmall", "0"}},
-                    "txtLotMassMeanVerySmall", "1000 to 100000"},
+                    "txtLotMassMeanVerySmall",
+                    "1000 to 100000"},
         RefusalCase{"RatioAboveOne", {{"txtRatioMean", "1.5"}, {"txtRatioStdDev", "0"}}, "txtRatioMean", "0 to 1"},
         RefusalCase{"RatioBelowZero", {{"txtRatioMean", "-0.1"}, {"txtRatioStdDev", "0"}}, "txtRatioMean", "0 to 1"},
         // 6. more tests a month than a month has lots
@@ -101,17 +106,23 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"NegativeLag", {{"txtLagReportFCS", "-1"}}, "txtLagReportFCS", "0 d or more"},
         RefusalCase{"SlightlyNegativeLag", {{"txtLagReportFCS", "-0.4"}}, "txtLagReportFCS", "0 d or more"},
         // 8. packaging that can remove all growth
-        RefusalCase{"PackagingMinimumOne", {{"txtGIPEfficMin", "1"}, {"txtGIPEfficMax", "1"}}, "txtGIPEfficMin",
-                    "below 1"},
+        RefusalCase{
+            "PackagingMinimumOne", {{"txtGIPEfficMin", "1"}, {"txtGIPEfficMax", "1"}}, "txtGIPEfficMin", "below 1"},
         RefusalCase{"PackagingMaximumAboveOne", {{"txtGIPEfficMax", "1.01"}}, "txtGIPEfficMax", "from 0 to 1"},
         RefusalCase{"PackagingOnlyForVerySmall",
-                    {{"txtGIPFracLarge", "0"}, {"txtGIPFracSmall", "0"}, {"txtGIPFracVerySmall", "0.01"},
-                     {"txtGIPEfficMin", "1"}, {"txtGIPEfficMax", "1"}},
-                    "txtGIPEfficMin", "below 1"},
+                    {{"txtGIPFracLarge", "0"},
+                     {"txtGIPFracSmall", "0"},
+                     {"txtGIPFracVerySmall", "0.01"},
+                     {"txtGIPEfficMin", "1"},
+                     {"txtGIPEfficMax", "1"}},
+                    "txtGIPEfficMin",
+                    "below 1"},
         // 9. counts outside the 32-bit range
         RefusalCase{"TriggerTooLarge", {{"txtFCSTrigger", "3E9"}}, "txtFCSTrigger", "0 to 2147483647"},
         RefusalCase{"TriggerRoundsPastTheTop", {{"txtFCSTrigger", "2147483647.5"}}, "txtFCSTrigger", "2147483647"},
-        RefusalCase{"CompositedTooSmall", {{"txtFCSSwabsNComposited", "-2147483649"}}, "txtFCSSwabsNComposited",
+        RefusalCase{"CompositedTooSmall",
+                    {{"txtFCSSwabsNComposited", "-2147483649"}},
+                    "txtFCSSwabsNComposited",
                     "0 to 2147483647"},
         RefusalCase{"FCSCountHuge", {{"txtNFCSLarge", "-1D400"}}, "txtNFCSLarge", "beyond any number"},
         // 10. text that is not a number, quoted short
@@ -137,8 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
         // 12. a minimum above its maximum names the minimum
         RefusalCase{"SwabMinAboveMax", {{"txtFCSSwabMin", "600"}}, "txtFCSSwabMin", "must not be above"},
         RefusalCase{"SampleMinAboveMax", {{"txtRTESampledMin", "126"}}, "txtRTESampledMin", "(125)"},
-        RefusalCase{"ReductionMinAboveMax", {{"txtPPMinReductLarge", "0.9995"}}, "txtPPMinReductLarge",
-                    "must not be above"},
+        RefusalCase{
+            "ReductionMinAboveMax", {{"txtPPMinReductLarge", "0.9995"}}, "txtPPMinReductLarge", "must not be above"},
         RefusalCase{"PackagingMinAboveMax", {{"txtGIPEfficMin", "0.995"}}, "txtGIPEfficMin", "must not be above"},
         RefusalCase{"AreaMinAboveMax", {{"txtFCSAreaLargeMax", "9999"}}, "txtFCSAreaLargeMin", "(9999)"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
@@ -150,8 +161,7 @@ TEST(CheckRunInputs, ListsEveryProblemAtOnce) {
   EXPECT_NE(ProblemFor(problems, "txtLagReportFCS"), nullptr);
   EXPECT_NE(ProblemFor(problems, "txtNFCSSmall"), nullptr);
   const std::string text = ProblemsText(problems);
-  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<long>(problems.size()) - 1)
-      << "one problem a line";
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<long>(problems.size()) - 1) << "one problem a line";
   EXPECT_EQ(problems.front().Control, "txtNFCSSmall") << "in the order of the pages";
 }
 
@@ -239,8 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
         RunsCase{"ZeroSpreadsAndLogMeansAnywhere",
                  {{"txtTCStdDev", "0"}, {"txtTCMean", "-12"}, {"txtCEAddMean", "-40"}, {"txtGrowth", "-3"}}},
         RunsCase{"BlanksAroundNumbers", {{"txtGrowth", " 1.5 "}, {"txtNLots", "1 000"}}},
-        RunsCase{"SwabCompositeAndProductLagIgnored",
-                 {{"txtFCSSwabsNComposited", "0"}, {"txtLagReportLot", "-7"}}}),
+        RunsCase{"SwabCompositeAndProductLagIgnored", {{"txtFCSSwabsNComposited", "0"}, {"txtLagReportLot", "-7"}}}),
     [](const ::testing::TestParamInfo<RunsCase>& info) { return std::string(info.param.name); });
 
 TEST(CheckRunInputs, TheLargestLotCountIsAccepted) {
@@ -277,8 +286,7 @@ TEST_F(RefusedRunTest, RefusedBeforeTheStartLeavesResultsAndStreamAsTheyWere) {
 }
 
 TEST_F(RefusedRunTest, LotMassThatCannotReachItsRangeIsRefusedNamingTheMean) {
-  ExpectRefusedNaming(Scenario({{"txtLotMassMeanSmall", "500"}, {"txtLotMassSDSmall", "1"}}),
-                      "txtLotMassMeanSmall");
+  ExpectRefusedNaming(Scenario({{"txtLotMassMeanSmall", "500"}, {"txtLotMassSDSmall", "1"}}), "txtLotMassMeanSmall");
 }
 
 TEST_F(RefusedRunTest, RatioThatCannotReachItsRangeIsRefusedNamingTheMean) {

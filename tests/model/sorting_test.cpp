@@ -63,15 +63,16 @@ std::vector<double> Descending(int n) {
   return v;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HeapsortTest,
-    ::testing::Values(SortCase{"Empty", {}}, SortCase{"One", {42}}, SortCase{"TwoSwapped", {5, 3}},
-                      SortCase{"TwoInOrder", {3, 5}}, SortCase{"Three", {2, 3, 1}},
-                      SortCase{"AlreadyInOrder", Ascending(17)}, SortCase{"Reversed", Descending(16)},
-                      SortCase{"AllEqual", std::vector<double>(9, 2.5)},
-                      SortCase{"NegativeAndTiny", {1e-300, -3, 0, -1e-300, 7, -3}},
-                      SortCase{"ManyOdd", Shuffled(1001, 1)}, SortCase{"ManyEven", Shuffled(4096, 2)}),
-    [](const ::testing::TestParamInfo<SortCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, HeapsortTest,
+                         ::testing::Values(SortCase{"Empty", {}}, SortCase{"One", {42}}, SortCase{"TwoSwapped", {5, 3}},
+                                           SortCase{"TwoInOrder", {3, 5}}, SortCase{"Three", {2, 3, 1}},
+                                           SortCase{"AlreadyInOrder", Ascending(17)},
+                                           SortCase{"Reversed", Descending(16)},
+                                           SortCase{"AllEqual", std::vector<double>(9, 2.5)},
+                                           SortCase{"NegativeAndTiny", {1e-300, -3, 0, -1e-300, 7, -3}},
+                                           SortCase{"ManyOdd", Shuffled(1001, 1)},
+                                           SortCase{"ManyEven", Shuffled(4096, 2)}),
+                         [](const ::testing::TestParamInfo<SortCase>& info) { return std::string(info.param.name); });
 
 TEST(Heapsort, ZeroOrOneEntryTouchesNothing) {
   double ra[3] = {9, 1, 0};

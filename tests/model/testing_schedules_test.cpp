@@ -176,9 +176,9 @@ TEST(ScheduleLotTestsRandom, FreshPositionsEveryMonthDroppingThosePastNLots) {
   ParameterSet p;
   p.NLots = 100;
   p.NLotTests = {0, 2, 0, 60};
-  p.NFCSTests = {0, 5, 5, 5};  // must not be read
-  std::vector<float> keys = KeysWithFourHighOnes();        // Large month 1: positions 7, 41
-  std::vector<float> month2 = KeysRisingWithPosition();    // Large month 2: 59, 60, past lot 100
+  p.NFCSTests = {0, 5, 5, 5};                            // must not be read
+  std::vector<float> keys = KeysWithFourHighOnes();      // Large month 1: positions 7, 41
+  std::vector<float> month2 = KeysRisingWithPosition();  // Large month 2: 59, 60, past lot 100
   keys.insert(keys.end(), month2.begin(), month2.end());
   std::vector<float> veryMonth(120, 0.5f);
   keys.insert(keys.end(), veryMonth.begin(), veryMonth.end());

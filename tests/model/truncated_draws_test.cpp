@@ -52,23 +52,22 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Acceptance,
-    ::testing::Values(
-        AcceptanceCase{"WithinOneSD", 0, 1, -1, 1, 0.682689492137086, 1e-12},
-        AcceptanceCase{"UpperHalf", 5, 2, 5, kInf, 0.5, 1e-12},
-        AcceptanceCase{"NegativeSpreadDrawsAsItsMagnitude", 0, -1, -1, 1, 0.682689492137086, 1e-12},
-        // Far in a tail the difference of two tails keeps its precision:
-        // Q(10) - Q(11) = 7.6198530241605e-24 - 1.9106595744986e-28.
-        AcceptanceCase{"FarUpperTail", 0, 1, 10, 11, 7.61966195820305e-24, 1e-9},
-        AcceptanceCase{"FarLowerTail", 0, 1, -11, -10, 7.61966195820305e-24, 1e-9},
-        // A spread far wider than the range: about width / (sd sqrt(2 pi)).
-        AcceptanceCase{"RatioWithAHugeSpread", 0.33, 20000, 0, 1, 1.99471140e-5, 1e-6},
-        AcceptanceCase{"ZeroSpreadInside", 1000, 0, 1000, 100000, 1, 0},
-        AcceptanceCase{"ZeroSpreadOutside", 999, 0, 1000, 100000, 0, 0},
-        AcceptanceCase{"InfiniteSpread", 0, kInf, -1, 1, 0, 0},
-        AcceptanceCase{"InfiniteMean", kInf, 1, -1, 1, 0, 0},
-        AcceptanceCase{"NaNSpread", 0, kNaN, -1, 1, 0, 0},
-        AcceptanceCase{"BoundsReversed", 0, 1, 1, -1, 0, 0},
-        AcceptanceCase{"SpreadBeyondTheDoubles", 0.33, 1e308, 0, 1, 0, 0}),
+    ::testing::Values(AcceptanceCase{"WithinOneSD", 0, 1, -1, 1, 0.682689492137086, 1e-12},
+                      AcceptanceCase{"UpperHalf", 5, 2, 5, kInf, 0.5, 1e-12},
+                      AcceptanceCase{"NegativeSpreadDrawsAsItsMagnitude", 0, -1, -1, 1, 0.682689492137086, 1e-12},
+                      // Far in a tail the difference of two tails keeps its precision:
+                      // Q(10) - Q(11) = 7.6198530241605e-24 - 1.9106595744986e-28.
+                      AcceptanceCase{"FarUpperTail", 0, 1, 10, 11, 7.61966195820305e-24, 1e-9},
+                      AcceptanceCase{"FarLowerTail", 0, 1, -11, -10, 7.61966195820305e-24, 1e-9},
+                      // A spread far wider than the range: about width / (sd sqrt(2 pi)).
+                      AcceptanceCase{"RatioWithAHugeSpread", 0.33, 20000, 0, 1, 1.99471140e-5, 1e-6},
+                      AcceptanceCase{"ZeroSpreadInside", 1000, 0, 1000, 100000, 1, 0},
+                      AcceptanceCase{"ZeroSpreadOutside", 999, 0, 1000, 100000, 0, 0},
+                      AcceptanceCase{"InfiniteSpread", 0, kInf, -1, 1, 0, 0},
+                      AcceptanceCase{"InfiniteMean", kInf, 1, -1, 1, 0, 0},
+                      AcceptanceCase{"NaNSpread", 0, kNaN, -1, 1, 0, 0},
+                      AcceptanceCase{"BoundsReversed", 0, 1, 1, -1, 0, 0},
+                      AcceptanceCase{"SpreadBeyondTheDoubles", 0.33, 1e308, 0, 1, 0, 0}),
     [](const ::testing::TestParamInfo<AcceptanceCase>& info) { return std::string(info.param.name); });
 
 // The model's own draws land within the range as often as computed.
@@ -115,27 +114,41 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Budget,
     ::testing::Values(
         // The two slow runs: hours and a minute of redrawing.
-        BudgetCase{"LotMassSDOfTwoBillion", {{"txtLotMassSDLarge", "2147483648"}}, 100000, "txtLotMassSDLarge",
+        BudgetCase{"LotMassSDOfTwoBillion",
+                   {{"txtLotMassSDLarge", "2147483648"}},
+                   100000,
+                   "txtLotMassSDLarge",
                    "1 normal draw in 54"},
         BudgetCase{"RatioSDOf20000", {{"txtRatioStdDev", "20000"}}, 10000, "txtRatioStdDev", "Narrow it"},
-        BudgetCase{"SpreadBeyondTheDoubles", {{"txtLotMassSDSmall", "1e308"}}, 100, "txtLotMassSDSmall",
-                   "never finish"},
+        BudgetCase{
+            "SpreadBeyondTheDoubles", {{"txtLotMassSDSmall", "1e308"}}, 100, "txtLotMassSDSmall", "never finish"},
         BudgetCase{"InfiniteRatioSpread", {{"txtRatioStdDev", "1e999"}}, 100, "txtRatioStdDev", "never finish"},
         // A mean far outside with a narrow spread: the mean is what to change.
-        BudgetCase{"RatioMeanFarAbove", {{"txtRatioMean", "5"}, {"txtRatioStdDev", "0.1"}}, 100, "txtRatioMean",
+        BudgetCase{"RatioMeanFarAbove",
+                   {{"txtRatioMean", "5"}, {"txtRatioStdDev", "0.1"}},
+                   100,
+                   "txtRatioMean",
                    "Bring it within the range"},
-        BudgetCase{"LotMassMeanFarBelow", {{"txtLotMassMeanVerySmall", "-1e9"}, {"txtLotMassSDVerySmall", "1e6"}},
-                   100000, "txtLotMassMeanVerySmall", "for a standard deviation of 1000000"},
+        BudgetCase{"LotMassMeanFarBelow",
+                   {{"txtLotMassMeanVerySmall", "-1e9"}, {"txtLotMassSDVerySmall", "1e6"}},
+                   100000,
+                   "txtLotMassMeanVerySmall",
+                   "for a standard deviation of 1000000"},
         // A mean outside with a spread so wide that even a mean on the bound
         // would not do: the spread is what to change.
-        BudgetCase{"BothOutButSpreadTooWide", {{"txtRatioMean", "-3"}, {"txtRatioStdDev", "1e6"}}, 100000,
-                   "txtRatioStdDev", "Narrow it"},
+        BudgetCase{"BothOutButSpreadTooWide",
+                   {{"txtRatioMean", "-3"}, {"txtRatioStdDev", "1e6"}},
+                   100000,
+                   "txtRatioStdDev",
+                   "Narrow it"},
         // Accepted: wide spreads on small runs finish in moments, as they always did.
         BudgetCase{"RatioSDOf20000OnASmallRun", {{"txtRatioStdDev", "20000"}}, 100, nullptr, ""},
-        BudgetCase{"LotMassMeanOutsideWithSpread", {{"txtLotMassMeanSmall", "500"}, {"txtLotMassSDSmall", "1000"}},
-                   2000000, nullptr, ""},
-        BudgetCase{"ZeroSpreadLeftToTheMeanCheck", {{"txtRatioMean", "5"}, {"txtRatioStdDev", "0"}}, 100, nullptr,
+        BudgetCase{"LotMassMeanOutsideWithSpread",
+                   {{"txtLotMassMeanSmall", "500"}, {"txtLotMassSDSmall", "1000"}},
+                   2000000,
+                   nullptr,
                    ""},
+        BudgetCase{"ZeroSpreadLeftToTheMeanCheck", {{"txtRatioMean", "5"}, {"txtRatioStdDev", "0"}}, 100, nullptr, ""},
         BudgetCase{"RealisticAtTheLargestRun", {}, 2000000, nullptr, ""}),
     [](const ::testing::TestParamInfo<BudgetCase>& info) { return std::string(info.param.name); });
 
@@ -168,15 +181,15 @@ TEST_P(RedrawLimit, PartWayNamesTheFieldToChange) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RedrawLimit,
-    ::testing::Values(
-        // Q(5) is 2.9e-7: a mean five standard deviations below the range.
-        RedrawCase{"MeanBelowTheRange", {{"txtLotMassMeanLarge", "500"}, {"txtLotMassSDLarge", "100"}},
-                   "txtLotMassMeanLarge"},
-        // 99000 / (1.3e11 sqrt(2 pi)) is 3e-7: a mean inside, a spread far too wide.
-        RedrawCase{"SpreadTooWide", {{"txtLotMassSDLarge", "1.3e11"}}, "txtLotMassSDLarge"}),
-    [](const ::testing::TestParamInfo<RedrawCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RedrawLimit,
+                         ::testing::Values(
+                             // Q(5) is 2.9e-7: a mean five standard deviations below the range.
+                             RedrawCase{"MeanBelowTheRange",
+                                        {{"txtLotMassMeanLarge", "500"}, {"txtLotMassSDLarge", "100"}},
+                                        "txtLotMassMeanLarge"},
+                             // 99000 / (1.3e11 sqrt(2 pi)) is 3e-7: a mean inside, a spread far too wide.
+                             RedrawCase{"SpreadTooWide", {{"txtLotMassSDLarge", "1.3e11"}}, "txtLotMassSDLarge"}),
+                         [](const ::testing::TestParamInfo<RedrawCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace torv

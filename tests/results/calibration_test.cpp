@@ -50,15 +50,14 @@ TEST_P(Percentiles, PositionIsTheFloorOfNTimesTheShareAndMaxIsN) {
   for (int r = 1; r <= kPercentileRows; ++r) EXPECT_EQ(PercentilePosition(c.n, r), c.positions[r - 1]) << "row " << r;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Percentiles,
-    testing::Values(PositionCase{20, {16, 17, 18, 19, 19, 19, 19, 19, 20}},
-                    PositionCase{1000, {800, 850, 900, 950, 990, 995, 999, 999, 1000}},
-                    PositionCase{100, {80, 85, 90, 95, 99, 99, 99, 99, 100}},
-                    PositionCase{10000, {8000, 8500, 9000, 9500, 9900, 9950, 9990, 9999, 10000}},
-                    PositionCase{2, {1, 1, 1, 1, 1, 1, 1, 1, 2}},
-                    PositionCase{1, {0, 0, 0, 0, 0, 0, 0, 0, 1}},  // no position below the maximum
-                    PositionCase{0, {0, 0, 0, 0, 0, 0, 0, 0, 0}}));
+INSTANTIATE_TEST_SUITE_P(Cases, Percentiles,
+                         testing::Values(PositionCase{20, {16, 17, 18, 19, 19, 19, 19, 19, 20}},
+                                         PositionCase{1000, {800, 850, 900, 950, 990, 995, 999, 999, 1000}},
+                                         PositionCase{100, {80, 85, 90, 95, 99, 99, 99, 99, 100}},
+                                         PositionCase{10000, {8000, 8500, 9000, 9500, 9900, 9950, 9990, 9999, 10000}},
+                                         PositionCase{2, {1, 1, 1, 1, 1, 1, 1, 1, 2}},
+                                         PositionCase{1, {0, 0, 0, 0, 0, 0, 0, 0, 1}},  // no position below the maximum
+                                         PositionCase{0, {0, 0, 0, 0, 0, 0, 0, 0, 0}}));
 
 std::vector<std::string> Column(const TextGrid& g, int column) {
   std::vector<std::string> out;
@@ -69,13 +68,13 @@ std::vector<std::string> Column(const TextGrid& g, int column) {
 TEST(CalibrationTargets, ChoosingAProductWritesItsTargetsAndBlanksTheLogSSROnly) {
   ResultGrids g = StartUpGrids();
   EXPECT_EQ(Column(g.flxCalibration, 1), (std::vector<std::string>{"7.4E-06", "3.7E-05", "2.7E-04", "5.5E-03",
-                                                                    "1.5E+00", "1.1E+01", "7.9E+02", "1.4E+05", ""}));
+                                                                   "1.5E+00", "1.1E+01", "7.9E+02", "1.4E+05", ""}));
   g.flxCalibration.SetText(1, 2, "1.00E-03");
   g.flxCalibration.SetText(9, 3, "5.00E+00");
   g.lblLogSSR = "1.23E+01";
   SelectCalibrationProduct(g, CalibrationProduct::Frankfurters);
   EXPECT_EQ(Column(g.flxCalibration, 1), (std::vector<std::string>{"1.1E-05", "7.9E-05", "9.3E-04", "3.6E-02",
-                                                                    "3.4E+00", "4.2E+02", "7.4E+04", "4.1E+07", ""}));
+                                                                   "3.4E+00", "4.2E+02", "7.4E+04", "4.1E+07", ""}));
   EXPECT_EQ(g.lblLogSSR, "");
   EXPECT_EQ(g.flxCalibration.Text(1, 2), "1.00E-03") << "the last run's Retail column stays";
   EXPECT_EQ(g.flxCalibration.Text(9, 3), "5.00E+00");
@@ -112,14 +111,14 @@ TEST(ShowCalibration, RetailValuesThatShowAsTheTargetsGiveALogSSROfZero) {
   const std::vector<double> before = a.RetailLM;
   ResultGrids g = StartUpGrids();
   ShowCalibration(a, g);
-  EXPECT_EQ(Column(g.flxCalibration, 2), (std::vector<std::string>{"7.40E-06", "3.70E-05", "2.70E-04", "5.50E-03",
-                                                                    "1.50E+00", "1.10E+01", "7.90E+02", "1.40E+05",
-                                                                    "2.00E+06"}));
+  EXPECT_EQ(Column(g.flxCalibration, 2),
+            (std::vector<std::string>{"7.40E-06", "3.70E-05", "2.70E-04", "5.50E-03", "1.50E+00", "1.10E+01",
+                                      "7.90E+02", "1.40E+05", "2.00E+06"}));
   EXPECT_EQ(g.lblLogSSR, "0.00E+00");
   EXPECT_EQ(a.RetailLM, before) << "only a copy is sorted";
-  EXPECT_EQ(Column(g.flxCalibration, 3), (std::vector<std::string>{"8.00E+03", "8.50E+03", "9.00E+03", "9.50E+03",
-                                                                    "9.90E+03", "9.95E+03", "9.99E+03", "1.00E+04",
-                                                                    "1.00E+04"}));
+  EXPECT_EQ(Column(g.flxCalibration, 3),
+            (std::vector<std::string>{"8.00E+03", "8.50E+03", "9.00E+03", "9.50E+03", "9.90E+03", "9.95E+03",
+                                      "9.99E+03", "1.00E+04", "1.00E+04"}));
 }
 
 TEST(ShowCalibration, LogSSRSumsTheSquaredLog10DifferencesAgainstTheTargetsOnScreen) {
@@ -205,10 +204,10 @@ TEST_P(TooFewRetailLots, PercentilesWithoutAPositionStayEmptyAndTheLabelSaysWhy)
   EXPECT_EQ(g.flxCalibration.Text(1, 3), "3.00E+00") << "PP Large still filled";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TooFewRetailLots,
-    testing::Values(TooFewCase{1, "not defined: only 1 lot reached retail (2 are needed)", "2.50E-01"},
-                    TooFewCase{0, "not defined: no lot reached retail (2 are needed)", ""}));
+INSTANTIATE_TEST_SUITE_P(Cases, TooFewRetailLots,
+                         testing::Values(TooFewCase{1, "not defined: only 1 lot reached retail (2 are needed)",
+                                                    "2.50E-01"},
+                                         TooFewCase{0, "not defined: no lot reached retail (2 are needed)", ""}));
 
 }  // namespace
 }  // namespace torv

@@ -52,22 +52,21 @@ TEST_P(NonFinite, SaysWhichResultsAndWhereTheyStart) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NonFinite,
-    ::testing::Values(
-        NonFiniteCase{"GrowthBeyondTheDoubles",
-                      {{"txtGrowth", "1e308"}},
-                      {"flxCalibration: Retail at 80th to max", "flxOutputStats: Selected at Q90",
-                       "LMRetail of the Large, Small and Very Small plants", "(txtGrowth) = 1E+308",
-                       "log SSR is not defined"},
-                      "(txtGrowth)"},
-        NonFiniteCase{"LargePlantMassNextToZero",
-                      {{"txtLotMassMeanLarge", "1e-320"}},
-                      {"FCSArea of the Small and Very Small plants", "(txtLotMassMeanSmall) = 8000"},
-                      "(txtLotMassMeanLarge)"},
-        // 10^400 is beyond the doubles, though 400 itself is ordinary.
-        NonFiniteCase{"ContaminationLevelsOverflow",
-                      {{"txtCEAddMean", "400"}, {"txtCEAddStdDev", "0"}},
-                      {"CEAdded of the Large, Small and Very Small plants", "(txtCEAddMean) = 400"},
-                      nullptr}),
+    ::testing::Values(NonFiniteCase{"GrowthBeyondTheDoubles",
+                                    {{"txtGrowth", "1e308"}},
+                                    {"flxCalibration: Retail at 80th to max", "flxOutputStats: Selected at Q90",
+                                     "LMRetail of the Large, Small and Very Small plants", "(txtGrowth) = 1E+308",
+                                     "log SSR is not defined"},
+                                    "(txtGrowth)"},
+                      NonFiniteCase{"LargePlantMassNextToZero",
+                                    {{"txtLotMassMeanLarge", "1e-320"}},
+                                    {"FCSArea of the Small and Very Small plants", "(txtLotMassMeanSmall) = 8000"},
+                                    "(txtLotMassMeanLarge)"},
+                      // 10^400 is beyond the doubles, though 400 itself is ordinary.
+                      NonFiniteCase{"ContaminationLevelsOverflow",
+                                    {{"txtCEAddMean", "400"}, {"txtCEAddStdDev", "0"}},
+                                    {"CEAdded of the Large, Small and Very Small plants", "(txtCEAddMean) = 400"},
+                                    nullptr}),
     [](const ::testing::TestParamInfo<NonFiniteCase>& info) { return std::string(info.param.name); });
 
 TEST(NonFinite, AnOrdinaryRunSaysNothing) {

@@ -138,8 +138,8 @@ TEST(ThinCurve, SmallCurvesAndCoarseGrids) {
     int32_t Cells;
     std::vector<double> X;
   } cases[] = {
-      {1000, c.X},                  // few enough points to keep all
-      {1, {0, 3.0}},                // one cell: the first and the last
+      {1000, c.X},                        // few enough points to keep all
+      {1, {0, 3.0}},                      // one cell: the first and the last
       {2, {0, 0.9, 1.0, 1.0, 2.0, 3.0}},  // cells split at x 1.5, y 0.45
   };
   for (const auto& k : cases) {

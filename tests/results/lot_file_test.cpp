@@ -134,8 +134,12 @@ TEST(LotFile, TheBytesAreTheSameWhateverTheNumberOfThreads) {
   TempFolder folder;
   const auto one = folder.Path() / "one.csv", four = folder.Path() / "four.csv";
   std::vector<double> sharesOne, sharesFour;
-  ASSERT_EQ(WriteLotOutputFile(model.Arrays, one, [&](double s) { sharesOne.push_back(s); }, 1), "");
-  ASSERT_EQ(WriteLotOutputFile(model.Arrays, four, [&](double s) { sharesFour.push_back(s); }, 4), "");
+  ASSERT_EQ(WriteLotOutputFile(
+                model.Arrays, one, [&](double s) { sharesOne.push_back(s); }, 1),
+            "");
+  ASSERT_EQ(WriteLotOutputFile(
+                model.Arrays, four, [&](double s) { sharesFour.push_back(s); }, 4),
+            "");
   const std::string textOne = ReadFile(one);
   EXPECT_GT(textOne.size(), 3u * 12345u * 100u);
   EXPECT_TRUE(textOne == ReadFile(four)) << "the 4-thread file differs from the 1-thread one";
@@ -203,10 +207,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutputFileName,
                          testing::Values(NameCase{"lots.csv", false}, NameCase{"", false},
                                          NameCase{"runs/lots.csv", false}, NameCase{"..lots.csv", false},
                                          NameCase{"lots..csv", false}, NameCase{"a/b/../lots.csv", false},
-                                         NameCase{"./a/../../lots.csv", true},
-                                         NameCase{"../lots.csv", true}, NameCase{"..", true},
-                                         NameCase{"runs\\..\\..\\lots.csv", true}, NameCase{"/tmp/lots.csv", true},
-                                         NameCase{"\\\\server\\share\\lots.csv", true},
+                                         NameCase{"./a/../../lots.csv", true}, NameCase{"../lots.csv", true},
+                                         NameCase{"..", true}, NameCase{"runs\\..\\..\\lots.csv", true},
+                                         NameCase{"/tmp/lots.csv", true}, NameCase{"\\\\server\\share\\lots.csv", true},
                                          NameCase{"C:\\lots.csv", true}, NameCase{"C:lots.csv", true}));
 
 }  // namespace

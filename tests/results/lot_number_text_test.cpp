@@ -18,20 +18,27 @@ std::string Quick(double v) {
 }
 
 TEST(AppendGeneral15, WritesTheGeneralFormWithFifteenDigits) {
-  const std::pair<double, const char*> cases[] = {
-      {0, "0"},          {0.5, "0.5"},           {250, "250"},
-      {9080000, "9080000"}, {1e-5, "1E-05"},     {0.0001234, "0.0001234"},
-      {1e-20, "1E-20"},  {3.5e25, "3.5E+25"},    {1.0 / 3, "0.333333333333333"},
-      {-2.0 / 3, "-0.666666666666667"}, {123456789012345, "123456789012345"},
-      {1234567890123456, "1.23456789012346E+15"}, {999999999999999.6, "1E+15"},
-      {1e100, "1E+100"}, {0.1, "0.1"},           {12345.678901234567, "12345.6789012346"}};
+  const std::pair<double, const char*> cases[] = {{0, "0"},
+                                                  {0.5, "0.5"},
+                                                  {250, "250"},
+                                                  {9080000, "9080000"},
+                                                  {1e-5, "1E-05"},
+                                                  {0.0001234, "0.0001234"},
+                                                  {1e-20, "1E-20"},
+                                                  {3.5e25, "3.5E+25"},
+                                                  {1.0 / 3, "0.333333333333333"},
+                                                  {-2.0 / 3, "-0.666666666666667"},
+                                                  {123456789012345, "123456789012345"},
+                                                  {1234567890123456, "1.23456789012346E+15"},
+                                                  {999999999999999.6, "1E+15"},
+                                                  {1e100, "1E+100"},
+                                                  {0.1, "0.1"},
+                                                  {12345.678901234567, "12345.6789012346"}};
   for (auto [value, text] : cases) EXPECT_EQ(Quick(value), text) << value;
 }
 
 // The quick path must never differ from the exact formatter.
-void ExpectSameAsExact(double v) {
-  ASSERT_EQ(Quick(v), FormatGeneral15(v)) << std::hexfloat << v;
-}
+void ExpectSameAsExact(double v) { ASSERT_EQ(Quick(v), FormatGeneral15(v)) << std::hexfloat << v; }
 
 TEST(AppendGeneral15, AgreesWithTheExactFormatterOnEdgesAndSpecialValues) {
   const double special[] = {-0.0,

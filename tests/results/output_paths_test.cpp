@@ -47,32 +47,31 @@ void OneFile(const fs::path& f) {
   fs::create_directory(f / "sub");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Same,
-    ::testing::Values(
-        SameCase{"SamePath", OneFile, "v.dat", "v.dat", true},
-        SameCase{"DotAndDotDot", OneFile, "v.dat", "./sub/../v.dat", true},
-        SameCase{"SymbolicLink",
-                 [](const fs::path& f) {
-                   OneFile(f);
-                   fs::create_symlink(f / "v.dat", f / "link.csv");
-                 },
-                 "link.csv", "v.dat", true},
-        SameCase{"HardLink",
-                 [](const fs::path& f) {
-                   OneFile(f);
-                   fs::create_hard_link(f / "v.dat", f / "hard.csv");
-                 },
-                 "hard.csv", "v.dat", true},
-        SameCase{"OtherFile",
-                 [](const fs::path& f) {
-                   OneFile(f);
-                   Write(f / "w.dat", "scenario");
-                 },
-                 "w.dat", "v.dat", false},
-        SameCase{"NotYetWritten", OneFile, "lots.csv", "v.dat", false},
-        SameCase{"BothMissingSamePlace", OneFile, "sub/../new.csv", "new.csv", true}),
-    [](const ::testing::TestParamInfo<SameCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Same,
+                         ::testing::Values(SameCase{"SamePath", OneFile, "v.dat", "v.dat", true},
+                                           SameCase{"DotAndDotDot", OneFile, "v.dat", "./sub/../v.dat", true},
+                                           SameCase{"SymbolicLink",
+                                                    [](const fs::path& f) {
+                                                      OneFile(f);
+                                                      fs::create_symlink(f / "v.dat", f / "link.csv");
+                                                    },
+                                                    "link.csv", "v.dat", true},
+                                           SameCase{"HardLink",
+                                                    [](const fs::path& f) {
+                                                      OneFile(f);
+                                                      fs::create_hard_link(f / "v.dat", f / "hard.csv");
+                                                    },
+                                                    "hard.csv", "v.dat", true},
+                                           SameCase{"OtherFile",
+                                                    [](const fs::path& f) {
+                                                      OneFile(f);
+                                                      Write(f / "w.dat", "scenario");
+                                                    },
+                                                    "w.dat", "v.dat", false},
+                                           SameCase{"NotYetWritten", OneFile, "lots.csv", "v.dat", false},
+                                           SameCase{"BothMissingSamePlace", OneFile, "sub/../new.csv", "new.csv",
+                                                    true}),
+                         [](const ::testing::TestParamInfo<SameCase>& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------ outputs
 

@@ -49,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Statuses,
                                          StatusCase{{false, false, true, false, false}, 3, 2}));
 
 TEST(ContingencyLag, RoundsHalfToEven) {
-  const std::pair<double, int64_t> cases[] = {{0, 0}, {0.5, 0}, {1.5, 2}, {2.5, 2}, {3.2, 3}, {1e300, 1000000000000000}};
+  const std::pair<double, int64_t> cases[] = {{0, 0},   {0.5, 0}, {1.5, 2},
+                                              {2.5, 2}, {3.2, 3}, {1e300, 1000000000000000}};
   for (auto [lag, lots] : cases) EXPECT_EQ(ContingencyLag(lag), lots) << lag;
 }
 
@@ -61,12 +62,12 @@ struct SmallRun {
 
   SmallRun() {
     PlantLots& L = a.Lots[Large];
-    SetLot(L, 1, {true, true, true, false, false});   // FCS pos, lot neg
+    SetLot(L, 1, {true, true, true, false, false});    // FCS pos, lot neg
     SetLot(L, 2, {true, false, false, false, false});  // FCS neg, not tested
     SetLot(L, 3, {false, false, true, true, true});    // FCS not tested, lot pos (both ways)
     SetLot(L, 4, {true, true, false, true, true});     // FCS pos, lot pos
     SetLot(L, 5, {false, false, false, false, false});
-    SetLot(L, 6, {true, false, true, false, false});   // FCS neg, lot neg
+    SetLot(L, 6, {true, false, true, false, false});  // FCS neg, lot neg
     SetLot(a.Lots[Small], 2, {true, false, true, false, false});
     a.NLotsSelected = {0, 3, 2, 1};
     a.NLotsToRetail = {0, 2, 2, 1};

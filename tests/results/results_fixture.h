@@ -1,12 +1,12 @@
 #pragma once
 // Small hand-made runs for the results tests.
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <locale>
 #include <string>
-#include <unistd.h>
 
 #include "model/run_arrays.h"
 

@@ -28,16 +28,14 @@ TEST_P(RetailCounts, SharesOfTheLotsRoundedHalfToEvenAndCappedAtNLots) {
   EXPECT_EQ(counts[VerySmall], c.expectVerySmall);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RetailCounts,
-    testing::Values(CountCase{1000, 0.5, 0.3, 500, 300, 200},
-                    CountCase{1001, 0.5, 0.3, 500, 300, 201},  // 500.5 rounds to the even 500
-                    CountCase{1003, 0.5, 0.0, 502, 0, 501},    // 501.5 rounds to the even 502
-                    CountCase{103, 0.5, 0.5, 52, 51, 0},       // 52 + 52: Small gives way
-                    CountCase{105, 0.5, 0.5, 52, 52, 1},       // 52.5 rounds down: one lot left over
-                    CountCase{1000, 0.7, 0.3, 700, 300, 0},
-                    CountCase{1000, 1.0, 0.0, 1000, 0, 0},
-                    CountCase{1000, 0.0, 0.0, 0, 0, 1000}));
+INSTANTIATE_TEST_SUITE_P(Cases, RetailCounts,
+                         testing::Values(CountCase{1000, 0.5, 0.3, 500, 300, 200},
+                                         CountCase{1001, 0.5, 0.3, 500, 300, 201},  // 500.5 rounds to the even 500
+                                         CountCase{1003, 0.5, 0.0, 502, 0, 501},    // 501.5 rounds to the even 502
+                                         CountCase{103, 0.5, 0.5, 52, 51, 0},       // 52 + 52: Small gives way
+                                         CountCase{105, 0.5, 0.5, 52, 52, 1},  // 52.5 rounds down: one lot left over
+                                         CountCase{1000, 0.7, 0.3, 700, 300, 0}, CountCase{1000, 1.0, 0.0, 1000, 0, 0},
+                                         CountCase{1000, 0.0, 0.0, 0, 0, 1000}));
 
 // Selections of a 200-lot run with shares 0.5 and 0.3 and the given uniforms
 // for the three start draws.

@@ -87,13 +87,20 @@ TEST(RunModel, StagesComeInTheDriversOrder) {
   };
   const RunReport report = RunModel(fields, {folder.Path(), std::nullopt}, rng, model, grids, hooks);
   ASSERT_FALSE(report.Refused());
-  const std::vector<std::string> expected{std::string(stage::kPreparing),    std::string(stage::kContamination),
-                                          std::string(stage::kSchedules),    std::string(stage::kLots),
-                                          std::string(stage::kPostProcess),  std::string(stage::kRetailSample),
-                                          std::string(stage::kLotFile),      "beep after the file",
-                                          "calibration still empty",         std::string(stage::kCalibration),
-                                          std::string(stage::kGraph),        "graph after calibration",
-                                          "tables still empty",              std::string(stage::kOutputTables),
+  const std::vector<std::string> expected{std::string(stage::kPreparing),
+                                          std::string(stage::kContamination),
+                                          std::string(stage::kSchedules),
+                                          std::string(stage::kLots),
+                                          std::string(stage::kPostProcess),
+                                          std::string(stage::kRetailSample),
+                                          std::string(stage::kLotFile),
+                                          "beep after the file",
+                                          "calibration still empty",
+                                          std::string(stage::kCalibration),
+                                          std::string(stage::kGraph),
+                                          "graph after calibration",
+                                          "tables still empty",
+                                          std::string(stage::kOutputTables),
                                           std::string(stage::kDone)};
   EXPECT_EQ(events, expected);
   ASSERT_TRUE(curve.has_value());

@@ -30,8 +30,8 @@ TEST_P(ShownNumber, ReadsBackAsTheSameValueInEveryField) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, ShownNumber,
-                         ::testing::Values(0.5, 0.1 + 0.2, 1.0 / 3, -2.5e25, 1e-20, 123456789012345678.0, 0.0,
-                                           -7.25, 4.9e-324, std::numeric_limits<double>::max()));
+                         ::testing::Values(0.5, 0.1 + 0.2, 1.0 / 3, -2.5e25, 1e-20, 123456789012345678.0, 0.0, -7.25,
+                                           4.9e-324, std::numeric_limits<double>::max()));
 
 TEST(ShowParameters, ShowsAHalfWithAPeriodAndSeventeenDigitsOnlyWhereNeeded) {
   ParameterSet params;

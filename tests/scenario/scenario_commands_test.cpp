@@ -127,8 +127,8 @@ TEST(OpenCommand, OptionPairsBehaveLikeOptionButtons) {
   ScratchFolder folder;
   const std::string path = folder.File("options.dat");
   ScenarioFile file = ScenarioFromFields(DistinctScenarioFields());
-  file.FCSRandom = true, file.FCSSystematic = true;                      // both: the later one wins
-  file.LotRandom = false, file.LotSystematic = false;                    // neither: the pair stays as it was
+  file.FCSRandom = true, file.FCSSystematic = true;    // both: the later one wins
+  file.LotRandom = false, file.LotSystematic = false;  // neither: the pair stays as it was
   file.CalibrateDeliMeats = true, file.CalibrateFrankfurters = false;
   ASSERT_TRUE(WriteScenarioFile(file, path).Ok());
 

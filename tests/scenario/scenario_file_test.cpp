@@ -267,7 +267,8 @@ TEST(ScenarioReader, ReadsFieldsInSequenceWhateverTheLineBreaks) {
   ScenarioFile expected = ScenarioFromFields(DistinctScenarioFields());
   const std::string text = ScenarioText(expected);
   auto replaceAll = [](std::string s, const std::string& from, const std::string& to) {
-    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+      s.replace(at, from.size(), to);
     return s;
   };
   const std::pair<const char*, std::string> variants[] = {
@@ -362,7 +363,9 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"CharactersAfterTheClosingQuote", [](std::string t) { return ReplaceLine(t, 60, "\"lots\".csv"); },
                    "record 60 (output file name): the text \"lots\" is followed by other characters"},
         DamageCase{"LabelRecordDeleted",
-                   [](std::string t) { return t.erase(t.find("\"Fraction of product"), t.find("0.6,") - t.find("\"Fraction of product")); },
+                   [](std::string t) {
+                     return t.erase(t.find("\"Fraction of product"), t.find("0.6,") - t.find("\"Fraction of product"));
+                   },
                    "record 6 (fraction of product), field 3: expected a number"}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.Name); });
 
@@ -370,16 +373,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DamagedScenario, LongFieldsAreQuotedShort) {
   const std::string huge(1000000, '7');
   const std::string cases[] = {
-      ReplaceLine(kSmallScenarioBytes, 60, "\"" + huge + "\".csv"),        // text followed by other characters
-      ReplaceLine(kSmallScenarioBytes, 56, "\"" + huge + "\""),            // quoted text for a number
-      ReplaceLine(kSmallScenarioBytes, 26, "1.2," + huge + "x"),           // word for a number
+      ReplaceLine(kSmallScenarioBytes, 60, "\"" + huge + "\".csv"),  // text followed by other characters
+      ReplaceLine(kSmallScenarioBytes, 56, "\"" + huge + "\""),      // quoted text for a number
+      ReplaceLine(kSmallScenarioBytes, 26, "1.2," + huge + "x"),     // word for a number
       ReplaceLine(kSmallScenarioBytes, 16, std::string(100000, '0') + "40000,3,1"),  // count out of range
   };
   for (const std::string& text : cases) {
     const ParsedScenario parsed = ParseScenarioText(text, "long.dat");
     ASSERT_FALSE(parsed.File.has_value());
     EXPECT_LT(parsed.Error.size(), 400u) << parsed.Error.substr(0, 400);
-    EXPECT_NE(parsed.Error.find("...")  , std::string::npos) << parsed.Error.substr(0, 400);
+    EXPECT_NE(parsed.Error.find("..."), std::string::npos) << parsed.Error.substr(0, 400);
   }
 }
 
@@ -444,8 +447,7 @@ INSTANTIATE_TEST_SUITE_P(
                            return path;
                          },
                          "it is a pipe"},
-        NotAScenarioCase{"TwoGigabytes",
-                         [](const ScratchFolder& f) { return SparseFile(f, "huge.dat", 2LL << 30); },
+        NotAScenarioCase{"TwoGigabytes", [](const ScratchFolder& f) { return SparseFile(f, "huge.dat", 2LL << 30); },
                          "it holds 2147483648 bytes; a scenario file is at most 1048576 bytes"},
         NotAScenarioCase{"OneByteTooMany",
                          [](const ScratchFolder& f) { return SparseFile(f, "big.dat", kMaxScenarioFileBytes + 1); },

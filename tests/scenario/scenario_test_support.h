@@ -4,12 +4,12 @@
 // wrong place shows.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "model/fields.h"
 #include "model/number_text.h"
@@ -61,11 +61,21 @@ inline Fields DistinctScenarioFields() {
   for (const FieldBinding& b : BindFields(scratch)) {
     ++i;
     switch (b.Kind) {
-      case FieldKind::Real: f.SetText(b.Control, FormatGeneral15((i % 2 ? -1 : 1) * (i + 0.25))); break;
-      case FieldKind::Count: f.SetText(b.Control, std::to_string(3 + i)); break;
-      case FieldKind::Check: f.SetCheck(b.Control, i % 3); break;
-      case FieldKind::HoldFlag: f.SetCheck(b.Control, i % 2); break;
-      case FieldKind::Text: f.SetText(b.Control, "run, one.csv"); break;
+      case FieldKind::Real:
+        f.SetText(b.Control, FormatGeneral15((i % 2 ? -1 : 1) * (i + 0.25)));
+        break;
+      case FieldKind::Count:
+        f.SetText(b.Control, std::to_string(3 + i));
+        break;
+      case FieldKind::Check:
+        f.SetCheck(b.Control, i % 3);
+        break;
+      case FieldKind::HoldFlag:
+        f.SetCheck(b.Control, i % 2);
+        break;
+      case FieldKind::Text:
+        f.SetText(b.Control, "run, one.csv");
+        break;
     }
   }
   f.SetText("txtRunName", "Distinct values");

@@ -52,10 +52,10 @@ QString SmallExample(WindowUnderTest& w) {
   return {};
 }
 
-#define SMALL_EXAMPLE(w)                                 \
-  do {                                                   \
-    const QString problem = SmallExample(w);             \
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));    \
+#define SMALL_EXAMPLE(w)                              \
+  do {                                                \
+    const QString problem = SmallExample(w);          \
+    QVERIFY2(problem.isEmpty(), qPrintable(problem)); \
   } while (false)
 
 RunInputs InputsOf(const WindowUnderTest& w) {
@@ -156,7 +156,7 @@ void WindowAnalysisTest::replicationsEqualTheLibrarysForTheSameSeed() {
     QVERIFY2(row >= 0, name);
     const size_t s = std::find(names.begin(), names.end(), name) - names.begin();
     const analysis::Summary summary = analysis::Summarize(expected.Values[s]);
-    const std::optional<double> cells[] = {summary.Mean, summary.Sd, summary.Median,
+    const std::optional<double> cells[] = {summary.Mean, summary.Sd,   summary.Median,
                                            summary.Q025, summary.Q975, summary.Se};
     for (int c = 0; c < 6; ++c) {
       const QVariant value = table->item(row, c + 1)->data(Qt::UserRole);
@@ -297,8 +297,7 @@ void WindowAnalysisTest::comparingTheScenarioWithItselfGivesNoDifference() {
   const QString facts = w.Find<QLabel>("lblComparisonFacts")->text();
   QVERIFY2(facts.contains(u"\"Base listeria\""_s) && facts.contains(u"same.dat"_s) && facts.contains(u"base seed 40"_s),
            qPrintable(facts));
-  QCOMPARE(w.Find<QTextEdit>("edtComparisonInWords")->toPlainText(),
-           Qs(analysis::ComparisonInWords(c->Differences)));
+  QCOMPARE(w.Find<QTextEdit>("edtComparisonInWords")->toPlainText(), Qs(analysis::ComparisonInWords(c->Differences)));
   QVERIFY(!w.Find<QTextEdit>("edtComparisonInWords")->toPlainText().isEmpty());
 }
 

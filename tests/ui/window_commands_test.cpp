@@ -53,7 +53,7 @@ struct Shown {
 Shown ShownResults(const WindowUnderTest& w) {
   return {w.Find<ResultGrid>("flxCalibration")->Texts(), w.Find<ResultGrid>("flxOutputStats")->Texts(),
           w.Find<ResultGrid>("flxContingency")->Texts(), w.Find<ResultGrid>("flxContingencyLag")->Texts(),
-          w.Find<QLabel>("lblLogSSR")->text(), w.Find<GraphChart>("grfOutput")->Points()};
+          w.Find<QLabel>("lblLogSSR")->text(),           w.Find<GraphChart>("grfOutput")->Points()};
 }
 
 QString TextOf(const WindowUnderTest& w, const char* box) { return w.Find<QLineEdit>(box)->text(); }
@@ -259,8 +259,7 @@ void WindowCommandsTest::lotFileOverTheCurrentScenarioIsRefused() {
   saved.close();
   QVERIFY(RunAndWait(w));
   const MessageRequest& refusal = w.Dialogs.Messages.back();
-  QVERIFY2(refusal.Text.contains(u"is the scenario file"_s) && refusal.Text.contains(path),
-           qPrintable(refusal.Text));
+  QVERIFY2(refusal.Text.contains(u"is the scenario file"_s) && refusal.Text.contains(path), qPrintable(refusal.Text));
   QCOMPARE(w.Dialogs.Beeps, 0);
   QVERIFY(saved.open(QIODevice::ReadOnly));
   QCOMPARE(saved.readAll(), before);
@@ -273,8 +272,7 @@ void WindowCommandsTest::resultsThatAreNotFiniteAreReported() {
   QVERIFY(RunAndWait(w));
   QCOMPARE(w.Dialogs.Messages.size(), size_t{2});
   const MessageRequest& report = w.Dialogs.Messages.back();
-  QVERIFY2(report.Text.contains(u"not finite"_s) && report.Text.contains(u"Growth factor"_s),
-           qPrintable(report.Text));
+  QVERIFY2(report.Text.contains(u"not finite"_s) && report.Text.contains(u"Growth factor"_s), qPrintable(report.Text));
   QCOMPARE(report.Buttons, MessageButtons::Ok);
   const QString label = w.Find<QLabel>("lblLogSSR")->text();
   QVERIFY2(!label.contains(u"are 0"_s), qPrintable(label));
@@ -336,8 +334,8 @@ void WindowCommandsTest::aLargeRunIsDrawnThinnedAndTheNoteGoesWithIt() {
   w.Find<QRadioButton>("optGraphLsppFCS")->click();
   QVERIFY(!chart->Points().isEmpty());
   const QLocale locale;
-  QCOMPARE(chart->Note(), u"%1 values, thinned to %2 points for display"_s.arg(locale.toString(40000),
-                                                                               locale.toString(chart->Points().size())));
+  QCOMPARE(chart->Note(), u"%1 values, thinned to %2 points for display"_s.arg(
+                              locale.toString(40000), locale.toString(chart->Points().size())));
   w.Find<QLineEdit>("txtNLots")->setText(u"1000"_s);
   QVERIFY(RunAndWait(w));
   w.Find<QRadioButton>("optGraphLsppFCS")->click();
@@ -544,8 +542,9 @@ void WindowCommandsTest::overviewMessage() {
   MenuItem(w, "mnuOverview")->trigger();
   QCOMPARE(w.Dialogs.Messages.size(), size_t{1});
   const MessageRequest& overview = w.Dialogs.Messages.front();
-  QCOMPARE(overview.Text,
-           u"This model performs a risk assessment for Listeria monocytogenes based on food contact surface testing at the RTE processing line."_s);
+  QCOMPARE(
+      overview.Text,
+      u"This model performs a risk assessment for Listeria monocytogenes based on food contact surface testing at the RTE processing line."_s);
   QCOMPARE(overview.Buttons, MessageButtons::Ok);
   QCOMPARE(overview.Title, u"Torv"_s);
 }

@@ -122,12 +122,14 @@ void WindowDesktopTest::recentFilesListOpenedAndSavedFilesAndAreRemembered() {
   const QStringList expected{a, b, w.Folder.filePath(u"saved.dat"_s)};
   QCOMPARE(Offered(w), expected);
   QVERIFY(RecentMenu(w)->isEnabled());
-  QVERIFY2(RecentMenu(w)->actions()[1]->text().startsWith(u"&2 b && c.dat"_s), qPrintable(RecentMenu(w)->actions()[1]->text()));
+  QVERIFY2(RecentMenu(w)->actions()[1]->text().startsWith(u"&2 b && c.dat"_s),
+           qPrintable(RecentMenu(w)->actions()[1]->text()));
 
   // A second window with the same settings offers the same files, and a
   // click on one opens it.
   WindowUnderTest again;
-  again.Window = std::make_unique<MainWindow>(again.Dialogs, WindowOptions{1, again.Folder.path(), {}, w.SettingsFile()});
+  again.Window =
+      std::make_unique<MainWindow>(again.Dialogs, WindowOptions{1, again.Folder.path(), {}, w.SettingsFile()});
   QCOMPARE(Offered(again), expected);
   RecentMenu(again)->actions()[1]->trigger();
   QCOMPARE(again.Window->CurrentScenarioPath(), b);
@@ -168,8 +170,8 @@ void WindowDesktopTest::commandLine_data() {
       << QStringList{u"torv"_s, u"--verbose"_s, u"/data/a.dat"_s} << u"/data/a.dat"_s << QString();
   QTest::newRow("a file named like an option")
       << QStringList{u"torv"_s, u"--"_s, u"-odd.dat"_s} << here + u"/-odd.dat"_s << QString();
-  QTest::newRow("the first file only")
-      << QStringList{u"torv"_s, u"/data/a.dat"_s, u"/data/b.dat"_s} << u"/data/a.dat"_s << QString();
+  QTest::newRow("the first file only") << QStringList{u"torv"_s, u"/data/a.dat"_s, u"/data/b.dat"_s} << u"/data/a.dat"_s
+                                       << QString();
 }
 
 void WindowDesktopTest::commandLine() {
@@ -266,7 +268,8 @@ void WindowDesktopTest::sizeAndPlaceAreRemembered() {
   QVERIFY(w.Window->close());
 
   WindowUnderTest again;
-  again.Window = std::make_unique<MainWindow>(again.Dialogs, WindowOptions{1, again.Folder.path(), {}, w.SettingsFile()});
+  again.Window =
+      std::make_unique<MainWindow>(again.Dialogs, WindowOptions{1, again.Folder.path(), {}, w.SettingsFile()});
   again.Window->show();
   QVERIFY(QTest::qWaitForWindowExposed(again.Window.get()));
   QCOMPARE(again.Window->size(), place.size());

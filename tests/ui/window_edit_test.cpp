@@ -111,10 +111,8 @@ void WindowEditTest::textBox() {
   box->setText(u"12345"_s);
   QApplication::clipboard()->setText(u"xy"_s);
   box->setFocus();
-  if (selectionLength > 0)
-    box->setSelection(selectionStart, selectionLength);
-  else
-    box->setCursorPosition(selectionStart);
+  if (selectionLength > 0) box->setSelection(selectionStart, selectionLength);
+  else box->setCursorPosition(selectionStart);
   Perform(command, viaKeys, box);
   QCOMPARE(box->text(), text);
   QCOMPARE(QApplication::clipboard()->text(), clipboard);

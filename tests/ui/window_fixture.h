@@ -82,7 +82,8 @@ struct WindowUnderTest {
   // `beforeRun` is called on the worker thread as each run begins.
   explicit WindowUnderTest(bool withExample = true, uint32_t seed = 1, std::function<void()> beforeRun = {}) {
     if (withExample) QFile::copy(ExampleSource(), Folder.filePath(QStringLiteral("Base_listeria.dat")));
-    Window = std::make_unique<MainWindow>(Dialogs, WindowOptions{seed, Folder.path(), std::move(beforeRun), SettingsFile()});
+    Window =
+        std::make_unique<MainWindow>(Dialogs, WindowOptions{seed, Folder.path(), std::move(beforeRun), SettingsFile()});
   }
 
   QString SettingsFile() const { return SettingsFolder.filePath(QStringLiteral("torv.ini")); }
@@ -107,10 +108,10 @@ inline QString LoadExample(WindowUnderTest& w) {
   return {};
 }
 
-#define LOAD_EXAMPLE(w)                                         \
-  do {                                                          \
+#define LOAD_EXAMPLE(w)                                          \
+  do {                                                           \
     const QString problem = ::torv::ui::testing::LoadExample(w); \
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));           \
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));            \
   } while (false)
 
 inline bool RunAndWait(WindowUnderTest& w) {

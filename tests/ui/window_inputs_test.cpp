@@ -20,9 +20,10 @@ class WindowInputsTest : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("letters") << u"txtFractionLarge"_s << u"abc"_s << 1
-                             << u"\"Plant Size Distribution, Fraction  produced (0-1) (Large)\" on the Plant Data page: "
-                                u"must be a number from 0 to 1; it is \"abc\"."_s;
+    QTest::newRow("letters")
+        << u"txtFractionLarge"_s << u"abc"_s << 1
+        << u"\"Plant Size Distribution, Fraction  produced (0-1) (Large)\" on the Plant Data page: "
+           u"must be a number from 0 to 1; it is \"abc\"."_s;
     QTest::newRow("decimal comma") << u"txtFractionLarge"_s << u"0,6"_s << 1 << u"it is \"0,6\"."_s;
     QTest::newRow("empty") << u"txtFractionLarge"_s << u""_s << 1 << u"it is empty."_s;
     QTest::newRow("share above one") << u"txtWipeEff"_s << u"1.5"_s << 1

@@ -83,10 +83,14 @@ void WindowLayoutTest::pagesInOrder_data() {
   const struct {
     const char* Caption;
     const char* Panel;
-  } pages[] = {{"&Project", "ela1ProjInfo"},          {"P&lant Data", "ela2PlantData"},
-               {"&Contamination Data", "ela3ContaminationData"}, {"P&ost-Processing Data", "elaPostProcessTab"},
-               {"&Advanced Data", "ela4AdvancedData"},   {"&Simulation", "elaSimulation"},
-               {"&Graphs", "ela5Graphs"},                {"&Output Stats", "elaTab6"},
+  } pages[] = {{"&Project", "ela1ProjInfo"},
+               {"P&lant Data", "ela2PlantData"},
+               {"&Contamination Data", "ela3ContaminationData"},
+               {"P&ost-Processing Data", "elaPostProcessTab"},
+               {"&Advanced Data", "ela4AdvancedData"},
+               {"&Simulation", "elaSimulation"},
+               {"&Graphs", "ela5Graphs"},
+               {"&Output Stats", "elaTab6"},
                {"Replica&tions", "elaReplications"}};
   int index = 0;
   for (const auto& page : pages) {
@@ -173,11 +177,11 @@ void WindowLayoutTest::namedControls_data() {
   row("ela2PlantData", "chkHoldFCSSmall", QString());
   row("ela2PlantData", "chkHoldFCSVerySmall", QString());
   row("ela2PlantData", "fraSanitation", u"Sanitation Data"_s);
-  for (const char* box : {"txtFractionLarge", "txtFractionSmall", "txtFractionVerySmall", "txtLotMassMeanLarge",
-                          "txtLotMassMeanSmall", "txtLotMassMeanVerySmall", "txtLotMassSDLarge", "txtLotMassSDSmall",
-                          "txtLotMassSDVerySmall", "txtNLotLarge", "txtNLotSmall", "txtNLotVerySmall", "txtNFCSLarge",
-                          "txtNFCSSmall", "txtNFCSVerySmall", "txtFCSTrigger", "txtWipeEff", "txtSSOPEff",
-                          "txtEnhanceEff"})
+  for (const char* box :
+       {"txtFractionLarge", "txtFractionSmall", "txtFractionVerySmall", "txtLotMassMeanLarge", "txtLotMassMeanSmall",
+        "txtLotMassMeanVerySmall", "txtLotMassSDLarge", "txtLotMassSDSmall", "txtLotMassSDVerySmall", "txtNLotLarge",
+        "txtNLotSmall", "txtNLotVerySmall", "txtNFCSLarge", "txtNFCSSmall", "txtNFCSVerySmall", "txtFCSTrigger",
+        "txtWipeEff", "txtSSOPEff", "txtEnhanceEff"})
     row("ela2PlantData", box);
 
   row("ela3ContaminationData", "fraCE", u"Contamination Event Timing  (Normal log scale)"_s);
@@ -193,10 +197,10 @@ void WindowLayoutTest::namedControls_data() {
 
   row("elaPostProcessTab", "fraPostProcessing", u"Post Processing Treatment"_s);
   row("elaPostProcessTab", "fraPPPackage", u"Growth Inhibiting Packaging"_s);
-  for (const char* box : {"txtPPFracLarge", "txtPPFracSmall", "txtPPFracVerySmall", "txtPPMinReductLarge",
-                          "txtPPMinReductSmall", "txtPPMinReductVerySmall", "txtPPMaxReductLarge",
-                          "txtPPMaxReductSmall", "txtPPMaxReductVerySmall", "txtGIPFracLarge", "txtGIPFracSmall",
-                          "txtGIPFracVerySmall", "txtGIPEfficMin", "txtGIPEfficMax"})
+  for (const char* box :
+       {"txtPPFracLarge", "txtPPFracSmall", "txtPPFracVerySmall", "txtPPMinReductLarge", "txtPPMinReductSmall",
+        "txtPPMinReductVerySmall", "txtPPMaxReductLarge", "txtPPMaxReductSmall", "txtPPMaxReductVerySmall",
+        "txtGIPFracLarge", "txtGIPFracSmall", "txtGIPFracVerySmall", "txtGIPEfficMin", "txtGIPEfficMax"})
     row("elaPostProcessTab", box);
 
   row("ela4AdvancedData", "fraDetectionLimits", u"Testing and Detection Limits"_s);
@@ -248,18 +252,13 @@ void WindowLayoutTest::namedControls() {
   const QWidget* widget = found.front();
   if (control.startsWith(u"txt"_s))
     QVERIFY(qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget));
-  else if (control.startsWith(u"chk"_s))
-    QVERIFY(qobject_cast<const QCheckBox*>(widget));
-  else if (control.startsWith(u"opt"_s))
-    QVERIFY(qobject_cast<const QRadioButton*>(widget));
-  else if (control.startsWith(u"cmd"_s))
-    QVERIFY(qobject_cast<const QPushButton*>(widget));
+  else if (control.startsWith(u"chk"_s)) QVERIFY(qobject_cast<const QCheckBox*>(widget));
+  else if (control.startsWith(u"opt"_s)) QVERIFY(qobject_cast<const QRadioButton*>(widget));
+  else if (control.startsWith(u"cmd"_s)) QVERIFY(qobject_cast<const QPushButton*>(widget));
   else if (control.startsWith(u"fra"_s) || control.startsWith(u"frm"_s))
     QVERIFY(qobject_cast<const QGroupBox*>(widget));
-  else if (control.startsWith(u"flx"_s))
-    QVERIFY(qobject_cast<const ResultGrid*>(widget));
-  else if (control.startsWith(u"grf"_s))
-    QVERIFY(qobject_cast<const GraphChart*>(widget));
+  else if (control.startsWith(u"flx"_s)) QVERIFY(qobject_cast<const ResultGrid*>(widget));
+  else if (control.startsWith(u"grf"_s)) QVERIFY(qobject_cast<const GraphChart*>(widget));
   QCOMPARE(CaptionOfWidget(widget), caption);
 }
 
@@ -321,8 +320,7 @@ void WindowLayoutTest::everyParameterControlExists() {
     QVERIFY2(widget, qPrintable(name));
     if (binding.Kind == FieldKind::Check || binding.Kind == FieldKind::HoldFlag)
       QVERIFY2(qobject_cast<QCheckBox*>(widget), qPrintable(name));
-    else
-      QVERIFY2(qobject_cast<QLineEdit*>(widget), qPrintable(name));
+    else QVERIFY2(qobject_cast<QLineEdit*>(widget), qPrintable(name));
   }
 }
 
@@ -376,15 +374,15 @@ void WindowLayoutTest::gridLayouts_data() {
   QTest::addColumn<QStringList>("labels");
   QTest::newRow("flxCalibration") << u"flxCalibration"_s << QList<int>{1000, 1200, 1200, 1200}
                                   << QStringList{u"Percentile"_s, u"FDA"_s, u"Retail"_s, u"PP Large"_s}
-                                  << QStringList{u"80th"_s, u"85th"_s, u"90th"_s, u"95th"_s, u"99th"_s, u"99.5th"_s,
-                                                 u"99.9th"_s, u"99.99th"_s, u"max"_s};
-  QTest::newRow("flxOutputStats")
-      << u"flxOutputStats"_s << QList<int>{1500, 1000, 1000, 1000, 1000}
-      << QStringList{u"Statistic"_s, u"Large"_s, u"Small"_s, u"Very Small"_s, u"Selected"_s}
-      << QStringList{u"No. Lots Produced"_s, u"No. Lots Selected"_s,   u"No. Lots to Retail"_s,
-                     u"No. Lots Tested"_s,   u"    by Routine"_s,      u"    by FCS Positive"_s,
-                     u"No. Lots Failed"_s,   u"Q90 (cfu/gm)"_s,        u"Q95 (cfu/gm)"_s,
-                     u"Q99 (cfu/gm)"_s,      u"No. FCS tests"_s,       u"No. FCS tests failed"_s};
+                                  << QStringList{u"80th"_s,   u"85th"_s,   u"90th"_s,    u"95th"_s, u"99th"_s,
+                                                 u"99.5th"_s, u"99.9th"_s, u"99.99th"_s, u"max"_s};
+  QTest::newRow("flxOutputStats") << u"flxOutputStats"_s << QList<int>{1500, 1000, 1000, 1000, 1000}
+                                  << QStringList{u"Statistic"_s, u"Large"_s, u"Small"_s, u"Very Small"_s, u"Selected"_s}
+                                  << QStringList{
+                                         u"No. Lots Produced"_s, u"No. Lots Selected"_s, u"No. Lots to Retail"_s,
+                                         u"No. Lots Tested"_s,   u"    by Routine"_s,    u"    by FCS Positive"_s,
+                                         u"No. Lots Failed"_s,   u"Q90 (cfu/gm)"_s,      u"Q95 (cfu/gm)"_s,
+                                         u"Q99 (cfu/gm)"_s,      u"No. FCS tests"_s,     u"No. FCS tests failed"_s};
   for (const char* name : {"flxContingency", "flxContingencyLag"})
     QTest::newRow(name) << QString::fromUtf8(name) << QList<int>{1500, 1500, 1500, 1500}
                         << QStringList{QString(), u"Lot pos"_s, u"Lot neg"_s, u"Lot not tested"_s}
@@ -403,10 +401,8 @@ void WindowLayoutTest::gridLayouts() {
     // Twips / 15 is the width; only a column 0 whose labels would be cut off
     // in the window's font is wider.
     const int width = (twips[c] + 7) / 15;
-    if (c == 0)
-      QVERIFY(flx->columnWidth(c) >= width);
-    else
-      QCOMPARE(flx->columnWidth(c), width);
+    if (c == 0) QVERIFY(flx->columnWidth(c) >= width);
+    else QCOMPARE(flx->columnWidth(c), width);
     QCOMPARE(flx->Text(0, c), headings[c]);
   }
   for (int r = 0; r < labels.size(); ++r) QCOMPARE(flx->Text(r + 1, 0), labels[r]);
@@ -532,8 +528,7 @@ void WindowLayoutTest::optionPairCanBeCleared() {
 void WindowLayoutTest::nameFilterFromPairs_data() {
   QTest::addColumn<QString>("pairs");
   QTest::addColumn<QString>("filter");
-  QTest::newRow("open") << u"Data Files (*.dat)|*.dat|All Files (*.*)|*.*"_s
-                        << u"Data Files (*.dat);;All Files (*)"_s;
+  QTest::newRow("open") << u"Data Files (*.dat)|*.dat|All Files (*.*)|*.*"_s << u"Data Files (*.dat);;All Files (*)"_s;
   QTest::newRow("save as") << u"Data files (*.dat)|*.dat|All Files (*.*)|*.*"_s
                            << u"Data files (*.dat);;All Files (*)"_s;
   QTest::newRow("no brackets") << u"Text|*.txt;*.csv"_s << u"Text (*.txt *.csv)"_s;

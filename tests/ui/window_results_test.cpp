@@ -56,7 +56,7 @@ struct Shown {
 Shown ShownResults(const WindowUnderTest& w) {
   return {w.Find<ResultGrid>("flxCalibration")->Texts(), w.Find<ResultGrid>("flxOutputStats")->Texts(),
           w.Find<ResultGrid>("flxContingency")->Texts(), w.Find<ResultGrid>("flxContingencyLag")->Texts(),
-          w.Find<QLabel>("lblLogSSR")->text(), w.Find<GraphChart>("grfOutput")->Points()};
+          w.Find<QLabel>("lblLogSSR")->text(),           w.Find<GraphChart>("grfOutput")->Points()};
 }
 
 QAction* ActionOf(const QWidget* widget, const char* name) {
@@ -199,10 +199,8 @@ void WindowResultsTest::cancelKeepsThePreviousResults() {
   auto* cancel = w.Find<QPushButton>("cmdCancelRun");
   QVERIFY(cancel->isVisible());
   QVERIFY(cancel->isEnabled());
-  if (escape)
-    QTest::keyClick(w.Window.get(), Qt::Key_Escape);
-  else
-    cancel->click();
+  if (escape) QTest::keyClick(w.Window.get(), Qt::Key_Escape);
+  else cancel->click();
   QVERIFY(!cancel->isEnabled());
   QCOMPARE(w.Find<QLabel>("lblRunStage")->text(), u"Cancelling\u2026"_s);
   gate.release();
@@ -267,7 +265,8 @@ void WindowResultsTest::exportWritesTheRunAndEveryGrid() {
     }
     QVERIFY2(csv.contains(block), name);
   }
-  QVERIFY(csv.contains(u"\r\n\r\nCalibration Basics - Retail LM/g\r\nPercentile,FDA,Retail,PP Large\r\n80th,7.4E-06,"_s));
+  QVERIFY(
+      csv.contains(u"\r\n\r\nCalibration Basics - Retail LM/g\r\nPercentile,FDA,Retail,PP Large\r\n80th,7.4E-06,"_s));
   QVERIFY(csv.contains(u"\r\n\r\nLarge Plant Results.  Lagged tests.\r\n,Lot pos,Lot neg,Lot not tested\r\n"_s));
   QCOMPARE(w.Dialogs.Unanswered, 0);
 }
@@ -366,8 +365,11 @@ void WindowResultsTest::outputFolderIsChosenAndRemembered() {
 void WindowResultsTest::statusBarNamesTheLotFile_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("expected");  // a pattern
-  QTest::newRow("a lot file") << u"lots.csv"_s << u"^Run finished in \\d+\\.\\d s\\. Lot file lots\\.csv written \\(\\d+(\\.\\d)? [kMG]?B\\) in .+\\.$"_s;
-  QTest::newRow("no name") << QString() << u"^Run finished in \\d+\\.\\d s\\. No lot file was written: the output-file name is empty\\.$"_s;
+  QTest::newRow("a lot file")
+      << u"lots.csv"_s
+      << u"^Run finished in \\d+\\.\\d s\\. Lot file lots\\.csv written \\(\\d+(\\.\\d)? [kMG]?B\\) in .+\\.$"_s;
+  QTest::newRow("no name")
+      << QString() << u"^Run finished in \\d+\\.\\d s\\. No lot file was written: the output-file name is empty\\.$"_s;
 }
 
 void WindowResultsTest::statusBarNamesTheLotFile() {

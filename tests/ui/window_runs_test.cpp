@@ -1,5 +1,6 @@
 // Runs in the window: the seed each run takes and shows, the seed box, and
 // the run arrays kept from one run to the next.
+#include <sys/resource.h>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,7 +9,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <sys/resource.h>
 
 #include "model/random_source.h"
 #include "results/grid_captions.h"

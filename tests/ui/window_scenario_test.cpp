@@ -45,11 +45,21 @@ enum class Action { Exit, Close, New, Open, ExampleData };
 
 void Perform(WindowUnderTest& w, Action action) {
   switch (action) {
-    case Action::Exit: MenuItem(w, "mnuExit")->trigger(); break;
-    case Action::Close: w.Window->close(); break;
-    case Action::New: MenuItem(w, "mnuNew")->trigger(); break;
-    case Action::Open: MenuItem(w, "mnuOpen")->trigger(); break;
-    case Action::ExampleData: w.Window->cmdExampleData_Click(); break;
+    case Action::Exit:
+      MenuItem(w, "mnuExit")->trigger();
+      break;
+    case Action::Close:
+      w.Window->close();
+      break;
+    case Action::New:
+      MenuItem(w, "mnuNew")->trigger();
+      break;
+    case Action::Open:
+      MenuItem(w, "mnuOpen")->trigger();
+      break;
+    case Action::ExampleData:
+      w.Window->cmdExampleData_Click();
+      break;
   }
 }
 
@@ -61,10 +71,14 @@ void AnswerFollowUps(WindowUnderTest& w, Action action, const QString& otherFile
 bool WentAhead(const WindowUnderTest& w, Action action, const QString& otherFile) {
   switch (action) {
     case Action::Exit:
-    case Action::Close: return !w.Window->isVisible();
-    case Action::New: return w.Find<QLineEdit>("txtNLots")->text().isEmpty();
-    case Action::Open: return w.Window->CurrentScenarioPath() == otherFile;
-    case Action::ExampleData: return w.Find<QLineEdit>("txtRunName")->text() != u"Edited"_s;
+    case Action::Close:
+      return !w.Window->isVisible();
+    case Action::New:
+      return w.Find<QLineEdit>("txtNLots")->text().isEmpty();
+    case Action::Open:
+      return w.Window->CurrentScenarioPath() == otherFile;
+    case Action::ExampleData:
+      return w.Find<QLineEdit>("txtRunName")->text() != u"Edited"_s;
   }
   return false;
 }
@@ -181,8 +195,10 @@ void WindowScenarioTest::onlyScenarioInputsCountAsChanges() {
   } edits[] = {
       {"txtDescription", [](WindowUnderTest& u) { u.Find<QPlainTextEdit>("txtDescription")->appendPlainText(u"x"_s); }},
       {"chkHoldFCSSmall", [](WindowUnderTest& u) { u.Find<QCheckBox>("chkHoldFCSSmall")->click(); }},
-      {"optCalibrateFrankfurters", [](WindowUnderTest& u) { u.Find<QRadioButton>("optCalibrateFrankfurters")->click(); }},
-      {"sampling option", [](WindowUnderTest& u) {
+      {"optCalibrateFrankfurters",
+       [](WindowUnderTest& u) { u.Find<QRadioButton>("optCalibrateFrankfurters")->click(); }},
+      {"sampling option",
+       [](WindowUnderTest& u) {
          auto* random = u.Find<QRadioButton>("optLotRandom");
          (random->isChecked() ? u.Find<QRadioButton>("optLotSystematic") : random)->click();
        }},
@@ -213,8 +229,8 @@ void WindowScenarioTest::unsavedChangesAreOffered_data() {
   } answers[] = {{"save", MessageAnswer::Save}, {"discard", MessageAnswer::Discard}, {"cancel", MessageAnswer::Cancel}};
   for (const auto& action : actions)
     for (const auto& answer : answers)
-      QTest::addRow("%s, %s", action.Name, answer.Name) << static_cast<int>(action.Act)
-                                                        << static_cast<int>(answer.Answer);
+      QTest::addRow("%s, %s", action.Name, answer.Name)
+          << static_cast<int>(action.Act) << static_cast<int>(answer.Answer);
 }
 
 void WindowScenarioTest::unsavedChangesAreOffered() {
@@ -273,7 +289,8 @@ void WindowScenarioTest::savingThatDoesNotHappenCancelsTheAction() {
   QVERIFY2(w.Dialogs.Messages.front().Text.contains(u"\u201cUntitled\u201d"_s),
            qPrintable(w.Dialogs.Messages.front().Text));
   QCOMPARE(w.Dialogs.Messages.size(), name.isEmpty() ? size_t{1} : size_t{2});  // a failure is reported
-  if (!name.isEmpty()) QVERIFY2(w.Dialogs.Messages.back().Text.contains(u"x.dat"_s), qPrintable(w.Dialogs.Messages.back().Text));
+  if (!name.isEmpty())
+    QVERIFY2(w.Dialogs.Messages.back().Text.contains(u"x.dat"_s), qPrintable(w.Dialogs.Messages.back().Text));
 }
 
 void WindowScenarioTest::noQuestionWithoutChanges_data() {

@@ -28,10 +28,8 @@ void Curve(QPainter& p) {
     const double t = (x - 170) / 40.0;
     const double y = 1.0 / (1.0 + std::exp(-t));
     const QPointF point(24 + x, 190 - 150 * y);
-    if (x == 0)
-      path.moveTo(point);
-    else
-      path.lineTo(point);
+    if (x == 0) path.moveTo(point);
+    else path.lineTo(point);
   }
   p.setPen(QPen(QColor(0x2f, 0x6f, 0xa8, 150), 3));
   p.setBrush(Qt::NoBrush);
