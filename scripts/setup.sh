@@ -8,7 +8,8 @@ packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev l
           qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev libgl1-mesa-dev xvfb xauth
           fonts-dejavu-core fonts-dejavu-extra
           slurm-wlm munge  # the Slurm tests' one-node cluster
-          clang libclang-rt-dev)  # the fuzz target: clang and its libFuzzer runtime
+          clang libclang-rt-dev  # the fuzz target: clang and its libFuzzer runtime
+          clang-format)  # the formatting of .clang-format
 if [ "${1:-}" = --list ]; then
   printf '%s\n' "${packages[@]}"
   exit 0
