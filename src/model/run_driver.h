@@ -25,13 +25,13 @@ struct ModelState {
 using ProgressFn = std::function<void(std::string_view stage, double fraction)>;
 
 // The share of the simulation done as each of its stages begins, from what
-// each costs at a million lots per plant size (bench/run_stages_bench.cpp):
-// sizing and zeroing the arrays about 18%, contamination events 6%, test
-// schedules 13%, the lots half, post-processing the last 12%.
+// each costs at a million lots per plant size (bench/run_stages_bench.cpp,
+// idle machine): sizing and zeroing the arrays about 11%, contamination
+// events 7%, test schedules 14%, the lots 55%, post-processing the last 13%.
 struct SimulationShares {
   double Contamination, Schedules, Lots, PostProcess;
 };
-inline constexpr SimulationShares kSimulationShares{0.18, 0.24, 0.37, 0.88};
+inline constexpr SimulationShares kSimulationShares{0.11, 0.17, 0.31, 0.87};
 
 // Names of the stages, as progress reports them.
 namespace stage {

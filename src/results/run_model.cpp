@@ -13,14 +13,15 @@ namespace torv {
 namespace {
 
 // Where the stages of a run begin on the progress bar, from what each costs
-// at a million lots per plant size (bench/run_stages_bench.cpp). The lot file
-// takes some three times as long as the simulation, so with it the simulation
-// has the first quarter of the bar; without it, nearly all of it.
+// at a million lots per plant size (bench/run_stages_bench.cpp, idle
+// machine): the simulation 0.78 s, the lot file 1.21 s, the displays beside
+// it. So with a lot file the simulation has some two fifths of the bar;
+// without one, nearly all of it.
 struct RunShares {
   double SimulationEnd;  // the simulation reports its own shares scaled to this
   double RetailSample, LotFile, LotFileEnd, Calibration, Graph, Tables;
 };
-constexpr RunShares kWithLotFile{0.25, 0.25, 0.255, 0.985, 0.985, 0.99, 0.995};
+constexpr RunShares kWithLotFile{0.38, 0.38, 0.385, 0.985, 0.985, 0.99, 0.995};
 constexpr RunShares kWithoutLotFile{0.9, 0.9, 0.905, 0.905, 0.97, 0.98, 0.99};
 
 void Report(const RunHooks& hooks, std::string_view stageName, double fraction) {
