@@ -114,6 +114,16 @@ JobProgress::JobProgress(AnalysisJob& job, const QString& name, QWidget* parent)
 
 QString JobProgress::Line() const { return line_->text(); }
 
+std::optional<uint32_t> BaseSeedFrom(const QLineEdit& box, const std::function<void(const QString&)>& say) {
+  const SeedChoice seed = ReadSeed(box.text());
+  if (!seed.Valid) {
+    say(u"The base seed must be a whole number from 0 to 4294967295, or empty for a seed from the clock; it is \"%1\"."_s
+            .arg(box.text()));
+    return std::nullopt;
+  }
+  return seed.Seed ? *seed.Seed : ClockSeed();
+}
+
 SeedChoice ReadSeed(const QString& text) {
   const QString trimmed = text.trimmed();
   if (trimmed.isEmpty()) return {};

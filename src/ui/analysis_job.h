@@ -111,6 +111,9 @@ struct SeedChoice {
 };
 SeedChoice ReadSeed(const QString& text);
 uint32_t ClockSeed();
+// The base seed a box holds: the clock's when it is empty. None when its
+// text is not a seed, after `say` has been given the message that says so.
+std::optional<uint32_t> BaseSeedFrom(const QLineEdit& box, const std::function<void(const QString&)>& say);
 // The line edit for a base seed, with its hint.
 QLineEdit* SeedBox(const QString& name);
 

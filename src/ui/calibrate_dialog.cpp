@@ -164,15 +164,10 @@ void CalibrateDialog::StartFit() {
     Message(problem);
     return;
   }
-  const SeedChoice seed = ReadSeed(seed_->text());
-  if (!seed.Valid) {
-    Message(
-        u"The base seed must be a whole number from 0 to 4294967295, or empty for a seed from the clock; it is \"%1\"."_s
-            .arg(seed_->text()));
-    return;
-  }
+  const std::optional<uint32_t> baseSeed = BaseSeedFrom(*seed_, [this](const QString& text) { Message(text); });
+  if (!baseSeed) return;
   plan.Replications = replications_->value();
-  plan.BaseSeed = seed.Seed ? *seed.Seed : ClockSeed();
+  plan.BaseSeed = *baseSeed;
   plan.MaxEvaluations = maxEvaluations_->value();
   plan.Tolerance = tolerance_->value();
   plan.MaxSeconds = maxSeconds_->value();

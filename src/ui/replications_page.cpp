@@ -387,18 +387,15 @@ void ReplicationsPage::Message(const QString& text) {
 }
 
 std::optional<analysis::ReplicationPlan> ReplicationsPage::Plan() {
-  const SeedChoice seed = ReadSeed(seed_->text());
-  if (!seed.Valid) {
-    Message(
-        u"The base seed must be a whole number from 0 to 4294967295, or empty for a seed from the clock; it is \"%1\"."_s
-            .arg(seed_->text()));
+  const std::optional<uint32_t> baseSeed = BaseSeedFrom(*seed_, [this](const QString& text) { Message(text); });
+  if (!baseSeed) {
     seed_->setFocus();
     seed_->selectAll();
     return std::nullopt;
   }
   analysis::ReplicationPlan plan;
   plan.Replications = replications_->value();
-  plan.BaseSeed = seed.Seed ? *seed.Seed : ClockSeed();
+  plan.BaseSeed = *baseSeed;
   plan.CurvePoints = kBandCurvePoints;
   return plan;
 }

@@ -318,16 +318,11 @@ void SensitivityView::RunStudy() {
     Message(problem);
     return;
   }
-  const SeedChoice seed = ReadSeed(seed_->text());
-  if (!seed.Valid) {
-    Message(
-        u"The base seed must be a whole number from 0 to 4294967295, or empty for a seed from the clock; it is \"%1\"."_s
-            .arg(seed_->text()));
-    return;
-  }
+  const std::optional<uint32_t> baseSeed = BaseSeedFrom(*seed_, [this](const QString& text) { Message(text); });
+  if (!baseSeed) return;
   plan.Output = Std(output_->currentText());
   plan.Replications = replications_->value();
-  plan.BaseSeed = seed.Seed ? *seed.Seed : ClockSeed();
+  plan.BaseSeed = *baseSeed;
 
   const ParsedRunInputs parsed = ParseRunInputs(context_.ReadInputs());
   std::vector<Problem> problems = parsed.Ok() ? analysis::CheckSensitivityPlan(parsed.Inputs, plan) : parsed.Problems;
