@@ -128,14 +128,19 @@ TEST(RunModel, ProgressClimbsFromZeroToOne) {
     EXPECT_EQ(reports.back(), std::make_pair(std::string(stage::kDone), 1.0));
     double fileFrom = 1, fileTo = 0;
     for (size_t i = 0; i < reports.size(); ++i) {
-      if (i > 0) EXPECT_GE(reports[i].second, reports[i - 1].second) << reports[i].first;
+      if (i > 0) {
+        EXPECT_GE(reports[i].second, reports[i - 1].second) << reports[i].first;
+      }
       if (reports[i].first == stage::kLotFile) {
         fileFrom = std::min(fileFrom, reports[i].second);
         fileTo = std::max(fileTo, reports[i].second);
       }
     }
-    if (withFile) EXPECT_GT(fileTo - fileFrom, 0.5);
-    else EXPECT_LT(fileTo - fileFrom, 0.05);
+    if (withFile) {
+      EXPECT_GT(fileTo - fileFrom, 0.5);
+    } else {
+      EXPECT_LT(fileTo - fileFrom, 0.05);
+    }
   }
 }
 
