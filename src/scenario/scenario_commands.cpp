@@ -1,7 +1,9 @@
 #include "scenario/scenario_commands.h"
 
+#include <algorithm>
 #include <filesystem>
 
+#include "model/run_inputs.h"
 #include "scenario/parameter_display.h"
 #include "scenario/scenario_io.h"
 
@@ -43,6 +45,15 @@ CommandOutcome SaveAsCommand(ScenarioSession& session, const std::optional<std::
   CommandOutcome outcome = Save(path, fields);
   if (outcome.Status == CommandStatus::Done) session.CurrentScenarioPath = path;
   return outcome;
+}
+
+std::vector<Problem> NumbersNotStoredAsTyped(const Fields& fields) {
+  std::vector<Problem> problems = ParseRunInputs(fields).Problems;
+  std::erase_if(problems, [&fields](const Problem& p) {
+    const std::string_view text = fields.TextOf(p.Control);
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
+  });
+  return problems;
 }
 
 std::string WithScenarioSuffix(const std::string& path) {

@@ -4,8 +4,10 @@
 // user chose; these do the file work and keep CurrentScenarioPath.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/fields.h"
+#include "model/run_problem.h"
 #include "scenario/scenario_file.h"
 
 namespace torv {
@@ -53,6 +55,12 @@ CommandOutcome SaveCommand(ScenarioSession& session, const Fields& fields);
 // extension gets ".dat", so Open's data-file filter lists it.
 CommandOutcome SaveAsCommand(ScenarioSession& session, const std::optional<std::string>& chosenPath,
                              const Fields& fields);
+
+// Number fields whose text a save would not store as typed ("20,000" and
+// "2o000" would be stored as 20 and 2): the problems Run Model gives for
+// them, one per field in page order. A field that is empty or blank is not
+// among them: it is stored as 0, as a file saved after New has always held.
+std::vector<Problem> NumbersNotStoredAsTyped(const Fields& fields);
 
 // The chosen path with ".dat" added when its file name has no extension.
 std::string WithScenarioSuffix(const std::string& path);

@@ -113,7 +113,7 @@ MainWindow::MainWindow(UserDialogs& dialogs, WindowOptions options, QWidget* par
   FormLoad();
   scenario_ = new ScenarioController(
       *this, *tab_, dialogs_, programFolder_, [this](CalibrationProduct product) { SelectCalibrationOption(product); },
-      this);
+      [this](const std::string& control) { FocusField(control); }, this);
   stale_ = new StaleResultsMarker(scenario_->Watch(), *tab_, this);
   outputFolder_ = new OutputFolder(*tab_, dialogs_, *settings_, programFolder_, this);
   results_->SetFolder(outputFolder_->Folder());

@@ -25,13 +25,14 @@ std::optional<std::string> ChosenPath(const QString& path) {
 
 ScenarioController::ScenarioController(QWidget& window, QWidget& fieldsRoot, UserDialogs& dialogs,
                                        QString programFolder, std::function<void(CalibrationProduct)> selectCalibration,
-                                       QObject* parent)
+                                       std::function<void(const std::string&)> focusField, QObject* parent)
     : QObject(parent),
       window_(window),
       root_(fieldsRoot),
       dialogs_(dialogs),
       programFolder_(std::move(programFolder)),
       selectCalibration_(std::move(selectCalibration)),
+      focusField_(std::move(focusField)),
       watch_(fieldsRoot, this),
       saved_(watch_.Current()) {
   connect(&watch_, &FieldWatch::changed, this, &ScenarioController::FieldsChanged);
@@ -62,19 +63,21 @@ void ScenarioController::SavedOrLoaded(const Fields& fields) {
 }
 
 MessageAnswer ScenarioController::Ask(const QString& text, MessageButtons buttons, MessageIcon icon,
-                                      MessageAnswer defaultAnswer) {
-  return dialogs_.ShowMessage(&window_, MessageRequest{AppTitle(), text, buttons, icon, defaultAnswer});
+                                      MessageAnswer defaultAnswer, const QString& detail) {
+  return dialogs_.ShowMessage(&window_, MessageRequest{AppTitle(), text, buttons, icon, defaultAnswer, detail});
 }
 
 void ScenarioController::Report(const CommandOutcome& outcome) {
   Ask(Qs(outcome.Error), MessageButtons::Ok, MessageIcon::Critical, MessageAnswer::Ok);
 }
 
-bool ScenarioController::MayDiscardChanges() {
+bool ScenarioController::MayDiscardChanges() { return OfferUnsavedChanges({}); }
+
+bool ScenarioController::OfferUnsavedChanges(const QString& detail) {
   if (!modified_) return true;
   const QString question = u"Save changes to \u201c%1\u201d?\n\nIf you do not save them, your changes will be lost."_s;
   switch (Ask(question.arg(DisplayName()), MessageButtons::SaveDiscardCancel, MessageIcon::Exclamation,
-              MessageAnswer::Save)) {
+              MessageAnswer::Save, detail)) {
     case MessageAnswer::Save:
       return Save();
     case MessageAnswer::Discard:
@@ -97,11 +100,20 @@ void ScenarioController::LoadInto(const CommandOutcome& outcome, const Fields& f
   SavedOrLoaded(watch_.Current());
 }
 
+// New clears the model's inputs only; the warning says what it keeps. With
+// unsaved changes the question about them is the only one: Save or Discard
+// there is the answer to the warning as well.
 void ScenarioController::NewScenario() {
-  if (!MayDiscardChanges()) return;
-  if (Ask(Qs(kNewScenarioWarning), MessageButtons::YesNo, MessageIcon::Exclamation, MessageAnswer::No) !=
-      MessageAnswer::Yes)
+  const QString keeps =
+      u"New empties every number field and the output file name and clears the check boxes (Dispose product "
+      u"stays ticked). The run name, authors, date and description are kept, and so are the testing types and "
+      u"the calibration product."_s;
+  if (modified_) {
+    if (!OfferUnsavedChanges(keeps)) return;
+  } else if (Ask(Qs(kNewScenarioWarning), MessageButtons::YesNo, MessageIcon::Exclamation, MessageAnswer::No, keeps) !=
+             MessageAnswer::Yes) {
     return;
+  }
   Fields fields = ReadFields(root_);
   NewCommand(session_, fields);
   LoadInto(CommandOutcome{}, fields);
@@ -140,8 +152,21 @@ void ScenarioController::ExampleData() {
 
 // ---- Saving -------------------------------------------------------------------
 
+// The file holds numbers, not texts: a field that would be stored as some
+// other number than the one on screen is refused as Run Model refuses it,
+// before anything is asked or written.
+bool ScenarioController::StoredAsTyped(const Fields& fields) {
+  const std::vector<Problem> problems = NumbersNotStoredAsTyped(fields);
+  if (problems.empty()) return true;
+  Ask(u"The scenario cannot be saved:\n\n"_s + Qs(ShownProblemsText(problems)), MessageButtons::Ok,
+      MessageIcon::Exclamation, MessageAnswer::Ok);
+  if (focusField_) focusField_(problems.front().Control);
+  return false;
+}
+
 bool ScenarioController::Save() {
   const Fields fields = ReadFields(root_);
+  if (!StoredAsTyped(fields)) return false;
   const CommandOutcome outcome = SaveCommand(session_, fields);
   switch (outcome.Status) {
     case CommandStatus::NeedsSaveAsDialog:
@@ -159,7 +184,10 @@ bool ScenarioController::Save() {
   return true;
 }
 
-bool ScenarioController::SaveAs() { return SaveAsDialogAndSave(ReadFields(root_)); }
+bool ScenarioController::SaveAs() {
+  const Fields fields = ReadFields(root_);
+  return StoredAsTyped(fields) && SaveAsDialogAndSave(fields);
+}
 
 bool ScenarioController::SaveAsDialogAndSave(const Fields& fields) {
   const QString path = dialogs_.AskPath(

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <string>
 
 #include "model/fields.h"
 #include "results/calibration.h"
@@ -25,18 +26,21 @@ class ScenarioController : public QObject {
 
  public:
   // `fieldsRoot` holds the input controls. `selectCalibration` applies a
-  // loaded scenario's calibration product as the user's click would. The
-  // fields as they stand now count as saved.
+  // loaded scenario's calibration product as the user's click would;
+  // `focusField` brings a field's page to the front and focuses the field.
+  // The fields as they stand now count as saved.
   ScenarioController(QWidget& window, QWidget& fieldsRoot, UserDialogs& dialogs, QString programFolder,
-                     std::function<void(CalibrationProduct)> selectCalibration, QObject* parent = nullptr);
+                     std::function<void(CalibrationProduct)> selectCalibration,
+                     std::function<void(const std::string&)> focusField, QObject* parent = nullptr);
 
   void NewScenario();
   void Open();
   // Opens a file named elsewhere (Recent Files, the command line), after the
   // unsaved-changes question.
   void OpenFile(const QString& path);
-  // False when nothing was saved: the name was not given or the file could
-  // not be written (which is reported).
+  // False when nothing was saved: a number field holds text that would not
+  // be stored as typed, the name was not given or the file could not be
+  // written (each but the name is reported).
   bool Save();
   bool SaveAs();
   void ExampleData();
@@ -55,11 +59,14 @@ class ScenarioController : public QObject {
 
  private:
   bool SaveAsDialogAndSave(const Fields& fields);
+  bool StoredAsTyped(const Fields& fields);
   void LoadInto(const CommandOutcome& outcome, const Fields& fields);
   void SavedOrLoaded(const Fields& fields);
   void FieldsChanged();
   void ShowTitle();
-  MessageAnswer Ask(const QString& text, MessageButtons buttons, MessageIcon icon, MessageAnswer defaultAnswer);
+  bool OfferUnsavedChanges(const QString& detail);
+  MessageAnswer Ask(const QString& text, MessageButtons buttons, MessageIcon icon, MessageAnswer defaultAnswer,
+                    const QString& detail = {});
   void Report(const CommandOutcome& outcome);
   QString DisplayName() const;
 
@@ -68,6 +75,7 @@ class ScenarioController : public QObject {
   UserDialogs& dialogs_;
   QString programFolder_;
   std::function<void(CalibrationProduct)> selectCalibration_;
+  std::function<void(const std::string&)> focusField_;
   ScenarioSession session_;
   FieldWatch watch_;
   Fields saved_;  // the scenario controls as last loaded, saved or made new

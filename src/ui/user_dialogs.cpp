@@ -46,6 +46,7 @@ QMessageBox::StandardButton BoxButton(MessageAnswer answer) {
 
 MessageAnswer SystemDialogs::ShowMessage(QWidget* parent, const MessageRequest& request) {
   QMessageBox box(BoxIcon(request.Icon), request.Title, request.Text, QMessageBox::NoButton, parent);
+  box.setInformativeText(request.Detail);
   switch (request.Buttons) {
     case MessageButtons::YesNo:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);

@@ -20,6 +20,8 @@ struct MessageRequest {
   MessageButtons Buttons = MessageButtons::Ok;
   MessageIcon Icon = MessageIcon::None;
   MessageAnswer Default = MessageAnswer::Ok;
+  // A second paragraph under the text, in a smaller type; empty for none.
+  QString Detail = {};
 };
 
 enum class FileDialogKind { Open, Save, Folder };

@@ -378,8 +378,10 @@ void WindowCommandsTest::newScenario() {
   WindowUnderTest w;
   LOAD_EXAMPLE(w);
   w.Find<QLineEdit>("txtRunName")->setText(u"Kept"_s);
+  w.Dialogs.Paths.push_back(w.Folder.filePath(u"kept.dat"_s));  // saved, so the warning is the only question
+  MenuItem(w, "mnuSaveAs")->trigger();
+  QVERIFY(!w.Window->isWindowModified());
   const Fields before = ReadFields(*w.Window);
-  w.Dialogs.Answers.push_back(MessageAnswer::Discard);  // the edited run name is not to be saved
   w.Dialogs.Answers.push_back(yes ? MessageAnswer::Yes : MessageAnswer::No);
   MenuItem(w, "mnuNew")->trigger();
   const MessageRequest& warning = w.Dialogs.Messages.back();

@@ -1,15 +1,19 @@
 // The scenario as a document: the current file after New and Example Data,
 // the title that names it and marks unsaved changes, the Save / Discard /
 // Cancel question before Exit, the close button, New, Open and Example Data
-// throw changes away, and the suffix Save As adds.
+// throw changes away, the suffix Save As adds, a number field Save would not
+// store as typed, and what New keeps.
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QtTest>
 #include <functional>
 
+#include "ui/field_binding.h"
 #include "ui/result_grid.h"
 #include "window_fixture.h"
 
@@ -63,8 +67,11 @@ void Perform(WindowUnderTest& w, Action action) {
   }
 }
 
-void AnswerFollowUps(WindowUnderTest& w, Action action, const QString& otherFile) {
-  if (action == Action::New || action == Action::ExampleData) w.Dialogs.Answers.push_back(MessageAnswer::Yes);
+// `askedAboutChanges`: the unsaved-changes question came first. For New that
+// question is the only one: its Save or Discard answers the warning too.
+void AnswerFollowUps(WindowUnderTest& w, Action action, const QString& otherFile, bool askedAboutChanges) {
+  if ((action == Action::New && !askedAboutChanges) || action == Action::ExampleData)
+    w.Dialogs.Answers.push_back(MessageAnswer::Yes);
   if (action == Action::Open) w.Dialogs.Paths.push_back(otherFile);
 }
 
@@ -100,6 +107,10 @@ class WindowScenarioTest : public QObject {
   void noQuestionWithoutChanges_data();
   void noQuestionWithoutChanges();
   void saveAsAddsTheSuffix();
+  void saveRefusesANumberNotStoredAsTyped_data();
+  void saveRefusesANumberNotStoredAsTyped();
+  void newSaysWhatItKeeps_data();
+  void newSaysWhatItKeeps();
 };
 
 // Save after New once wrote the blank scenario, every number 0, over the file
@@ -249,8 +260,10 @@ void WindowScenarioTest::unsavedChangesAreOffered() {
   const size_t asked = w.Dialogs.Messages.size();
 
   w.Dialogs.Answers.push_back(reply);
-  if (reply != MessageAnswer::Cancel) AnswerFollowUps(w, act, other);
+  if (reply != MessageAnswer::Cancel) AnswerFollowUps(w, act, other, true);
   Perform(w, act);
+  QVERIFY2(w.Dialogs.Answers.empty(), "every question asked was answered");
+  if (act == Action::New) QCOMPARE(w.Dialogs.Messages.size(), asked + 1);
 
   QVERIFY(w.Dialogs.Messages.size() > asked);
   const MessageRequest& question = w.Dialogs.Messages[asked];
@@ -314,7 +327,7 @@ void WindowScenarioTest::noQuestionWithoutChanges() {
   w.Find<QLineEdit>("txtRunName")->setText(u"Edited"_s);
   MenuItem(w, "mnuSave")->trigger();
   const size_t asked = w.Dialogs.Messages.size();
-  AnswerFollowUps(w, act, other);
+  AnswerFollowUps(w, act, other, false);
   Perform(w, act);
   QVERIFY(WentAhead(w, act, other));
   for (size_t i = asked; i < w.Dialogs.Messages.size(); ++i)
@@ -342,6 +355,145 @@ void WindowScenarioTest::saveAsAddsTheSuffix() {
   const FileRequest& open = w.Dialogs.FileRequests.back();
   QCOMPARE(open.Filter, w.Dialogs.FileRequests.front().Filter);
   QVERIFY(open.Filter.startsWith(u"Data Files (*.dat)|*.dat|"_s));
+}
+
+// Mean Lot Mass (Large) is stored as a number: "20,000" would be written as
+// 20, though the field shows 20,000 and Run Model refuses it. Empty and blank
+// fields are stored as 0, as after New.
+void WindowScenarioTest::saveRefusesANumberNotStoredAsTyped_data() {
+  QTest::addColumn<QString>("control");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<bool>("withFile");   // Save to the current file, or Save As an untitled one
+  QTest::addColumn<QString>("stored");  // the record that holds it; empty when refused
+  const struct {
+    const char* Name;
+    const char* Control;
+    const char* Text;
+    const char* Stored;
+  } cases[] = {
+      {"thousands separator", "txtLotMassMeanLarge", "20,000", ""},
+      {"letter for a digit", "txtLotMassMeanLarge", "2o000", ""},
+      {"exponent without digits", "txtLotMassMeanLarge", "1e", ""},
+      {"beyond any number", "txtLotMassMeanLarge", "1e999", ""},
+      {"count with a separator", "txtNLots", "10,000", ""},
+      {"empty", "txtLotMassMeanLarge", "", "\r\n0,8000,3000\r\n"},
+      {"blank", "txtLotMassMeanLarge", "   ", "\r\n0,8000,3000\r\n"},
+      {"a number", "txtLotMassMeanLarge", "20500", "\r\n20500,8000,3000\r\n"},
+  };
+  for (const auto& c : cases)
+    for (const bool withFile : {false, true})
+      QTest::addRow("%s, %s", c.Name, withFile ? "save" : "save as")
+          << QString::fromLatin1(c.Control) << QString::fromLatin1(c.Text) << withFile << QString::fromLatin1(c.Stored);
+}
+
+void WindowScenarioTest::saveRefusesANumberNotStoredAsTyped() {
+  QFETCH(QString, control);
+  QFETCH(QString, text);
+  QFETCH(bool, withFile);
+  QFETCH(QString, stored);
+  WindowUnderTest w;
+  const QString a = w.Folder.filePath(u"a.dat"_s);
+  if (withFile) {
+    QCOMPARE(SavedAsA(w), a);
+  } else {
+    LOAD_EXAMPLE(w);
+  }
+  const QByteArray before = Bytes(a);
+  w.Window->show();
+  QVERIFY(QTest::qWaitForWindowExposed(w.Window.get()));
+  auto* tab = w.Find<QTabWidget>("tabTORVMain");
+  tab->setCurrentIndex(0);
+  auto* box = w.Window->findChild<QLineEdit*>(control);
+  box->setText(text);
+  const QString title = w.Window->windowTitle();
+
+  // The message Run Model gives for the field.
+  QString runMessage;
+  if (stored.isEmpty()) {
+    const size_t asked = w.Dialogs.Messages.size();
+    w.Dialogs.Answers.push_back(MessageAnswer::Ok);
+    QVERIFY(RunAndWait(w));
+    if (w.Dialogs.Messages.size() > asked) runMessage = w.Dialogs.Messages.back().Text;
+    tab->setCurrentIndex(0);
+  }
+  const QString runProblem = runMessage.section(u"\n\n"_s, 1);
+
+  const size_t asked = w.Dialogs.Messages.size();
+  if (stored.isEmpty()) w.Dialogs.Answers.push_back(MessageAnswer::Ok);
+  if (!withFile) w.Dialogs.Paths.push_back(a);
+  MenuItem(w, withFile ? "mnuSave" : "mnuSaveAs")->trigger();
+  if (stored.isEmpty()) {
+    QCOMPARE(w.Dialogs.Messages.size(), asked + 1);
+    const MessageRequest& refused = w.Dialogs.Messages.back();
+    QVERIFY2(refused.Text.startsWith(u"The scenario cannot be saved:\n\n"_s), qPrintable(refused.Text));
+    QVERIFY2(!runProblem.isEmpty(), qPrintable(runMessage));
+    QCOMPARE(refused.Text.section(u"\n\n"_s, 1), runProblem);
+    QCOMPARE(tab->currentWidget()->isAncestorOf(box), true);
+    QCOMPARE(QApplication::focusWidget(), box);
+    QCOMPARE(QFile::exists(a), withFile);
+    QCOMPARE(Bytes(a), before);
+    QCOMPARE(w.Dialogs.FileRequests.size(), size_t{withFile ? 1u : 0u});  // no name asked for
+    w.Dialogs.Paths.clear();
+    QCOMPARE(w.Window->windowTitle(), title);
+    QVERIFY(w.Window->isWindowModified());
+  } else {
+    QCOMPARE(w.Dialogs.Messages.size(), asked);
+    QVERIFY2(Bytes(a).contains(stored.toLatin1()), Bytes(a).constData());
+    QVERIFY(!w.Window->isWindowModified());
+  }
+  QCOMPARE(w.Dialogs.Unanswered, 0);
+}
+
+// New empties the model's inputs and keeps the run information, the testing
+// types and the calibration product; its warning says so. With unsaved
+// changes there is one question, not that one and the warning after it.
+void WindowScenarioTest::newSaysWhatItKeeps_data() {
+  QTest::addColumn<bool>("unsaved");
+  QTest::addColumn<int>("answer");
+  QTest::addColumn<bool>("cleared");
+  QTest::newRow("saved, yes") << false << static_cast<int>(MessageAnswer::Yes) << true;
+  QTest::newRow("saved, no") << false << static_cast<int>(MessageAnswer::No) << false;
+  QTest::newRow("unsaved, discard") << true << static_cast<int>(MessageAnswer::Discard) << true;
+  QTest::newRow("unsaved, save") << true << static_cast<int>(MessageAnswer::Save) << true;
+  QTest::newRow("unsaved, cancel") << true << static_cast<int>(MessageAnswer::Cancel) << false;
+}
+
+void WindowScenarioTest::newSaysWhatItKeeps() {
+  QFETCH(bool, unsaved);
+  QFETCH(int, answer);
+  QFETCH(bool, cleared);
+  WindowUnderTest w;
+  const QString a = SavedAsA(w);
+  const Fields loaded = ReadFields(*w.Window);
+  const char* kept[] = {"txtRunName", "txtAuthors", "txtDate", "txtDescription"};
+  if (unsaved) w.Find<QLineEdit>("txtRunName")->setText(u"Edited"_s);
+  const QString runName = w.Find<QLineEdit>("txtRunName")->text();
+  const size_t asked = w.Dialogs.Messages.size();
+  w.Dialogs.Answers.push_back(static_cast<MessageAnswer>(answer));
+  MenuItem(w, "mnuNew")->trigger();
+
+  QCOMPARE(w.Dialogs.Messages.size(), asked + 1);
+  QCOMPARE(w.Dialogs.Unanswered, 0);
+  const MessageRequest& question = w.Dialogs.Messages.back();
+  if (unsaved) {
+    QCOMPARE(question.Buttons, MessageButtons::SaveDiscardCancel);
+  } else {
+    QCOMPARE(question.Text, u"Warning.  You are about to delete all current data.  Continue?"_s);
+    QCOMPARE(question.Buttons, MessageButtons::YesNo);
+    QCOMPARE(question.Default, MessageAnswer::No);
+  }
+  QVERIFY2(question.Detail.contains(u"run name, authors, date and description are kept"_s),
+           qPrintable(question.Detail));
+
+  QCOMPARE(w.Find<QLineEdit>("txtNLots")->text().isEmpty(), cleared);
+  QCOMPARE(w.Find<QLineEdit>("txtRunName")->text(), runName);
+  const Fields now = ReadFields(*w.Window);
+  for (const char* control : kept)
+    if (std::string_view(control) != "txtRunName") QCOMPARE(now.TextOf(control), loaded.TextOf(control));
+  for (const char* option : {"optFCSRandom", "optFCSSystematic", "optLotRandom", "optLotSystematic",
+                             "optCalibrateDeliMeats", "optCalibrateFrankfurters"})
+    QCOMPARE(now.OptionOf(option), loaded.OptionOf(option));
+  QCOMPARE(Bytes(a).startsWith("\"Edited\""), static_cast<MessageAnswer>(answer) == MessageAnswer::Save);
 }
 
 }  // namespace torv::ui
