@@ -29,14 +29,16 @@ class UserDialogs;
 
 // What the analysis views need of the window: its dialogs, its inputs as
 // they stand, a way to put values into them (as typing would, so the
-// scenario counts as changed), the watch that says when they change, and the
-// folder the file dialogs open in as it stands (empty: the dialog's choice).
+// scenario counts as changed), the watch that says when they change, the
+// folder the file dialogs open in as it stands (empty: the dialog's choice),
+// and whether the fields hold changes not yet saved.
 struct AnalysisContext {
   UserDialogs& Dialogs;
   std::function<Fields()> ReadInputs;
   std::function<void(const Fields&)> WriteInputs;
   FieldWatch& Watch;
   std::function<QString()> Folder;
+  std::function<bool()> Unsaved = {};
 
   QString FolderNow() const { return Folder ? Folder() : QString(); }
 };

@@ -1,5 +1,6 @@
 #include "ui/calibrate_dialog.h"
 
+#include <QDate>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStringList>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <exception>
@@ -41,6 +43,34 @@ QTableWidgetItem* Cell(const QString& text, bool number) {
 QString SeedRange(const std::vector<uint32_t>& seeds) {
   if (seeds.empty()) return {};
   return seeds.size() == 1 ? QString::number(seeds.front()) : u"%1 to %2"_s.arg(seeds.front()).arg(seeds.back());
+}
+
+// "Mean  Levels  (log10 cfu/cm^2) = -3.71 (bounds -8 to 2)" for each fitted
+// field, with its text as the field will show it.
+QStringList FittedValues(const analysis::FitPlan& plan, const Fields& shown) {
+  QStringList values;
+  for (const analysis::FitParameter& p : plan.Parameters)
+    values << u"%1 = %2 (bounds %3 to %4)"_s.arg(ParameterTable::CaptionOf(p.Control), Qs(shown.TextOf(p.Control)),
+                                                 ExactNumber(p.Low), ExactNumber(p.High));
+  return values;
+}
+
+// The line Load Fitted Scenario adds to the Description: the fields as the
+// user knows them by their captions, and what the fit reached.
+QString FitNote(const analysis::FitPlan& plan, const analysis::FitResult& fit, const Fields& shown) {
+  QString note = u"Calibrated %1: %2, mean log SSR %3 over seeds %4"_s.arg(
+      QDate::currentDate().toString(Qt::ISODate), FittedValues(plan, shown).join(u"; "_s),
+      ShortNumber(fit.Best.Objective), SeedRange(fit.Seeds));
+  if (fit.HeldOut.Mean)
+    note += u" (%1 over the held-out seeds %2)"_s.arg(ShortNumber(*fit.HeldOut.Mean), SeedRange(fit.HeldOut.Seeds));
+  return note + u"."_s;
+}
+
+// The user's description with the note after it, on a line of its own.
+QString WithNote(const QString& description, const QString& note) {
+  if (description.trimmed().isEmpty()) return note;
+  if (description.endsWith(note)) return description;  // loaded twice: one note is enough
+  return description + (description.endsWith(QLatin1Char('\n')) ? u""_s : u"\n"_s) + note;
 }
 
 }  // namespace
@@ -78,7 +108,7 @@ CalibrateDialog::CalibrateDialog(AnalysisContext context, QWidget* parent)
   maxSeconds_->setSpecialValueText(u"no limit"_s);
   maxSeconds_->setSuffix(u" s"_s);
   start_->setToolTip(u"Minimise the mean log SSR over R fixed seeds, starting from the values in the fields."_s);
-  load_->setToolTip(u"Put the fitted values, and a description of the fit, into the window's fields."_s);
+  load_->setToolTip(u"Put the fitted values into the window's fields and add a note on the fit to the Description."_s);
   load_->setEnabled(false);
   parameters_->Add("txtCEAddMean");
 
@@ -265,12 +295,22 @@ void CalibrateDialog::LoadFitted() {
   const analysis::FitPlan& plan = shown_->Plan;
   const analysis::FitResult& fit = shown_->Result;
   // The fitted values written as a loaded scenario shows them; only the
-  // fitted fields and the description change.
+  // fitted fields change, and the description gains a note on the fit.
   Fields shown;
   ShowParameters(fit.Fitted.Params, shown);
+  if (context_.Unsaved && context_.Unsaved()) {
+    const MessageAnswer answer = context_.Dialogs.ShowMessage(
+        this, {AppTitle(), u"The scenario has changes that are not saved. Load the fitted values over them?"_s,
+               MessageButtons::YesNo, MessageIcon::Exclamation, MessageAnswer::No,
+               u"These fields take the fitted values: %1. A note on the fit is added to the Description; the "
+               u"other fields stay as they are."_s.arg(FittedValues(plan, shown).join(u"; "_s))});
+    if (answer != MessageAnswer::Yes) return;
+  }
   Fields changes;
   for (const analysis::FitParameter& p : plan.Parameters) changes.SetText(p.Control, shown.TextOf(p.Control));
-  changes.SetText(control::kDescription, analysis::FitDescription(plan, fit));
+  const Fields now = context_.ReadInputs();
+  changes.SetText(control::kDescription,
+                  Std(WithNote(Qs(now.TextOf(control::kDescription)), FitNote(plan, fit, shown))));
   context_.WriteInputs(changes);
 }
 

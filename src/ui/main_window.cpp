@@ -129,7 +129,8 @@ MainWindow::MainWindow(UserDialogs& dialogs, WindowOptions options, QWidget* par
                              [this] {
                                const QString scenario = CurrentScenarioPath();
                                return scenario.isEmpty() ? outputFolder_->Folder() : QFileInfo(scenario).absolutePath();
-                             }});
+                             },
+                             [this] { return scenario_->Modified(); }});
   AddAnalysisMenu(*menuBar(), *replications);
   // The pages are laid out for a client area of 760 by 500; the remembered
   // size and place win over it.

@@ -2,11 +2,13 @@
 // chart, comparison, export, stale marker, Cancel), the Calibrate dialog and
 // the Sensitivity view, each checked against the analysis library run on the
 // same inputs and seeds outside the window.
+#include <QDate>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSemaphore>
@@ -108,6 +110,7 @@ class WindowAnalysisTest : public QObject {
   void exportsTheTableAndTheChart();
   void calibrationEqualsTheLibrarysAndLoadsIntoTheFields();
   void cancelledCalibrationKeepsTheBestPointSoFar();
+  void loadingTheFitKeepsTheDescription();
   void sensitivityIsSortedBySwingAndDrawnAsBars();
 };
 
@@ -450,6 +453,81 @@ void WindowAnalysisTest::cancelledCalibrationKeepsTheBestPointSoFar() {
   QCOMPARE(fit->Best.Objective, lowest);
   QVERIFY(dialog->findChild<QLabel*>(u"lblFitSummary"_s)->text().contains(u"Cancelled"_s));
   QVERIFY(dialog->findChild<QPushButton*>(u"cmdLoadFitted"_s)->isEnabled());
+}
+
+// Load Fitted Scenario keeps the user's description and adds a line on the
+// fit that names the field by its caption; over unsaved changes it asks
+// first, and No leaves every field as it was.
+void WindowAnalysisTest::loadingTheFitKeepsTheDescription() {
+  WindowUnderTest w;
+  SMALL_EXAMPLE(w);
+  auto* description = w.Find<QPlainTextEdit>("txtDescription");
+  description->setPlainText(u"Our plant, line 2"_s);
+  w.Dialogs.Paths.push_back(w.Folder.filePath(u"line2.dat"_s));
+  MenuItem(w, "mnuSaveAs")->trigger();
+  QVERIFY(!w.Window->isWindowModified());
+  MenuItem(w, "mnuCalibrate")->trigger();
+  CalibrateDialog* dialog = Page(w)->Calibrate();
+  dialog->findChild<QSpinBox*>(u"spnCalibrateReplications"_s)->setValue(2);
+  dialog->findChild<QLineEdit*>(u"edtCalibrateSeed"_s)->setText(u"21"_s);
+  dialog->findChild<QSpinBox*>(u"spnMaxEvaluations"_s)->setValue(3);
+  QSignalSpy done(dialog, &CalibrateDialog::fitFinished);
+  dialog->findChild<QPushButton*>(u"cmdCalibrate"_s)->click();
+  QVERIFY(done.count() > 0 || done.wait(kJobTimeoutMs));
+  const analysis::FitResult* fit = dialog->Result();
+  QVERIFY(fit);
+  Fields fitted;
+  ShowParameters(fit->Fitted.Params, fitted);
+  const QString fittedText = Qs(fitted.TextOf("txtCEAddMean"));
+  auto* field = w.Find<QLineEdit>("txtCEAddMean");
+  auto* load = dialog->findChild<QPushButton*>(u"cmdLoadFitted"_s);
+
+  // Unsaved changes: asked first; No changes nothing.
+  w.Find<QLineEdit>("txtTCMean")->setText(u"-1.5"_s);
+  const Fields before = ReadFields(*w.Window);
+  size_t asked = w.Dialogs.Messages.size();
+  w.Dialogs.Answers.push_back(MessageAnswer::No);
+  load->click();
+  QCOMPARE(w.Dialogs.Messages.size(), asked + 1);
+  const MessageRequest& question = w.Dialogs.Messages.back();
+  QCOMPARE(question.Buttons, MessageButtons::YesNo);
+  QCOMPARE(question.Default, MessageAnswer::No);
+  QVERIFY2(question.Text.contains(u"not saved"_s), qPrintable(question.Text));
+  QVERIFY2(question.Detail.contains(fittedText), qPrintable(question.Detail));
+  const Fields after = ReadFields(*w.Window);
+  QVERIFY(after.Text == before.Text);
+
+  // Yes: the fitted value, and the description with one line added.
+  w.Dialogs.Answers.push_back(MessageAnswer::Yes);
+  load->click();
+  QCOMPARE(field->text(), fittedText);
+  QCOMPARE(w.Find<QLineEdit>("txtTCMean")->text(), u"-1.5"_s);
+  const QStringList lines = description->toPlainText().split(QLatin1Char('\n'));
+  QCOMPARE(lines.size(), 2);
+  QCOMPARE(lines[0], u"Our plant, line 2"_s);
+  const QString note = lines[1];
+  QVERIFY2(note.startsWith(u"Calibrated %1: "_s.arg(QDate::currentDate().toString(Qt::ISODate))), qPrintable(note));
+  QVERIFY2(note.contains(ParameterTable::CaptionOf("txtCEAddMean") + u" = "_s + fittedText + u" (bounds "_s),
+           qPrintable(note));
+  QVERIFY2(note.contains(u"mean log SSR %1 over seeds 21 to 22"_s.arg(ShortNumber(fit->Best.Objective))),
+           qPrintable(note));
+  QVERIFY2(!note.contains(u"txt"_s), "the note names the fields as the pages do, not by control name");
+
+  // Loaded again (the window has unsaved changes, so asked again): one note is enough.
+  w.Dialogs.Answers.push_back(MessageAnswer::Yes);
+  load->click();
+  QCOMPARE(description->toPlainText().split(QLatin1Char('\n')).size(), 2);
+
+  // Nothing unsaved: no question.
+  MenuItem(w, "mnuSave")->trigger();
+  QVERIFY(!w.Window->isWindowModified());
+  field->setText(u"0"_s);
+  MenuItem(w, "mnuSave")->trigger();
+  asked = w.Dialogs.Messages.size();
+  load->click();
+  QCOMPARE(w.Dialogs.Messages.size(), asked);
+  QCOMPARE(field->text(), fittedText);
+  QCOMPARE(w.Dialogs.Unanswered, 0);
 }
 
 // Three inputs, one output over the same seeds: the table is the library's
