@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
+
+#include "model/thread_start.h"
 
 namespace torv::analysis {
 
@@ -46,7 +49,14 @@ bool ForEachIndex(int count, int workers, const std::function<bool(int index, in
   workers = WorkerCount(workers, count);
   std::vector<std::thread> threads;
   threads.reserve(workers - 1);
-  for (int w = 1; w < workers; ++w) threads.emplace_back(work, w);
+  for (int w = 1; w < workers; ++w) {
+    try {
+      BeforeThreadStart();
+      threads.emplace_back(work, w);
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: the workers that started share the tasks
+    }
+  }
   work(0);  // the calling thread is worker 0
   for (std::thread& t : threads) t.join();
   if (failure) std::rethrow_exception(failure);

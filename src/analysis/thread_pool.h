@@ -26,7 +26,9 @@ int WorkerCount(int requested, int tasks);
 // naming the thread, so a task can use that worker's own workspace. A task
 // returning false stops the job as Cancel does. An exception thrown by a task
 // stops the job and is rethrown here once every worker has ended. True when
-// every task ran and returned true.
+// every task ran and returned true. A worker thread that cannot be started
+// (a process limit) leaves its share to the workers that did start, the
+// calling thread among them.
 bool ForEachIndex(int count, int workers, const std::function<bool(int index, int worker)>& task,
                   const JobControl& control = {});
 

@@ -9,6 +9,8 @@
 #include <sys/mman.h>
 #endif
 
+#include "model/thread_start.h"
+
 namespace torv {
 namespace {
 
@@ -60,6 +62,7 @@ void SizeRunArrays(int32_t nLots, RunArrays& a) {
   std::vector<std::future<void>> others;
   for (int s = Small; s <= VerySmall; ++s) {
     try {
+      BeforeThreadStart();
       others.push_back(std::async(std::launch::async, [&a, s, n] { a.Lots[s].Resize(n); }));
     } catch (const std::system_error&) {  // no thread to be had: size it here
       a.Lots[s].Resize(n);

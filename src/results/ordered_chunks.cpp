@@ -4,8 +4,11 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
+
+#include "model/thread_start.h"
 
 namespace torv {
 namespace {
@@ -94,6 +97,17 @@ class Pipeline {
   bool stopped_ = false;
 };
 
+// Without a formatting thread: each chunk is formatted and taken in turn on
+// the calling thread, giving the same text.
+bool FormatAndTakeHere(const ChunkJob& job, const FormatChunkFn& format, const TakeChunkFn& take) {
+  const std::unique_ptr<char[]> buffer(new char[job.ChunkRoom]);
+  for (int64_t chunk = 0; chunk < job.Chunks; ++chunk) {
+    const char* end = format(chunk, buffer.get());
+    if (!take(chunk, std::string_view(buffer.get(), static_cast<size_t>(end - buffer.get())))) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int DefaultChunkThreads() {
@@ -109,7 +123,14 @@ bool RunOrderedChunks(const ChunkJob& job, const FormatChunkFn& format, const Ta
   bool ok = false;
   {
     std::vector<std::jthread> threads;
-    for (int t = 0; t < bounded.Threads; ++t) threads.emplace_back([&pipeline] { pipeline.Format(); });
+    try {
+      for (int t = 0; t < bounded.Threads; ++t) {
+        BeforeThreadStart();
+        threads.emplace_back([&pipeline] { pipeline.Format(); });
+      }
+    } catch (const std::system_error&) {  // the threads that started format the chunks
+      if (threads.empty()) return FormatAndTakeHere(job, format, take);
+    }
     try {
       ok = pipeline.Take(take);
     } catch (...) {

@@ -1,8 +1,10 @@
 #include "results/run_model.h"
 
 #include <future>
+#include <system_error>
 
 #include "model/control_catalogue.h"
+#include "model/thread_start.h"
 #include "results/calibration.h"
 #include "results/finite_results.h"
 #include "results/output_paths.h"
@@ -118,9 +120,14 @@ RunReport RunModel(const RunInputs& inputs, const LotFilePlacement& placement, R
   // grids take them in the order the run reaches them.
   Displays displays;
   if (report.LotFile) {
-    auto made = std::async(std::launch::async, [&] { return MakeDisplays(model, grids, hooks); });
+    std::future<Displays> made;
+    try {
+      BeforeThreadStart();
+      made = std::async(std::launch::async, [&] { return MakeDisplays(model, grids, hooks); });
+    } catch (const std::system_error&) {  // no thread to be had: made after the lot file
+    }
     report.LotFileError = WriteLotFile(model, report.LotFile, hooks, shares);
-    displays = made.get();
+    displays = made.valid() ? made.get() : MakeDisplays(model, grids, hooks);
   } else {
     displays = MakeDisplays(model, grids, hooks);
   }

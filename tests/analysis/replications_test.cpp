@@ -6,11 +6,13 @@
 #include <atomic>
 #include <filesystem>
 #include <stdexcept>
+#include <vector>
 
 #include "analysis/replication_run.h"
 #include "analysis/replications.h"
 #include "analysis/statistic_table.h"
 #include "model/random_source.h"
+#include "model/thread_start.h"
 #include "results/calibration.h"
 #include "results/grid_captions.h"
 #include "results/run_model.h"
@@ -192,6 +194,39 @@ TEST(ThreadPool, ATaskThatThrowsStopsTheJobAndTheErrorReachesTheCaller) {
   ran = 0;
   EXPECT_THROW(ForEachIndex(1000, 1, task), std::runtime_error);
   EXPECT_EQ(ran.load(), 4);
+}
+
+// Worker threads that cannot start (a process limit): the workers that did
+// start, the calling thread among them, run every replication, and the
+// values are those of a run on every thread.
+class ReplicationsWithThreadsRefused : public ::testing::TestWithParam<int> {};
+TEST_P(ReplicationsWithThreadsRefused, GiveTheValuesOfTheFullRun) {
+  const RunInputs inputs = ScenarioInputs("data/Base_listeria.dat", 1000);
+  const ReplicationPlan plan{6, 41, 4, 20};
+  const ReplicationSet all = RunReplications(inputs, plan);
+  ASSERT_TRUE(all.Complete());
+  RefuseThreadStartsAfter(GetParam());
+  const ReplicationSet some = RunReplications(inputs, plan);
+  RefuseThreadStartsAfter(-1);
+  ASSERT_TRUE(some.Complete());
+  EXPECT_EQ(some.Values, all.Values);
+  EXPECT_EQ(some.RetailCurves, all.RetailCurves);
+}
+INSTANTIATE_TEST_SUITE_P(StartsAllowed, ReplicationsWithThreadsRefused, ::testing::Values(0, 1, 2));
+
+TEST(ThreadPool, EveryTaskRunsOnceWhenNoWorkerThreadStarts) {
+  std::vector<std::atomic<int>> runs(50);
+  std::atomic<int> otherWorkers{0};
+  RefuseThreadStartsAfter(0);
+  const bool finished = ForEachIndex(50, 8, [&](int index, int worker) {
+    ++runs[index];
+    if (worker != 0) ++otherWorkers;
+    return true;
+  });
+  RefuseThreadStartsAfter(-1);
+  EXPECT_TRUE(finished);
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(runs[i].load(), 1) << "task " << i;
+  EXPECT_EQ(otherWorkers.load(), 0) << "only the calling thread was there to work";
 }
 
 }  // namespace

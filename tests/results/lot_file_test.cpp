@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "model/run_driver.h"
+#include "model/thread_start.h"
 #include "tests/results/results_fixture.h"
 #include "tests/support/scenario_fixture.h"
 #include "tests/support/write_failure.h"
@@ -146,6 +147,25 @@ TEST(LotFile, TheBytesAreTheSameWhateverTheNumberOfThreads) {
   EXPECT_EQ(sharesOne, (std::vector<double>{1.0 / 3, 2.0 / 3, 1.0}));
   EXPECT_EQ(sharesFour, sharesOne);
 }
+
+// A formatting thread that cannot start (a process limit) leaves the work
+// to the threads that did, or to the calling thread when none did: the same
+// bytes either way.
+class LotFileWithThreadsRefused : public ::testing::TestWithParam<int> {};
+TEST_P(LotFileWithThreadsRefused, HasTheBytesOfTheFileWrittenOnEveryThread) {
+  ModelState model;
+  RandomSource rng(5u);
+  ASSERT_TRUE(RunSimulation(testing_support::InputsOf(testing_support::RealisticScenario(12345)), rng, model).empty());
+  TempFolder folder;
+  const auto all = folder.Path() / "all.csv", some = folder.Path() / "some.csv";
+  ASSERT_EQ(WriteLotOutputFile(model.Arrays, all, nullptr, 4), "");
+  RefuseThreadStartsAfter(GetParam());
+  const std::string error = WriteLotOutputFile(model.Arrays, some, nullptr, 4);
+  RefuseThreadStartsAfter(-1);
+  ASSERT_EQ(error, "");
+  EXPECT_TRUE(ReadFile(all) == ReadFile(some)) << "with " << GetParam() << " threads started the file differs";
+}
+INSTANTIATE_TEST_SUITE_P(StartsAllowed, LotFileWithThreadsRefused, ::testing::Values(0, 1, 3));
 
 TEST(LotFile, AFileThatCannotBeCreatedIsNamedWithTheReason) {
   TempFolder folder;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/thread_start.h"
 #include "results/calibration.h"
 #include "results/grid_captions.h"
 #include "tests/results/results_fixture.h"
@@ -63,6 +64,24 @@ TEST(RunModel, AFixedSeedFillsEveryDisplayTheSameWayTwice) {
   const RunOutcome other = RunOnce(fields, 2025u, two.Path());
   EXPECT_NE(other.lotFile, a.lotFile);
 }
+
+// Threads that cannot start (a process limit) where a run sizes its arrays,
+// makes its displays beside the lot file and formats the lot file: the run
+// goes on with the threads it has and gives the same displays and bytes.
+class RunModelWithThreadsRefused : public ::testing::TestWithParam<int> {};
+TEST_P(RunModelWithThreadsRefused, GivesTheDisplaysAndLotFileOfAnUnhinderedRun) {
+  const Fields fields = testing_support::RealisticScenario(3000);
+  TempFolder one, two;
+  const RunOutcome all = RunOnce(fields, 2024u, one.Path());
+  RefuseThreadStartsAfter(GetParam());
+  const RunOutcome some = RunOnce(fields, 2024u, two.Path());
+  RefuseThreadStartsAfter(-1);
+  ASSERT_FALSE(some.report.Refused()) << ProblemsText(some.report.Problems);
+  EXPECT_EQ(some.report.LotFileError, "");
+  EXPECT_EQ(some.grids, all.grids);
+  EXPECT_TRUE(some.lotFile == all.lotFile) << "the lot file differs with " << GetParam() << " starts allowed";
+}
+INSTANTIATE_TEST_SUITE_P(StartsAllowed, RunModelWithThreadsRefused, ::testing::Values(0, 2, 3, 5));
 
 TEST(RunModel, StagesComeInTheDriversOrder) {
   const Fields fields = testing_support::RealisticScenario(1000);
