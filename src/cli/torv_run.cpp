@@ -97,6 +97,7 @@ int Run(const RunnerArgs& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  torv::RemoveTemporaryFilesOnSignals();  // a run stopped by a signal leaves no temporary file
   if (argc > 1 && torv::cli::IsAnalysisCommand(argv[1])) return torv::cli::RunAnalysisCommand(argc, argv);
   if (argc > 1 && torv::cli::IsFitCommand(argv[1])) return torv::cli::RunFitCommand(argc, argv);
   if (argc > 1 && torv::cli::IsGatherCommand(argv[1])) return torv::cli::RunGatherCommand(argc, argv);

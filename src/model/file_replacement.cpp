@@ -1,6 +1,7 @@
 #include "model/file_replacement.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +28,47 @@ fs::path ResolvedTarget(const fs::path& target) {
 
 // Hidden, so that file dialogs do not offer a half-written file, and unique
 // within the process and against other processes (O_EXCL).
+// The temporary files being written, for a signal handler to remove: plain
+// character arrays and lock-free flags, all a handler may touch. A slot is
+// free (0), being filled or emptied (1), or holds a path (2).
+constexpr int kSlots = 64;
+struct Slot {
+  std::atomic<int> State{0};
+  char Path[4096] = {};
+};
+Slot slots[kSlots];
+static_assert(std::atomic<int>::is_always_lock_free);
+
+// Lists a temporary file; -1 when there is no room (the file is still
+// removed on every ordinary path, just not on a signal).
+int ListTemporary(const fs::path& path) {
+  const std::string& text = path.native();
+  if (text.size() >= sizeof(Slot::Path)) return -1;
+  for (int k = 0; k < kSlots; ++k) {
+    int free = 0;
+    if (!slots[k].State.compare_exchange_strong(free, 1)) continue;
+    text.copy(slots[k].Path, text.size());
+    slots[k].Path[text.size()] = '\0';
+    slots[k].State = 2;
+    return k;
+  }
+  return -1;
+}
+
+void Unlist(int slot) {
+  if (slot < 0) return;
+  slots[slot].State = 1;
+  slots[slot].Path[0] = '\0';
+  slots[slot].State = 0;
+}
+
+void RemoveAndRaise(int signal) {
+  RemoveTemporaryFilesNow();
+  // The handler was reset to the default on entry and the signal is not
+  // blocked in it, so this ends the program by the signal itself.
+  ::raise(signal);
+}
+
 fs::path TemporaryName(const fs::path& target, unsigned attempt) {
   static std::atomic<unsigned> counter{0};
   std::string name(".");
@@ -75,6 +117,7 @@ std::string FileReplacement::Open() {
     temporary_.clear();
     return Failure("create", error);
   }
+  slot_ = ListTemporary(temporary_);
   // The replacement keeps the permissions of the file it replaces.
   if (exists) (void)::fchmod(fd, existing.st_mode & 07777);
   stream_ = ::fdopen(fd, "wb");
@@ -116,6 +159,8 @@ std::string FileReplacement::Commit() {
     Abandon();
     return Failure("write", error, direct ? "; the output is incomplete." : "; any previous file is kept unchanged.");
   }
+  Unlist(slot_);
+  slot_ = -1;
   temporary_.clear();
   committed_ = true;
   return {};
@@ -130,6 +175,8 @@ void FileReplacement::Abandon() {
     ::unlink(temporary_.c_str());
     temporary_.clear();
   }
+  Unlist(slot_);  // after the unlink, so a signal in between still finds the file
+  slot_ = -1;
 }
 
 std::string ReplaceFileContents(const fs::path& target, std::string_view contents, const std::string& what) {
@@ -137,6 +184,23 @@ std::string ReplaceFileContents(const fs::path& target, std::string_view content
   if (std::string error = file.Open(); !error.empty()) return error;
   file.Write(contents);
   return file.Commit();
+}
+
+void RemoveTemporaryFilesNow() {
+  for (Slot& slot : slots)
+    if (slot.State.load() == 2) ::unlink(slot.Path);
+}
+
+void RemoveTemporaryFilesOnSignals() {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction old {};
+    if (::sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = RemoveAndRaise;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    ::sigaction(signal, &action, nullptr);
+  }
 }
 
 }  // namespace torv

@@ -54,6 +54,7 @@ class FileReplacement {
   std::string what_;
   FileSync sync_;
   std::FILE* stream_ = nullptr;
+  int slot_ = -1;  // where the temporary file is listed for removal on a signal
   int writeError_ = 0;
   bool committed_ = false;
 };
@@ -62,5 +63,16 @@ class FileReplacement {
 // success, otherwise the message.
 std::string ReplaceFileContents(const std::filesystem::path& target, std::string_view contents,
                                 const std::string& what);
+
+// Makes SIGINT, SIGTERM and SIGHUP remove every temporary file being written
+// (a cluster's time limit sends SIGTERM to a run half way through a lot file
+// of hundreds of MB) and then end the program by the same signal, so its
+// status stays 128 + signal. A signal the program was started ignoring (nohup)
+// stays ignored. Call once, early in main.
+void RemoveTemporaryFilesOnSignals();
+
+// Removes every temporary file being written now. Async-signal-safe: for a
+// handler of one's own.
+void RemoveTemporaryFilesNow();
 
 }  // namespace torv

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "model/file_replacement.h"
 #include "ui/app_icon.h"
 #include "ui/command_line.h"
 #include "ui/main_window.h"
@@ -16,6 +17,8 @@
 using namespace Qt::StringLiterals;
 
 int main(int argc, char* argv[]) {
+  // A scenario or lot file half written when the session ends leaves no temporary file behind.
+  torv::RemoveTemporaryFilesOnSignals();
   QApplication app(argc, argv);
   QApplication::setOrganizationName(u"Torv"_s);
   QApplication::setApplicationName(u"Torv"_s);

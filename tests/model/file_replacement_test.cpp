@@ -116,5 +116,24 @@ TEST(FileReplacement, ADeviceIsWrittenDirectly) {
   EXPECT_EQ(ReplaceFileContents("/dev/null", "anything", "JSON file"), "");
 }
 
+// What a signal handler does: every temporary file being written goes, the
+// old files stay, and a file committed before is not touched.
+TEST(FileReplacement, TheTemporaryFilesBeingWrittenCanBeRemovedAtOnce) {
+  ScratchFolder folder;
+  WriteWholeFile(folder.File("a.csv"), kOld);
+  EXPECT_EQ(ReplaceFileContents(folder.File("done.json"), "{}", "JSON file"), "");
+  FileReplacement a(folder.File("a.csv"), "lot file"), b(folder.File("b.json"), "JSON file");
+  ASSERT_EQ(a.Open(), "");
+  ASSERT_EQ(b.Open(), "");
+  ASSERT_TRUE(a.Write("new"));
+  ASSERT_EQ(folder.Names().size(), 4u) << "two temporary files beside a.csv and done.json";
+
+  RemoveTemporaryFilesNow();
+
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a.csv", "done.json"}));
+  EXPECT_EQ(ReadWholeFile(folder.File("a.csv")), kOld);
+  EXPECT_EQ(ReadWholeFile(folder.File("done.json")), "{}");
+}
+
 }  // namespace
 }  // namespace torv
