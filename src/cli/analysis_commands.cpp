@@ -83,7 +83,7 @@ int RunShard(const std::string& command, const AnalysisArgs& args, const analysi
       continue;
     }
     inputs.push_back(std::move(loaded->Inputs));
-    header.Scenarios.push_back({path, loaded->Sha256});
+    header.Scenarios.push_back({path, loaded->Sha256, loaded->Absolute});
   }
   if (!readAll) return kFailure;
   const std::vector<analysis::ReplicationSet> sets = analysis::RunReplicationSets(inputs, plan, TerminalProgress());

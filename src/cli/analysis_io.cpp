@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include <CLI/CLI.hpp>
 
@@ -140,18 +142,19 @@ std::optional<HashedInputs> LoadHashedInputs(const std::string& path) {
   }
   std::optional<RunInputs> inputs = InputsOf(*parsed.File, path);
   if (!inputs) return std::nullopt;
-  return HashedInputs{std::move(*inputs), Sha256Hex(*file.Bytes)};
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::canonical(path, ec);
+  if (ec) absolute = std::filesystem::absolute(path, ec);
+  return HashedInputs{std::move(*inputs), Sha256Hex(*file.Bytes), absolute.string()};
 }
 
-// The outputs may replace neither a scenario being run nor each other.
+// The outputs may replace neither a scenario being run nor each other, and
+// each must be a file that can be written.
 std::vector<Problem> OutputClashes(const std::optional<std::string>& json, const std::optional<std::string>& csv,
                                    const std::vector<std::string>& scenarios, std::vector<OutputFile> outputs) {
   if (json && *json != "-") outputs.push_back({*json, "JSON file", {}, "--json"});
   if (csv) outputs.push_back({*csv, "CSV file", {}, "--csv"});
-  std::vector<Problem> problems;
-  for (const std::string& scenario : scenarios)
-    for (Problem& p : CheckOutputPaths(outputs, scenario)) problems.push_back(std::move(p));
-  return problems;
+  return CheckOutputTargets(outputs, std::vector<std::filesystem::path>(scenarios.begin(), scenarios.end()));
 }
 
 bool WriteStdout(const std::string& text) {
@@ -166,14 +169,16 @@ bool WriteFile(const std::string& path, const std::string& contents, const std::
   return error.empty();
 }
 
-// The text on standard output unless the JSON goes there, then the files.
+// The files first, so that a standard output that fails (a closed pipe, a
+// full disk) costs none of them, then the text on standard output unless the
+// JSON goes there.
 int WriteOutputs(const std::optional<std::string>& jsonPath, const std::optional<std::string>& csvPath,
                  const std::string& text, const std::string& json, const std::string& csv) {
   const bool jsonToStdout = jsonPath && *jsonPath == "-";
-  if (!WriteStdout(jsonToStdout ? json : text)) return kFailure;
   int status = kSuccess;
   if (jsonPath && !jsonToStdout && !WriteFile(*jsonPath, json, "JSON file")) status = kFailure;
   if (csvPath && !WriteFile(*csvPath, csv, "CSV file")) status = kFailure;
+  if (!WriteStdout(jsonToStdout ? json : text)) status = kFailure;
   return status;
 }
 

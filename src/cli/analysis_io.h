@@ -54,15 +54,19 @@ std::optional<analysis::Shard> ShardUsage(const std::string& text, bool seedGive
 int WritePart(const std::string& jsonPath, const std::string& part, const analysis::Shard& shard, int replications);
 
 // A scenario read as LoadInputs reads it, with the SHA-256 of the very bytes
-// it was read from, so a part of a sharded run names what it ran.
+// it was read from and its path from the root (links followed), so a part of
+// a sharded run names what it ran and gather, run from any folder, knows the
+// file.
 struct HashedInputs {
   RunInputs Inputs;
   std::string Sha256;
+  std::string Absolute;
 };
 std::optional<HashedInputs> LoadHashedInputs(const std::string& path);
 
 // The outputs (--json unless "-", --csv, and any others given) may replace
-// neither a scenario being run nor each other.
+// neither a scenario being run nor each other, and each must be a file that
+// can be written; checked before any work starts.
 std::vector<Problem> OutputClashes(const std::optional<std::string>& json, const std::optional<std::string>& csv,
                                    const std::vector<std::string>& scenarios, std::vector<OutputFile> outputs = {});
 
@@ -70,7 +74,8 @@ bool WriteStdout(const std::string& text);
 // Replaces the file whole; false, with the reason printed, on failure.
 bool WriteFile(const std::string& path, const std::string& contents, const std::string& what);
 
-// The text on standard output unless the JSON goes there, then the files.
+// The files, then the text on standard output unless the JSON goes there;
+// each failure is told, and none stops the others.
 int WriteOutputs(const std::optional<std::string>& jsonPath, const std::optional<std::string>& csvPath,
                  const std::string& text, const std::string& json, const std::string& csv);
 

@@ -150,8 +150,9 @@ int SensitivityShard(const FitArgs& args, uint32_t seed, const std::vector<analy
     PrintError(RefusedText(runs.Problems, runs.RefusedRun));
     return kFailure;
   }
-  const PartHeader header{"sensitivity", *build, {{args.Scenario, loaded->Sha256}}, seed, args.Replications, shard,
-                          args.Output,   params};
+  const PartHeader header{
+      "sensitivity", *build, {{args.Scenario, loaded->Sha256, loaded->Absolute}}, seed, args.Replications, shard,
+      args.Output,   params};
   return WritePart(*args.Json, SensitivityPart(header, runs), shard, args.Replications);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -18,13 +19,16 @@
 #include "cli/fit_output.h"
 #include "cli/runner_args.h"
 #include "cli/shard_part.h"
+#include "model/bounded_file.h"
 #include "model/number_text.h"
+#include "model/sha256.h"
 #include "results/output_paths.h"
+#include "scenario/scenario_reader.h"
 
 namespace torv::cli {
 namespace {
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string Quoted(const std::string& text) { return "\"" + Shown(text) + "\""; }
 
 std::string ShardName(int index, int count) { return std::to_string(index) + "/" + std::to_string(count); }
 
@@ -141,7 +145,7 @@ std::vector<std::string> CheckParts(const std::vector<PartFile>& parts) {
 
 // Results that were not finite, as the unsharded command reports them.
 void ReportWarnings(const analysis::ReplicationSet& set, const std::string& scenario) {
-  for (const std::string& warning : analysis::WarningLines(set)) PrintError(scenario + ", " + warning);
+  for (const std::string& warning : analysis::WarningLines(set)) PrintError(Shown(scenario) + ", " + warning);
 }
 
 int Write(const std::optional<std::string>& json, const std::optional<std::string>& csv,
@@ -168,24 +172,71 @@ int Write(const std::optional<std::string>& json, const std::optional<std::strin
   return WriteOutputs(json, csv, ComparisonText(c), ComparisonJson(c), ComparisonCsv(c));
 }
 
-// No output may replace a part being gathered, a scenario the parts name, or
-// another output.
-std::vector<Problem> GatherClashes(const std::optional<std::string>& json, const std::optional<std::string>& csv,
-                                   const std::vector<std::string>& files) {
+std::vector<OutputFile> OutputsOf(const std::optional<std::string>& json, const std::optional<std::string>& csv) {
   std::vector<OutputFile> outputs;
   if (json && *json != "-") outputs.push_back({*json, "JSON file", {}, "--json"});
   if (csv) outputs.push_back({*csv, "CSV file", {}, "--csv"});
-  std::vector<Problem> problems = CheckOutputPaths(outputs, {});
+  return outputs;
+}
+
+Problem Replaces(const OutputFile& o, const std::string& what) {
+  return {{}, {}, o.Option + " " + Quoted(o.Path.string()) + " is " + what + ". Choose another name.", {}};
+}
+
+// Before any part is read: no output may replace a part being gathered or
+// another output, and each must be a file that can be written.
+std::vector<Problem> GatherClashes(const std::vector<OutputFile>& outputs, const std::vector<std::string>& files) {
+  std::vector<Problem> problems = CheckOutputTargets(outputs, {});
   for (const OutputFile& o : outputs)
     for (const std::string& file : files)
       if (SameFile(o.Path, file)) {
-        problems.push_back({{},
-                            {},
-                            o.Option + " \"" + o.Path.string() + "\" is the part file " + Quoted(file) +
-                                " being gathered: writing it would replace the part. Choose another name.",
-                            {}});
+        problems.push_back(
+            Replaces(o, "the part file " + Quoted(file) + " being gathered: writing it would replace the part"));
         break;
       }
+  return problems;
+}
+
+// Where a part's scenario may be: where the shard resolved it, and for a part
+// of an earlier build, which named it only as given, that name taken from
+// the part's folder and from this one.
+std::vector<std::string> PlacesOf(const ScenarioHash& scenario, const std::string& partFile) {
+  if (!scenario.Absolute.empty()) return {scenario.Absolute};
+  const std::filesystem::path given(scenario.Path);
+  if (given.is_absolute()) return {scenario.Path};
+  return {(std::filesystem::path(partFile).parent_path() / given).string(), scenario.Path};
+}
+
+// The SHA-256 of a file that may be a scenario (no larger than one); empty
+// for any other.
+std::string ScenarioSizedHash(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return {};
+  const FileBytes bytes = ReadBoundedFile(path.string(), kMaxScenarioFileBytes, "file");
+  return bytes.Bytes ? Sha256Hex(*bytes.Bytes) : std::string();
+}
+
+// Once the parts are read: no output may replace a scenario any part ran,
+// found by its path or, wherever it was copied, by the bytes it holds.
+std::vector<Problem> ScenarioClashes(const std::vector<OutputFile>& outputs, const std::vector<PartFile>& parts) {
+  std::vector<Problem> problems;
+  for (const OutputFile& o : outputs) {
+    const std::string held = ScenarioSizedHash(o.Path);
+    const auto clash = [&]() -> std::optional<Problem> {
+      for (const PartFile& part : parts)
+        for (const ScenarioHash& s : part.Header.Scenarios) {
+          for (const std::string& place : PlacesOf(s, part.File))
+            if (SameFile(o.Path, place))
+              return Replaces(o, "the scenario file " + Quoted(place) + " that " + Quoted(part.File) +
+                                     " ran: writing it would replace the scenario");
+          if (held == s.Sha256)
+            return Replaces(o, "a copy of the scenario " + Quoted(s.Path) + " that " + Quoted(part.File) +
+                                   " ran (the same SHA-256): writing it would replace the scenario");
+        }
+      return std::nullopt;
+    }();
+    if (clash) problems.push_back(*clash);
+  }
   return problems;
 }
 
@@ -211,7 +262,8 @@ int RunGatherCommand(int argc, const char* const* argv) {
     PrintError("--csv needs a file name.");
     return kUsageError;
   }
-  if (const std::vector<Problem> clashes = GatherClashes(json, csv, files); !clashes.empty()) {
+  const std::vector<OutputFile> outputs = OutputsOf(json, csv);
+  if (const std::vector<Problem> clashes = GatherClashes(outputs, files); !clashes.empty()) {
     PrintError("the command was refused:\n" + ProblemsText(clashes));
     return kFailure;
   }
@@ -226,14 +278,13 @@ int RunGatherCommand(int argc, const char* const* argv) {
     }
     if (problems.empty()) problems = CheckParts(parts);
     if (!problems.empty()) {
-      std::string text;
-      for (const std::string& p : problems) text += "\n" + p;
+      // One fault stays on one line, after the command's name.
+      std::string text = problems.size() == 1 ? " " + problems[0] : std::string();
+      for (size_t k = 0; problems.size() > 1 && k < problems.size(); ++k) text += "\n" + problems[k];
       PrintError("the parts were refused:" + text);
       return kFailure;
     }
-    std::vector<std::string> scenarios;
-    for (const ScenarioHash& s : parts.front().Header.Scenarios) scenarios.push_back(s.Path);
-    if (const std::vector<Problem> clashes = OutputClashes(json, csv, scenarios); !clashes.empty()) {
+    if (const std::vector<Problem> clashes = ScenarioClashes(outputs, parts); !clashes.empty()) {
       PrintError("the command was refused:\n" + ProblemsText(clashes));
       return kFailure;
     }

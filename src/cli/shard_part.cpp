@@ -5,14 +5,18 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <stdexcept>
 
 #include "analysis/replication_run.h"
 #include "analysis/statistic_table.h"
 #include "cli/analysis_io.h"
+#include "model/control_catalogue.h"
+#include "model/message_text.h"
 #include "model/sha256.h"
 
 namespace torv::cli {
@@ -32,7 +36,8 @@ Json ValueList(const MaybeValues& values) {
 
 Json HeaderJson(const PartHeader& h) {
   Json scenarios = Json::array();
-  for (const ScenarioHash& s : h.Scenarios) scenarios.push_back(Json{{"file", s.Path}, {"sha256", s.Sha256}});
+  for (const ScenarioHash& s : h.Scenarios)
+    scenarios.push_back(Json{{"file", s.Path}, {"absolute_path", s.Absolute}, {"sha256", s.Sha256}});
   Json options = Json::object();
   if (h.Command == "sensitivity") {
     Json params = Json::array();
@@ -70,6 +75,161 @@ std::optional<size_t> StatisticIndex(const std::string& name) {
 // message naming the file.
 struct Malformed : std::runtime_error {
   using std::runtime_error::runtime_error;
+};
+
+// Control characters as \xNN, so that a text from a part can neither break a
+// message's line nor send a terminal commands; line breaks are kept where
+// the text is a warning, which runs write over several lines.
+std::string WithoutControls(std::string_view text, bool keepLineBreaks) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte >= 0x20 && byte != 0x7f) || (keepLineBreaks && c == '\n')) {
+      out += c;
+    } else {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string Shown(std::string_view text) { return WithoutControls(Excerpt(text, kPathExcerptLength), false); }
+
+namespace {
+
+// A path longer than the system's limit names no file a shard can have read.
+constexpr size_t kMaxPathLength = PATH_MAX;
+
+// One step of a JSON pointer ("/torv_part/0"), ~ and / escaped as RFC 6901 has it.
+std::string PointerStep(std::string_view key) {
+  std::string out = "/";
+  for (const char c : Excerpt(key)) {
+    if (c == '~') out += "~0";
+    else if (c == '/') out += "~1";
+    else out += c;
+  }
+  return out;
+}
+
+// Builds a part's JSON from the parser's events as Json::parse would, but
+// refuses, where it starts, nesting deeper than kMaxPartDepth and more values
+// than `budget` bytes hold: a deep or wide part costs no more than the bytes
+// read before the refusal. The parser keeps no stack beyond the open lists
+// and objects, so the depth also bounds every recursion over the value.
+class BoundedPartBuilder {
+ public:
+  explicit BoundedPartBuilder(long long budget) : budget_(budget) {}
+
+  bool null() { return Add(Json(nullptr), 0); }
+  bool boolean(bool b) { return Add(Json(b), 0); }
+  bool number_integer(Json::number_integer_t n) { return Add(Json(n), 0); }
+  bool number_unsigned(Json::number_unsigned_t n) { return Add(Json(n), 0); }
+  bool number_float(Json::number_float_t x, const std::string&) { return Add(Json(x), 0); }
+  bool string(std::string& text) {
+    const long long cost = kHeapCost + static_cast<long long>(text.size());
+    return Add(Json(std::move(text)), cost);
+  }
+  bool binary(Json::binary_t&) { return Fail("it holds binary data", true); }
+  bool start_object(size_t) { return Open(Json::object()); }
+  bool start_array(size_t) { return Open(Json::array()); }
+  bool key(std::string& name) {
+    const long long cost = kHeapCost + static_cast<long long>(name.size());
+    open_.back().Key = std::move(name);
+    return Charge(cost);
+  }
+  bool end_object() { return Close(); }
+  bool end_array() { return Close(); }
+  bool parse_error(size_t, const std::string&, const Json::exception& e) {
+    // "[json.exception.parse_error.101] parse error at ..." without the tag
+    std::string why = e.what();
+    if (const size_t close = why.find("] "); close != std::string::npos) why.erase(0, close + 2);
+    error_ = "it is not JSON (" + Excerpt(why, kPathExcerptLength) + ")";
+    return false;
+  }
+
+  Json& Root() { return root_; }
+  const std::string& Error() const { return error_; }
+
+ private:
+  // Each value's slot, and the heap block of a text, list or object.
+  static constexpr long long kSlotCost = sizeof(Json), kHeapCost = 48;
+
+  struct Level {
+    Json* Value;
+    std::string Key;  // of the member being read, in an object
+  };
+
+  bool Fail(const std::string& what, bool pending) {
+    error_ = what + " at " + (Pointer(pending).empty() ? "the top" : Pointer(pending));
+    return false;
+  }
+
+  bool Charge(long long bytes) {
+    spent_ += bytes;
+    if (spent_ <= budget_) return true;
+    return Fail("it holds more values than a part of its size", true);
+  }
+
+  // The JSON pointer of the value being added (pending) or of the innermost
+  // open one.
+  std::string Pointer(bool pending) const {
+    std::string out;
+    for (size_t k = 0; k < open_.size(); ++k) {
+      const bool last = k + 1 == open_.size();
+      if (last && !pending) break;
+      const Json& v = *open_[k].Value;
+      if (v.is_object()) out += PointerStep(open_[k].Key);
+      else out.append("/").append(std::to_string(v.size() - (last ? 0 : 1)));
+    }
+    return out;
+  }
+
+  // Puts the value in its place; its address while it is open.
+  Json* Place(Json value) {
+    if (open_.empty()) {
+      root_ = std::move(value);
+      return &root_;
+    }
+    Json& parent = *open_.back().Value;
+    if (parent.is_array()) {
+      parent.push_back(std::move(value));
+      return &parent.back();
+    }
+    Json& slot = parent[open_.back().Key];
+    slot = std::move(value);
+    return &slot;
+  }
+
+  bool Add(Json value, long long heap) {
+    if (!Charge(kSlotCost + heap)) return false;
+    Place(std::move(value));
+    return true;
+  }
+
+  bool Open(Json container) {
+    if (open_.size() >= static_cast<size_t>(kMaxPartDepth))
+      return Fail("it nests deeper than " + std::to_string(kMaxPartDepth) + " levels", true);
+    if (!Charge(kSlotCost + kHeapCost)) return false;
+    open_.push_back({Place(std::move(container)), {}});
+    return true;
+  }
+
+  bool Close() {
+    open_.pop_back();
+    return true;
+  }
+
+  long long budget_;
+  long long spent_ = 0;
+  Json root_;
+  std::vector<Level> open_;
+  std::string error_;
 };
 
 // "\"seeds\" of the part"; built by appending, which GCC 12's -Wrestrict
@@ -151,19 +311,27 @@ PartHeader HeaderOf(const Json& part) {
   const std::string top = "the part";
   const Json& format = Member(part, "torv_part", top);
   if (!format.is_number_integer() || format.get<int64_t>() != kPartFormat)
-    throw Malformed("it is part format " + format.dump() + "; this torv-run reads format " +
-                    std::to_string(kPartFormat));
+    throw Malformed("it is part format " + (format.is_primitive() ? Shown(format.dump()) : format.type_name()) +
+                    "; this torv-run reads format " + std::to_string(kPartFormat));
   PartHeader h;
   h.Build = Text(part, "build", top);
   if (!IsBuild(h.Build)) throw Malformed("its \"build\" names no torv-run build");
   h.Command = Text(part, "command", top);
   if (h.Command != "replicate" && h.Command != "compare" && h.Command != "sensitivity")
-    throw Malformed("its command \"" + h.Command + "\" is not replicate, compare or sensitivity");
+    throw Malformed("its command \"" + Shown(h.Command) + "\" is not replicate, compare or sensitivity");
   const Json& scenarios = Member(part, "scenarios", top);
   List(scenarios, h.Command == "compare" ? 2 : 1, "\"scenarios\"");
   for (const Json& s : scenarios) {
-    ScenarioHash id{Text(s, "file", "a scenario"), Text(s, "sha256", "a scenario")};
-    if (!IsSha256(id.Sha256)) throw Malformed("the sha256 of " + id.Path + " is not 64 hex digits");
+    ScenarioHash id{Text(s, "file", "a scenario"), Text(s, "sha256", "a scenario"), {}};
+    // Parts of earlier builds name the file only as the shard was given it.
+    if (s.contains("absolute_path")) {
+      id.Absolute = Text(s, "absolute_path", "a scenario");
+      if (!std::filesystem::path(id.Absolute).is_absolute())
+        throw Malformed("the absolute path of scenario " + Shown(id.Path) + " is not absolute");
+    }
+    if (id.Path.empty() || id.Path.size() > kMaxPathLength || id.Absolute.size() > kMaxPathLength)
+      throw Malformed("the file of scenario " + Shown(id.Path) + " is no path a shard can have run");
+    if (!IsSha256(id.Sha256)) throw Malformed("the sha256 of " + Shown(id.Path) + " is not 64 hex digits");
     h.Scenarios.push_back(std::move(id));
   }
   h.BaseSeed = static_cast<uint32_t>(WholeMember(part, "base_seed", 0, std::numeric_limits<uint32_t>::max(), top));
@@ -174,12 +342,16 @@ PartHeader HeaderOf(const Json& part) {
   const Json& options = Member(part, "options", top);
   if (h.Command == "sensitivity") {
     h.Output = Text(options, "output", "\"options\"");
-    if (!StatisticIndex(h.Output)) throw Malformed("its output \"" + h.Output + "\" is not a statistic of a run");
+    if (!StatisticIndex(h.Output))
+      throw Malformed("its output \"" + Shown(h.Output) + "\" is not a statistic of a run");
     const Json& params = Member(options, "params", "\"options\"");
     if (!params.is_array() || params.empty()) throw Malformed("its \"params\" is not a list of parameters");
-    for (const Json& p : params)
+    for (const Json& p : params) {
       h.Parameters.push_back({Text(p, "control", "a parameter"), Finite(Member(p, "low", "a parameter"), "a low end"),
                               Finite(Member(p, "high", "a parameter"), "a high end")});
+      if (!FindControl(h.Parameters.back().Control))
+        throw Malformed("its parameter \"" + Shown(h.Parameters.back().Control) + "\" is no field of a scenario");
+    }
   }
   // The seeds are there for a reader; they must be the shard's.
   const size_t size = static_cast<size_t>(h.Part.Size(h.Replications));
@@ -204,7 +376,7 @@ ReplicationSet SetOf(const PartHeader& h, const Json& result, const std::string&
   if (!perReplication.is_object()) throw Malformed("\"per_replication\" of " + where + " is not an object");
   const std::vector<std::string>& names = analysis::StatisticNames();
   for (const auto& item : perReplication.items())
-    if (!StatisticIndex(item.key())) throw Malformed("\"" + item.key() + "\" is not a statistic of a run");
+    if (!StatisticIndex(item.key())) throw Malformed("\"" + Shown(item.key()) + "\" is not a statistic of a run");
   for (const std::string& name : names) {
     const auto it = perReplication.find(name);
     if (it == perReplication.end()) throw Malformed(where + " has no values of \"" + name + "\"");
@@ -212,7 +384,7 @@ ReplicationSet SetOf(const PartHeader& h, const Json& result, const std::string&
   }
   for (const Json& w : List(Member(result, "warnings", where), static_cast<size_t>(size), "\"warnings\"")) {
     if (!w.is_string()) throw Malformed("a warning of " + where + " is not a text");
-    set.RunWarnings.push_back(w.get<std::string>());
+    set.RunWarnings.push_back(WithoutControls(w.get_ref<const std::string&>(), true));
   }
   set.RetailCurves.resize(static_cast<size_t>(size));
   return set;
@@ -228,8 +400,10 @@ analysis::SensitivityRuns RunsOf(const PartHeader& h, const Json& results) {
     const Json& problems = Member(variant, "refused", "a variant");
     if (!problems.is_array()) throw Malformed("\"refused\" of a variant is not a list");
     for (const Json& p : problems)
-      refused.push_back({Text(p, "control", "a problem"), Text(p, "caption", "a problem"),
-                         Text(p, "message", "a problem"), Text(p, "page", "a problem")});
+      refused.push_back({WithoutControls(Text(p, "control", "a problem"), false),
+                         WithoutControls(Text(p, "caption", "a problem"), true),
+                         WithoutControls(Text(p, "message", "a problem"), true),
+                         WithoutControls(Text(p, "page", "a problem"), false)});
     ReplicationSet set;
     if (refused.empty()) {
       set.BaseSeed = h.BaseSeed;
@@ -339,16 +513,10 @@ std::string SensitivityPart(const PartHeader& header, const analysis::Sensitivit
 }
 
 ReadPartResult ParsePart(const std::string& text, const std::string& path) {
-  const std::string foreign = "\"" + path + "\" is not a part of a sharded torv-run analysis: ";
-  Json json;
-  try {
-    json = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    // "[json.exception.parse_error.101] parse error at ..." without the tag
-    std::string why = e.what();
-    if (const size_t close = why.find("] "); close != std::string::npos) why.erase(0, close + 2);
-    return {std::nullopt, foreign + "it is not JSON (" + why + ")."};
-  }
+  const std::string foreign = "\"" + Shown(path) + "\" is not a part of a sharded torv-run analysis: ";
+  BoundedPartBuilder builder(kPartMemoryFactor * static_cast<long long>(text.size()) + (1 << 20));
+  if (!Json::sax_parse(text, &builder)) return {std::nullopt, foreign + WithoutControls(builder.Error(), false) + "."};
+  Json& json = builder.Root();
   if (!json.is_object() || !json.contains("torv_part"))
     return {std::nullopt, foreign + "it has no \"torv_part\" key (a part is what a --shard run writes)."};
   try {
@@ -361,13 +529,13 @@ ReadPartResult ParsePart(const std::string& text, const std::string& path) {
     } else {
       List(results, part.Header.Scenarios.size(), "\"results\"");
       for (size_t k = 0; k < results.size(); ++k)
-        part.Sets.push_back(SetOf(part.Header, results[k], "the results of " + part.Header.Scenarios[k].Path));
+        part.Sets.push_back(SetOf(part.Header, results[k], "the results of " + Shown(part.Header.Scenarios[k].Path)));
     }
     return {std::move(part), {}};
   } catch (const Malformed& e) {
-    return {std::nullopt, foreign + e.what() + "."};
+    return {std::nullopt, foreign + WithoutControls(e.what(), false) + "."};
   } catch (const Json::exception& e) {  // a kind the checks above let through
-    return {std::nullopt, foreign + e.what() + "."};
+    return {std::nullopt, foreign + Shown(e.what()) + "."};
   }
 }
 

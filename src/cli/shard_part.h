@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/parameter_fit.h"
@@ -21,10 +22,21 @@ inline constexpr int kPartFormat = 1;
 // 1,000,000 in one shard, stays well below this. A larger file is refused
 // before it is read rather than read into memory.
 inline constexpr long long kMaxPartBytes = 1LL << 30;
+// A part nests five levels deep (the part, its results, a scenario's
+// results, its statistics, a statistic's values); deeper nesting is refused
+// where it starts, before it costs memory or a deep recursion.
+inline constexpr int kMaxPartDepth = 8;
+// Reading a part's values costs some 16 bytes each: a part takes at most
+// this many times its size, plus a little, or it is refused as it is read.
+inline constexpr long long kPartMemoryFactor = 8;
 
 struct ScenarioHash {
   std::string Path;    // as the command was given it; only for messages
   std::string Sha256;  // of the file's bytes
+  // Resolved from the folder the shard ran in (links followed), so that
+  // gather, run from any folder, knows which file not to write over. Empty
+  // in a part of an earlier build, which named the file only as given.
+  std::string Absolute;
   bool operator==(const ScenarioHash&) const = default;
 };
 
@@ -67,10 +79,18 @@ struct ReadPartResult {
 };
 
 // Reads a part, refusing a file that is not a regular file, is too large, is
-// not JSON, or is not a complete and consistent part of this format.
+// not JSON, nests too deep, or is not a complete and consistent part of this
+// format. The refusal is one line: the file, what is wrong, where in the
+// JSON, and at most a short excerpt of any text the part holds. Warnings a
+// part carries keep their line breaks but no other control characters.
 ReadPartResult ReadPart(const std::string& path);
 // The same on text already read; `path` only names it in messages.
 ReadPartResult ParsePart(const std::string& text, const std::string& path);
+
+// A text from a part or naming one, as a message quotes it: at most some 200
+// characters, control characters written as \xNN, so the message stays short
+// and on its lines.
+std::string Shown(std::string_view text);
 
 // The sensitivity plan a part's header describes.
 analysis::SensitivityPlan SensitivityPlanOf(const PartHeader& header);

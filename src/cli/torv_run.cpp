@@ -1,6 +1,7 @@
 // torv-run: loads a scenario file as File, Open does, performs one run as the
 // "&Run Model" button does, and prints the result grids.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,6 +12,7 @@
 #include "cli/gather_command.h"
 #include "cli/runner_args.h"
 #include "cli/runner_output.h"
+#include "model/control_catalogue.h"
 #include "model/file_replacement.h"
 #include "model/random_source.h"
 #include "model/run_driver.h"
@@ -39,16 +41,16 @@ bool WriteJsonFile(const std::string& path, const std::string& json) {
   return error.empty();
 }
 
-// The JSON file must replace neither the scenario being run nor the lot file.
-std::vector<torv::Problem> CheckJsonPath(const RunnerArgs& args, const torv::Fields& fields,
-                                         const torv::LotFilePlacement& placement) {
-  if (!args.Json || *args.Json == "-") return {};
-  const torv::OutputFile json{*args.Json, "JSON file", {}, "--json"};
-  std::vector<torv::Problem> problems = torv::CheckOutputPaths({json}, args.Scenario);
-  const auto lotFile = torv::LotFilePath(fields.TextOf("txtOutputFile"), placement);
-  if (!problems.empty() || !lotFile) return problems;
-  const torv::OutputFile lot{*lotFile, "lot file", {}, args.LotFile ? "--lot-file" : ""};
-  return torv::CheckOutputPaths({lot, json}, {});
+// Before the run: the lot file and the JSON file replace neither the
+// scenario being run nor each other, and each can be written.
+std::vector<torv::Problem> CheckOutputs(const RunnerArgs& args, const torv::Fields& fields,
+                                        const torv::LotFilePlacement& placement) {
+  std::vector<torv::OutputFile> outputs;
+  if (const auto lotFile = torv::LotFilePath(fields.TextOf("txtOutputFile"), placement))
+    outputs.push_back(
+        {*lotFile, "lot file", args.LotFile ? "" : torv::control::kOutputFile, args.LotFile ? "--lot-file" : ""});
+  if (args.Json && *args.Json != "-") outputs.push_back({*args.Json, "JSON file", {}, "--json"});
+  return torv::CheckOutputTargets(outputs, {args.Scenario});
 }
 
 int Run(const RunnerArgs& args) {
@@ -66,7 +68,7 @@ int Run(const RunnerArgs& args) {
   torv::LotFilePlacement placement;  // an empty folder: the name is taken in the current folder
   if (args.LotFile) placement.Override = *args.LotFile;
   placement.Scenario = args.Scenario;
-  if (const std::vector<torv::Problem> clash = CheckJsonPath(args, fields, placement); !clash.empty()) {
+  if (const std::vector<torv::Problem> clash = CheckOutputs(args, fields, placement); !clash.empty()) {
     PrintError("the run was refused:\n" + torv::ProblemsText(clash));
     return kFailure;
   }
@@ -85,19 +87,22 @@ int Run(const RunnerArgs& args) {
     status = kFailure;
   }
   const bool jsonToStdout = args.Json && *args.Json == "-";
+  // The file first: a standard output that fails costs it nothing.
+  if (args.Json && !jsonToStdout && !WriteJsonFile(*args.Json, torv::cli::GridsAsJson(grids))) status = kFailure;
   // With the JSON on standard output the tables are left out, so it stays one valid object.
   if (!WriteAll(stdout, jsonToStdout ? torv::cli::GridsAsJson(grids) : torv::cli::GridsAsText(grids))) {
     PrintError(std::string("cannot write to standard output: ") + std::strerror(errno) + ".");
-    return kFailure;
+    status = kFailure;
   }
-  if (args.Json && !jsonToStdout && !WriteJsonFile(*args.Json, torv::cli::GridsAsJson(grids))) status = kFailure;
   return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  torv::RemoveTemporaryFilesOnSignals();  // a run stopped by a signal leaves no temporary file
+  // A reader that goes away (| head) makes a write fail with EPIPE, which is
+  // told and leaves the files written, instead of ending the program unseen.
+  std::signal(SIGPIPE, SIG_IGN);
   if (argc > 1 && torv::cli::IsAnalysisCommand(argv[1])) return torv::cli::RunAnalysisCommand(argc, argv);
   if (argc > 1 && torv::cli::IsFitCommand(argv[1])) return torv::cli::RunFitCommand(argc, argv);
   if (argc > 1 && torv::cli::IsGatherCommand(argv[1])) return torv::cli::RunGatherCommand(argc, argv);

@@ -1,6 +1,11 @@
 #include "results/output_paths.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include "model/control_catalogue.h"
@@ -56,7 +61,54 @@ fs::path FollowLinks(fs::path path) {
   return path;
 }
 
+// Why the file cannot be written where the writer puts it (the file a link
+// leads to, replaced through a new file beside it); empty when it can.
+std::string UnwritableReason(const fs::path& path) {
+  std::error_code ec;
+  const fs::path target = FollowLinks(fs::absolute(path, ec));
+  if (ec) return "its path cannot be resolved (" + ec.message() + ")";
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return "it is a folder";
+    // A device or pipe is written in place.
+    if (!S_ISREG(st.st_mode))
+      return ::access(target.c_str(), W_OK) == 0 ? std::string()
+                                                 : std::string("it cannot be written (") + std::strerror(errno) + ")";
+  }
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  if (::stat(folder.c_str(), &st) != 0) {
+    if (errno == ENOENT) return "its folder " + Quoted(folder) + " does not exist";
+    if (errno == ENOTDIR) return "a part of its folder " + Quoted(folder) + " is not a folder";
+    return std::string("its folder ") + Quoted(folder) + " cannot be reached (" + std::strerror(errno) + ")";
+  }
+  if (!S_ISDIR(st.st_mode)) return Quoted(folder) + " is not a folder";
+  if (::access(folder.c_str(), W_OK | X_OK) != 0)
+    return "its folder " + Quoted(folder) + " takes no new file (" + std::strerror(errno) + ")";
+  return {};
+}
+
 }  // namespace
+
+std::vector<Problem> CheckOutputTargets(const std::vector<OutputFile>& outputs,
+                                        const std::vector<fs::path>& scenarios) {
+  std::vector<Problem> out;
+  for (size_t i = 0; i < outputs.size(); ++i) {
+    const OutputFile& o = outputs[i];
+    const auto scenario = std::find_if(scenarios.begin(), scenarios.end(),
+                                       [&](const fs::path& s) { return !s.empty() && SameFile(o.Path, s); });
+    const auto earlier = std::find_if(outputs.begin(), outputs.begin() + static_cast<std::ptrdiff_t>(i),
+                                      [&](const OutputFile& k) { return SameFile(o.Path, k.Path); });
+    if (scenario != scenarios.end())
+      out.push_back(OutputProblem(o, Named(o) + " is the scenario file " + Quoted(*scenario) +
+                                         " being run: writing it would replace the scenario. Choose another name."));
+    else if (earlier != outputs.begin() + static_cast<std::ptrdiff_t>(i))
+      out.push_back(OutputProblem(o, Named(o) + " is the same file as " + Named(*earlier) +
+                                         ": one would replace the other. Choose another name."));
+    else if (const std::string why = UnwritableReason(o.Path); !why.empty())
+      out.push_back(OutputProblem(o, Named(o) + " cannot be written: " + why + "."));
+  }
+  return out;
+}
 
 bool SameFile(const fs::path& a, const fs::path& b) {
   std::error_code ec;

@@ -29,6 +29,13 @@ struct OutputFile {
 // against an empty scenario path.
 std::vector<Problem> CheckOutputPaths(const std::vector<OutputFile>& outputs, const std::filesystem::path& scenario);
 
+// Every check of the files a command is to write, made before it computes
+// anything: none is a scenario being run or another output, and each can be
+// written (its folder exists and takes a new file, it is not a folder).
+// Each output that fails is refused, naming its option and path.
+std::vector<Problem> CheckOutputTargets(const std::vector<OutputFile>& outputs,
+                                        const std::vector<std::filesystem::path>& scenarios);
+
 // A name from txtOutputFile joined to `folder` (the current folder when
 // empty) whose resolved path leaves that folder through a symbolic link, or
 // that cannot be resolved at all: refused, naming the field. Absolute names

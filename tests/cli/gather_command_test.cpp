@@ -35,13 +35,15 @@ struct Outcome {
 };
 
 // Runs torv-run with the arguments (trusted, no quoting needed) in `folder`.
-Outcome RunIn(const ScratchFolder& folder, const std::string& args) {
+Outcome RunAt(const std::filesystem::path& folder, const std::string& args) {
   const std::string command =
-      "cd '" + folder.Path().string() + "' && '" + kRunner + "' " + args + " > stdout.txt 2> stderr.txt";
+      "cd '" + folder.string() + "' && '" + kRunner + "' " + args + " > stdout.txt 2> stderr.txt";
   const int raw = std::system(command.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadWholeFile(folder.File("stdout.txt")),
-          ReadWholeFile(folder.File("stderr.txt"))};
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadWholeFile(folder / "stdout.txt"),
+          ReadWholeFile(folder / "stderr.txt")};
 }
+
+Outcome RunIn(const ScratchFolder& folder, const std::string& args) { return RunAt(folder.Path(), args); }
 
 // A golden scenario with its lot count set low, so each run takes
 // milliseconds.
@@ -119,8 +121,8 @@ TEST_P(GatherJoins, GivesTheUnshardedOutputsByteForByte) {
 INSTANTIATE_TEST_SUITE_P(
     Commands, GatherJoins,
     ::testing::Values(
-        // seeds wrapping past 4294967295, and shards of 3, 2 and 2
-        JoinCase{"Replicate", "replicate a.dat --replications 7 --seed 4294967292", 3},
+        // seeds up to the last, 4294967295, and shards of 3, 2 and 2
+        JoinCase{"Replicate", "replicate a.dat --replications 7 --seed 4294967289", 3},
         JoinCase{"Compare", "compare a.dat b.dat --replications 5 --seed 11", 2},
         // one end refused by the checks, so a variant with no runs is joined too
         JoinCase{"Sensitivity",
@@ -142,6 +144,8 @@ TEST_F(ShardsGathered, APartNamesWhatItRan) {
   const Json part = Json::parse(Read("part.json"));
   EXPECT_EQ(part["command"], "replicate");
   EXPECT_EQ(part["scenarios"][0]["sha256"], Sha256Hex(Read("a.dat")));
+  EXPECT_EQ(part["scenarios"][0]["file"], "a.dat");
+  EXPECT_EQ(part["scenarios"][0]["absolute_path"], std::filesystem::canonical(folder_.File("a.dat")).string());
   EXPECT_EQ(part["base_seed"], 9);
   EXPECT_EQ(part["replications"], 5);
   EXPECT_EQ(part["shard"], Json({{"index", 1}, {"count", 2}}));
@@ -257,6 +261,157 @@ INSTANTIATE_TEST_SUITE_P(
         std::pair{"r_0.json folder.json", "\"folder.json\": it is a folder, not a part file"},
         std::pair{"r_0.json absent.json", "\"absent.json\": No such file or directory"},
         std::pair{"r_0.json r_1.json --json r_1.json", "writing it would replace the part"}));
+
+// Shards run in x/, gather run from elsewhere: no output may land on the
+// scenario the parts ran or on a part, however the path reaches it (another
+// folder, a link to the file or to its folder, a copy, a part of an earlier
+// build that named the scenario only as given).
+struct ProtectCase {
+  const char* Name;
+  const char* Folder;  // where gather runs, under the scratch folder
+  const char* Args;
+  const char* Kept;  // the file that must keep its bytes
+  const char* Says;
+};
+
+class GatherProtects : public ::testing::TestWithParam<ProtectCase> {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = std::make_unique<ScratchFolder>();
+    const ScratchFolder& f = *folder_;
+    namespace fs = std::filesystem;
+    fs::create_directories(f.File("x"));
+    fs::create_directories(f.File("elsewhere"));
+    CopyWithLots(kGolden + "frankfurters.dat", f.File("x/scen.dat"), 200);
+    for (const char* shard : {"0", "1"}) {
+      const Outcome r = RunAt(f.File("x"), std::string("replicate scen.dat --replications 4 --seed 3 --threads 1 ") +
+                                               "--shard " + shard + "/2 --json q" + shard + ".json");
+      ASSERT_EQ(r.Status, 0) << r.Err;
+      // As an earlier build wrote it: the scenario only as the shard was given it.
+      Json old = Json::parse(ReadWholeFile(f.File(std::string("x/q") + shard + ".json")));
+      old["scenarios"][0].erase("absolute_path");
+      WriteWholeFile(f.File(std::string("x/old") + shard + ".json"), old.dump());
+    }
+    fs::create_symlink("x/scen.dat", f.File("link.dat"));
+    fs::create_directory_symlink("x", f.File("xlink"));
+    fs::create_symlink("x/q1.json", f.File("partlink.json"));
+    fs::copy_file(f.File("x/scen.dat"), f.File("copy.dat"));
+  }
+  static void TearDownTestSuite() { folder_.reset(); }
+
+  static std::unique_ptr<ScratchFolder> folder_;
+};
+std::unique_ptr<ScratchFolder> GatherProtects::folder_;
+
+TEST_P(GatherProtects, RefusesTheOutputAndKeepsTheFile) {
+  const ProtectCase& c = GetParam();
+  const ScratchFolder& f = *folder_;
+  const std::string before = ReadWholeFile(f.File(c.Kept));
+  ASSERT_FALSE(before.empty());
+  const Outcome r = RunAt(f.File(c.Folder), std::string("gather ") + c.Args);
+  EXPECT_EQ(r.Status, 1) << r.Err;
+  EXPECT_NE(r.Err.find(c.Says), std::string::npos) << r.Err;
+  EXPECT_EQ(r.Out, "");
+  EXPECT_EQ(ReadWholeFile(f.File(c.Kept)), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GatherProtects,
+    ::testing::Values(ProtectCase{"JsonOnTheScenarioFromTheParent", ".", "x/q0.json x/q1.json --json x/scen.dat",
+                                  "x/scen.dat", "--json \"x/scen.dat\" is the scenario file"},
+                      ProtectCase{"CsvOnTheScenarioFromTheParent", ".", "x/q0.json x/q1.json --csv x/scen.dat",
+                                  "x/scen.dat", "writing it would replace the scenario"},
+                      ProtectCase{"FromASiblingFolder", "elsewhere", "../x/q0.json ../x/q1.json --json ../x/scen.dat",
+                                  "x/scen.dat", "writing it would replace the scenario"},
+                      ProtectCase{"ThroughALinkToTheFile", ".", "x/q0.json x/q1.json --json link.dat", "x/scen.dat",
+                                  "writing it would replace the scenario"},
+                      ProtectCase{"ThroughALinkToItsFolder", "elsewhere",
+                                  "../x/q0.json ../x/q1.json --json ../xlink/scen.dat", "x/scen.dat",
+                                  "writing it would replace the scenario"},
+                      ProtectCase{"ACopyOfTheScenario", ".", "x/q0.json x/q1.json --json copy.dat", "copy.dat",
+                                  "a copy of the scenario \"scen.dat\""},
+                      ProtectCase{"OnAPart", ".", "x/q0.json x/q1.json --csv x/q1.json", "x/q1.json",
+                                  "writing it would replace the part"},
+                      ProtectCase{"OnAPartThroughALink", ".", "x/q0.json x/q1.json --json partlink.json", "x/q1.json",
+                                  "writing it would replace the part"},
+                      ProtectCase{"PartsOfAnEarlierBuild", ".", "x/old0.json x/old1.json --json x/scen.dat",
+                                  "x/scen.dat", "writing it would replace the scenario"}),
+    [](const ::testing::TestParamInfo<ProtectCase>& info) { return std::string(info.param.Name); });
+
+// The same parts gathered from the parent folder to a new file are joined.
+TEST_F(GatherProtects, GathersFromAnotherFolderToANewFile) {
+  const Outcome r = RunAt(folder_->Path(), "gather x/q1.json x/q0.json --json joined.json");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(Json::parse(ReadWholeFile(folder_->File("joined.json")))["seeds"], Json({3, 4, 5, 6}));
+}
+
+// A part that is not one is refused on one short line that names the file
+// and where in it the fault is, quoting little of what it holds and no
+// control character.
+struct MalformedCase {
+  const char* Name;
+  std::string Bytes;
+  const char* Says;
+};
+
+std::string Repeated(const std::string& text, int times) {
+  std::string out;
+  for (int k = 0; k < times; ++k) out += text;
+  return out;
+}
+
+const std::string kAnyBuild = "\"build\":\"sha256:" + std::string(64, '0') + "\"";
+
+class GatherRefusesMalformed : public ::testing::TestWithParam<MalformedCase> {};
+
+TEST_P(GatherRefusesMalformed, OnOneShortLineNamingFileAndPlace) {
+  ScratchFolder f;
+  WriteWholeFile(f.File("bad.json"), GetParam().Bytes);
+  const Outcome r = RunIn(f, "gather bad.json --json out.json");
+  EXPECT_EQ(r.Status, 1) << r.Err.substr(0, 1000);
+  EXPECT_NE(r.Err.find("\"bad.json\" is not a part"), std::string::npos) << r.Err.substr(0, 1000);
+  EXPECT_NE(r.Err.find(GetParam().Says), std::string::npos) << r.Err.substr(0, 1000);
+  EXPECT_LE(r.Err.size(), 500u) << r.Err.substr(0, 1000);
+  ASSERT_FALSE(r.Err.empty());
+  EXPECT_EQ(r.Err.find('\n'), r.Err.size() - 1) << "one line: " << r.Err.substr(0, 1000);
+  for (const char c : r.Err.substr(0, r.Err.size() - 1))
+    EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) << "control character " << int(c);
+  EXPECT_FALSE(std::filesystem::exists(f.File("out.json")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GatherRefusesMalformed,
+    ::testing::Values(MalformedCase{"DeepList", "{\"torv_part\":" + Repeated("[", 60000) + Repeated("]", 60000) + "}",
+                                    "nests deeper than 8 levels at /torv_part/0/0/0/0/0/0/0."},
+                      MalformedCase{"DeepObject", Repeated("{\"a/b\":", 60000) + "1" + Repeated("}", 60000),
+                                    "nests deeper than 8 levels at /a~1b/a~1b/a~1b/a~1b/a~1b/a~1b/a~1b/a~1b."},
+                      MalformedCase{"WideLists", "{\"torv_part\":[" + Repeated("[],", 1000000) + "[]]}",
+                                    "it holds more values than a part of its size at /torv_part/"},
+                      MalformedCase{"LongText", "{\"torv_part\":\"" + std::string(1000000, 'x') + "\"}",
+                                    "it is part format \"xxxxxxxxxx"},
+                      MalformedCase{"ControlCharactersInACommand",
+                                    "{\"torv_part\":1," + kAnyBuild + ",\"command\":\"\\u001b[2J\\u0007" +
+                                        std::string(100000, 'y') + "\"}",
+                                    "its command \"\\x1b[2J\\x07yyy"},
+                      MalformedCase{"NotJsonAfterALongText",
+                                    "{\"torv_part\":1,\"x\":\"" + std::string(1000000, 'z') + "\x01\"}",
+                                    "it is not JSON"},
+                      MalformedCase{"LongKey", "{\"" + std::string(100000, 'k') + "\":" + Repeated("[", 20) + "}",
+                                    "nests deeper than 8 levels at /kkkk"}),
+    [](const ::testing::TestParamInfo<MalformedCase>& info) { return std::string(info.param.Name); });
+
+// A warning a part carries is told with its line breaks but with any other
+// control character written out, so a part cannot drive the terminal.
+TEST_F(GatherProtects, WarningsOfAPartLoseTheirControlCharacters) {
+  const ScratchFolder& f = *folder_;
+  Json part = Json::parse(ReadWholeFile(f.File("x/q1.json")));
+  part["results"][0]["warnings"][0] = "line one\n\x1b[2Jline two\r";
+  WriteWholeFile(f.File("x/warned.json"), part.dump());
+  const Outcome r = RunAt(f.File("x"), "gather q0.json warned.json --json warned_out.json");
+  EXPECT_NE(r.Err.find("line one\n\\x1b[2Jline two\\x0d"), std::string::npos) << r.Err;
+  EXPECT_EQ(r.Err.find('\x1b'), std::string::npos) << r.Err;
+  EXPECT_EQ(r.Err.find('\r'), std::string::npos) << r.Err;
+}
 
 struct UsageCase {
   const char* Args;

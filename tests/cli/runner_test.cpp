@@ -224,10 +224,13 @@ TEST_F(Runner, LotFileGoesToTheScenarioNameInTheCurrentFolderOrNowhere) {
   EXPECT_NE(r.Out.find("Log SSR: "), std::string::npos);
 }
 
+// A lot file whose folder is missing is refused before the run (see
+// output_checks_test.cpp); one that fails while it is written, on a full
+// disk, fails the run after its results are printed.
 TEST_F(Runner, LotFileThatCannotBeWrittenFailsAfterPrintingTheResults) {
-  const RunResult r = Run(Quoted(kExample) + " --seed 1 --lot-file no-such-folder/lots.csv");
+  const RunResult r = Run(Quoted(kExample) + " --seed 1 --lot-file /dev/full");
   EXPECT_EQ(r.Status, 1);
-  EXPECT_NE(r.Err.find("no-such-folder/lots.csv"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("/dev/full"), std::string::npos) << r.Err;
   EXPECT_NE(r.Out.find("Log SSR: "), std::string::npos) << "the run's displays still appear";
 }
 
