@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -28,17 +29,30 @@ void SetTargets(TextGrid& grid, const std::array<std::string_view, kTargetRows +
   for (int r = 1; r <= kTargetRows; ++r) grid.SetText(r, kFDAColumn, std::string(targets[r]));
 }
 
-// Writes the percentile column from a 1-based working copy of values[1..n].
-// Only nine positions are read, so they are selected rather than sorted.
-void FillPercentileColumn(const double* values, int32_t n, TextGrid& grid, int column) {
+constexpr const char* kCalibrationGrid = "flxCalibration";
+
+// The percentile of each row 1..9 from a 1-based working copy of
+// values[1..n]; none where the row has no position. Only nine positions are
+// read, so they are selected rather than sorted.
+std::array<std::optional<double>, kPercentileRows + 1> Percentiles(const double* values, int32_t n) {
   std::vector<double> work(static_cast<size_t>(n > 0 ? n : 0) + 1, 0.0);
   if (n > 0) std::copy(values + 1, values + n + 1, work.begin() + 1);
   std::array<int32_t, kPercentileRows> positions{};
   for (int r = 1; r <= kPercentileRows; ++r) positions[r - 1] = PercentilePosition(n, r);
   SelectSorted(n, work.data(), positions);
+  std::array<std::optional<double>, kPercentileRows + 1> out{};
+  for (int r = 1; r <= kPercentileRows; ++r)
+    if (const int32_t position = positions[r - 1]; position != 0) out[r] = work[position];
+  return out;
+}
+
+// Writes the percentile column, rounded, and keeps each figure as computed.
+void FillPercentileColumn(const double* values, int32_t n, ResultGrids& grids, int column) {
+  const auto percentiles = Percentiles(values, n);
   for (int r = 1; r <= kPercentileRows; ++r) {
-    const int32_t position = positions[r - 1];
-    grid.SetText(r, column, position == 0 ? std::string() : FormatScientific(work[position]));
+    const std::optional<double>& value = percentiles[r];
+    grids.flxCalibration.SetText(r, column, value ? FormatScientific(*value) : std::string());
+    if (value) grids.Figures.push_back({kCalibrationGrid, r, column, *value});
   }
 }
 
@@ -88,19 +102,24 @@ std::string TooFewRetailLots(int32_t n) {
   return "not defined: only " + std::to_string(n) + " lot reached retail (2 are needed)";
 }
 
+struct LogSSR {
+  std::string Text;             // as the label shows it
+  std::optional<double> Value;  // none when it is not defined
+};
+
 // The log SSR from the texts on screen, or why it has no value.
-std::string LogSSRText(const TextGrid& grid, int32_t nRetail) {
-  if (nRetail < 2) return TooFewRetailLots(nRetail);
+LogSSR LogSSRFromTexts(const TextGrid& grid, int32_t nRetail) {
+  if (nRetail < 2) return {TooFewRetailLots(nRetail), std::nullopt};
   std::string why = ColumnWithoutLogarithm(grid, kFDAColumn, "FDA");
   const std::string retail = ColumnWithoutLogarithm(grid, kRetailColumn, "Retail");
   if (!retail.empty()) why += (why.empty() ? "" : "; ") + retail;
-  if (!why.empty()) return "not defined: " + why;
+  if (!why.empty()) return {"not defined: " + why, std::nullopt};
   double sum = 0;
   for (int r = 1; r <= kTargetRows; ++r) {
     const double d = Log10(grid.Value(r, kFDAColumn)) - Log10(grid.Value(r, kRetailColumn));
     sum += d * d;
   }
-  return FormatScientific(sum);
+  return {FormatScientific(sum), sum};
 }
 
 }  // namespace
@@ -122,12 +141,14 @@ int32_t PercentilePosition(int32_t n, int row) {
 }
 
 void ShowCalibration(const RunArrays& a, ResultGrids& grids) {
-  TextGrid& grid = grids.flxCalibration;
+  grids.Figures.clear();  // the run's figures start here
   const int32_t nRetail = a.NRetailLots;
-  FillPercentileColumn(a.RetailLM.data(), nRetail, grid, kRetailColumn);
-  grids.lblLogSSR = LogSSRText(grid, nRetail);
+  FillPercentileColumn(a.RetailLM.data(), nRetail, grids, kRetailColumn);
+  const LogSSR logSSR = LogSSRFromTexts(grids.flxCalibration, nRetail);
+  grids.lblLogSSR = logSSR.Text;
+  if (logSSR.Value) grids.Figures.push_back({"lblLogSSR", 0, 0, *logSSR.Value});
   const int32_t nLots = a.NLots;
-  FillPercentileColumn(a.Lots[Large].LMPP.data(), nLots, grid, kPPLargeColumn);
+  FillPercentileColumn(a.Lots[Large].LMPP.data(), nLots, grids, kPPLargeColumn);
 }
 
 }  // namespace torv

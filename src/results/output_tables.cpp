@@ -69,6 +69,9 @@ void WriteOutputStats(const RunArrays& a, const PlantCounts& c, ResultGrids& gri
   g.SetText(kQ90, kSelectedColumn, calibration.Text(3, 2));
   g.SetText(kQ95, kSelectedColumn, calibration.Text(4, 2));
   g.SetText(kQ99, kSelectedColumn, calibration.Text(5, 2));
+  for (const int row : {kQ90, kQ95, kQ99})
+    if (const auto figure = grids.FigureAt("flxCalibration", row - kQ90 + 3, 2))
+      grids.Figures.push_back({"flxOutputStats", row, kSelectedColumn, *figure});
   WriteSizeRow(g, kFCSTests, c.NFCSTestsDone);
   WriteSizeRow(g, kFCSFailed, c.NFCSTestsFailed);
 }

@@ -349,7 +349,7 @@ void MainWindow::cmdRunModel_Click() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   SetTakingInput(false);
   ShowRunProgress(Qs(stage::kPreparing), 0.0);
-  runs_->Start(RunRequest{runFields_, grids_, placement, *seed});
+  runs_->Start(RunRequest{runFields_, grids_, placement, *seed, {CurrentScenarioPath(), scenario_->Modified()}});
 }
 
 // The seed box: empty takes the window's next seed, a whole number is the
@@ -414,11 +414,14 @@ void MainWindow::FocusField(const std::string& control) {
 }
 
 void MainWindow::RecordRun() {
-  RunFacts facts;
-  facts.ScenarioName = Qs(runFields_.TextOf("txtRunName"));
-  facts.ScenarioFile = CurrentScenarioPath();
-  facts.Finished = QDateTime::currentDateTime();
   const ShownRun& run = *runs_->Shown();
+  RunFacts facts;
+  facts.ScenarioName = Qs(run.Inputs.TextOf("txtRunName"));
+  facts.ScenarioFile = run.Source.ScenarioFile;
+  facts.Unsaved = run.Source.Unsaved;
+  facts.Inputs = run.Inputs;
+  facts.AsRun = run.Grids;
+  facts.Finished = QDateTime::currentDateTime();
   facts.Seconds = run.Seconds;
   facts.Lots = run.Lots;
   facts.Seed = run.Seed;

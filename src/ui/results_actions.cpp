@@ -68,7 +68,7 @@ void ResultsActions::ExportResults() {
   std::vector<TitledGrid> grids;
   for (const auto& exported : kExportedGrids)
     if (auto* grid = window_.findChild<ResultGrid*>(QLatin1String(exported.Grid)))
-      grids.push_back({QString::fromUtf8(exported.Title), grid->Texts()});
+      grids.push_back({QString::fromUtf8(exported.Title), grid->Texts(), exported.Grid});
   const auto* logSSR = window_.findChild<QLabel*>(u"lblLogSSR"_s);
   const QString error = WriteTextFile(path, ResultsCsv(*facts_, logSSR ? logSSR->text() : QString(), grids));
   if (!error.isEmpty()) {

@@ -5,7 +5,12 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <QStringList>
+#include <algorithm>
+#include <iterator>
 
+#include "analysis/statistic_table.h"
+#include "model/control_catalogue.h"
+#include "model/number_text.h"
 #include "ui/ui_text.h"
 
 using namespace Qt::StringLiterals;
@@ -15,6 +20,25 @@ namespace torv::ui {
 namespace {
 
 const QString kLineEnd = u"\r\n"_s;
+const QString kChanged = u"changed"_s;
+
+// The inputs that are not ParameterSet fields, by page, captioned as shown.
+constexpr struct {
+  const char* Control;
+  InputPage Page;
+  const char* Caption;
+} kOtherInputs[] = {
+    {control::kRunName, InputPage::Project, "Run Name:"},
+    {control::kAuthors, InputPage::Project, "Authors:"},
+    {control::kDate, InputPage::Project, "Date:"},
+    {control::kDescription, InputPage::Project, "Description:"},
+    {control::kLotRandom, InputPage::PlantData, "Product Testing, Testing Type: Random"},
+    {control::kLotSystematic, InputPage::PlantData, "Product Testing, Testing Type: Systematic"},
+    {control::kFCSRandom, InputPage::PlantData, "Food Contact Surface Testing, Testing Type: Random"},
+    {control::kFCSSystematic, InputPage::PlantData, "Food Contact Surface Testing, Testing Type: Systematic"},
+    {control::kCalibrateFrankfurters, InputPage::Simulation, "Calibration Choice: Frankfurters"},
+    {control::kCalibrateDeliMeats, InputPage::Simulation, "Calibration Choice: RTE Deli Meats"},
+};
 
 QString Line(const QStringList& fields) {
   QStringList quoted;
@@ -32,7 +56,103 @@ QString GridBlock(const TitledGrid& titled) {
   return block;
 }
 
+// The run's figure behind a cell at full precision: the one it computed, or
+// the number the run's text spells (counts, targets); empty for words.
+QString FullPrecision(const ResultGrids& run, const std::string& grid, int row, int col, const std::string& text) {
+  if (const auto figure = run.FigureAt(grid, row, col)) return Qs(FormatRoundTrip(*figure));
+  if (const auto number = analysis::CellNumber(text)) return Qs(FormatRoundTrip(*number));
+  return {};
+}
+
+// The grid as the run left it, by control name.
+const TextGrid* RunGrid(const ResultGrids& run, const std::string& name) {
+  if (name == "flxCalibration") return &run.flxCalibration;
+  if (name == "flxOutputStats") return &run.flxOutputStats;
+  if (name == "flxContingency") return &run.flxContingency;
+  if (name == "flxContingencyLag") return &run.flxContingencyLag;
+  return nullptr;
+}
+
+// Calls `cell(table, row label, column heading, shown, as run, full precision)`
+// for every body cell of the grids and then the log SSR.
+template <typename CellFn>
+void ForEachResultCell(const RunFacts& facts, const QString& logSSR, const std::vector<TitledGrid>& grids,
+                       CellFn cell) {
+  for (const TitledGrid& titled : grids) {
+    const TextGrid* run = RunGrid(facts.AsRun, titled.Name);
+    for (int r = 1; r < titled.Grid.Rows(); ++r)
+      for (int c = 1; c < titled.Grid.Cols(); ++c) {
+        const std::string asRun = run ? run->Text(r, c) : std::string();
+        cell(titled.Title, Qs(titled.Grid.Text(r, 0)).trimmed(), Qs(titled.Grid.Text(0, c)), Qs(titled.Grid.Text(r, c)),
+             Qs(asRun), FullPrecision(facts.AsRun, titled.Name, r, c, asRun));
+      }
+  }
+  cell(u"Log SSR"_s, QString(), QString(), logSSR, Qs(facts.AsRun.lblLogSSR),
+       FullPrecision(facts.AsRun, "lblLogSSR", 0, 0, facts.AsRun.lblLogSSR));
+}
+
+QString ResultCellsBlock(const RunFacts& facts, const QString& logSSR, const std::vector<TitledGrid>& grids) {
+  QString block = Line({u"Result cells"_s});
+  block += Line(
+      {u"Table"_s, u"Row"_s, u"Column"_s, u"Shown"_s, u"Changed after the run"_s, u"As run"_s, u"Full precision"_s});
+  ForEachResultCell(facts, logSSR, grids,
+                    [&block](const QString& table, const QString& row, const QString& col, const QString& shown,
+                             const QString& asRun, const QString& exact) {
+                      block += Line({table, row, col, shown, shown == asRun ? QString() : kChanged, asRun, exact});
+                    });
+  return block;
+}
+
+QString InputLine(std::string_view page, const QString& caption, std::string_view control, const Fields& inputs) {
+  QString value;
+  if (control.starts_with("opt")) value = inputs.OptionOf(control) ? u"selected"_s : u"not selected"_s;
+  else if (control.starts_with("chk")) value = QString::number(inputs.CheckOf(control));
+  else value = Qs(inputs.TextOf(control));
+  return Line({Qs(page), caption, Qs(control), value});
+}
+
+// Every field the run read, in the order of the pages: the run information,
+// the model's inputs, the testing types and the calibration product, then
+// any other control the window has.
+QString InputsBlock(const Fields& inputs) {
+  QString block = Line({u"Inputs as run"_s});
+  block += Line({u"Page"_s, u"Caption"_s, u"Control"_s, u"Value"_s});
+  std::vector<std::string_view> listed;
+  auto others = [&](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
+      block += InputLine(PageName(kOtherInputs[i].Page), QString::fromUtf8(kOtherInputs[i].Caption),
+                         kOtherInputs[i].Control, inputs);
+      listed.push_back(kOtherInputs[i].Control);
+    }
+  };
+  others(0, 4);
+  for (const ControlSpec& c : ParameterControls()) {
+    block += InputLine(PageName(c.Page), Qs(c.Caption()), c.Name, inputs);
+    listed.push_back(c.Name);
+  }
+  others(4, std::size(kOtherInputs));
+  auto unlisted = [&listed](const std::string& name) {
+    return std::find(listed.begin(), listed.end(), name) == listed.end();
+  };
+  const QString other = u"(not a model input)"_s;
+  for (const auto& [name, text] : inputs.Text)
+    if (unlisted(name)) block += InputLine({}, other, name, inputs);
+  for (const auto& [name, state] : inputs.Check)
+    if (unlisted(name)) block += InputLine({}, other, name, inputs);
+  for (const auto& [name, selected] : inputs.Option)
+    if (unlisted(name)) block += InputLine({}, other, name, inputs);
+  return block;
+}
+
 }  // namespace
+
+int ChangedSinceRun(const RunFacts& facts, const QString& logSSR, const std::vector<TitledGrid>& grids) {
+  int changed = 0;
+  ForEachResultCell(facts, logSSR, grids,
+                    [&changed](const QString&, const QString&, const QString&, const QString& shown,
+                               const QString& asRun, const QString&) { changed += shown == asRun ? 0 : 1; });
+  return changed;
+}
 
 QString CsvField(const QString& text) {
   if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
@@ -48,6 +168,7 @@ QString ResultsCsv(const RunFacts& facts, const QString& logSSR, const std::vect
   csv += Line({u"Item"_s, u"Value"_s});
   csv += Line({u"Scenario"_s, facts.ScenarioName});
   csv += Line({u"Scenario file"_s, facts.ScenarioFile});
+  csv += Line({u"Unsaved changes when run"_s, facts.Unsaved ? u"yes"_s : u"no"_s});
   csv += Line({u"Finished"_s, facts.Finished.toString(Qt::ISODate)});
   csv += Line({u"Run time (s)"_s, QString::number(facts.Seconds, 'f', 2)});
   csv += Line({u"Lots simulated per plant size"_s, QString::number(facts.Lots)});
@@ -55,7 +176,11 @@ QString ResultsCsv(const RunFacts& facts, const QString& logSSR, const std::vect
   csv += Line({u"Run number since program start"_s, QString::number(facts.RunNumber)});
   csv += Line({u"Lot file"_s, facts.LotFile});
   csv += Line({u"Log SSR"_s, logSSR});
+  csv += Line({u"Log SSR, full precision"_s, FullPrecision(facts.AsRun, "lblLogSSR", 0, 0, facts.AsRun.lblLogSSR)});
+  csv += Line({u"Result cells changed after the run"_s, QString::number(ChangedSinceRun(facts, logSSR, grids))});
   for (const TitledGrid& grid : grids) csv += kLineEnd + GridBlock(grid);
+  csv += kLineEnd + ResultCellsBlock(facts, logSSR, grids);
+  csv += kLineEnd + InputsBlock(facts.Inputs);
   return csv;
 }
 

@@ -1,11 +1,18 @@
 #pragma once
-// File, Export Results: the four result grids, the log SSR and what is known
-// about the run that made them, as one CSV file with headings.
+// File, Export Results: a record of the run whose results are on show: what
+// is known about it (seed, scenario file, whether its inputs were saved), the
+// four result grids and the log SSR as on screen, every result cell beside
+// the text the run left there and its full-precision figure, marked where it
+// was changed after the run, and every input field as the run read it. One
+// CSV file with headings.
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "model/fields.h"
+#include "results/result_grids.h"
 #include "results/text_grid.h"
 
 namespace torv::ui {
@@ -14,6 +21,9 @@ namespace torv::ui {
 struct RunFacts {
   QString ScenarioName;  // txtRunName as run
   QString ScenarioFile;  // the current file when it ran; empty when untitled
+  bool Unsaved = false;  // the fields it ran differed from that file
+  Fields Inputs;         // every input field as the run read it
+  ResultGrids AsRun;     // the grids, log SSR and figures as the run left them
   QDateTime Finished;
   double Seconds = 0;
   int32_t Lots = 0;
@@ -25,13 +35,21 @@ struct RunFacts {
 
 struct TitledGrid {
   QString Title;
-  TextGrid Grid;
+  TextGrid Grid;     // as on screen now
+  std::string Name;  // the grid's control name ("flxCalibration")
 };
 
-// The CSV text: a block of run facts, then each grid under its title, its
-// heading row first; blocks are separated by an empty line, lines end in
-// CR LF, fields are quoted where they hold a comma, quote or line break.
+// The CSV text, blocks separated by an empty line: the run facts; each grid
+// as on screen under its title, its heading row first; "Result cells", one
+// line per body cell and one for the log SSR: the text shown, whether it was
+// changed after the run (cut, paste, another product's targets), the text the
+// run left and its figure at full precision; "Inputs as run", one line per
+// input field. Lines end in CR LF, fields are quoted where they hold a comma,
+// quote or line break.
 QString ResultsCsv(const RunFacts& facts, const QString& logSSR, const std::vector<TitledGrid>& grids);
+
+// How many result cells (and the log SSR) differ from the texts the run left.
+int ChangedSinceRun(const RunFacts& facts, const QString& logSSR, const std::vector<TitledGrid>& grids);
 
 // The status bar's line after a run: its time, and the lot file written with
 // its size and folder, or that none was asked for.

@@ -88,6 +88,8 @@ bool RunController::Start(RunRequest request) {
     run.RetailCurve = std::move(*retail);
     run.SurfaceCurve = GraphCurve(workspace_, GraphChoice::LsppFCS);
     run.Report = last_;
+    run.Inputs = request.Inputs;
+    run.Source = request.Source;
     run.Seed = seed;
     run.Lots = workspace_.Params.NLots;
     next_ = std::move(run);

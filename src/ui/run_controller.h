@@ -25,17 +25,26 @@ namespace torv::ui {
 
 class RunWorker;
 
+// Where the run's inputs came from, kept with its results for the record.
+struct InputSource {
+  QString ScenarioFile;  // the current scenario file; empty when untitled
+  bool Unsaved = false;  // the fields differed from that file (or from New)
+};
+
 struct RunRequest {
   Fields Inputs;               // the fields as the run reads them
   ResultGrids Grids;           // the grids' texts on screen: the targets the log SSR reads
   LotFilePlacement Placement;  // where the lot file goes, and what it may not replace
   // The run's seed; none takes the next of the window's own seeds.
   std::optional<uint32_t> Seed;
+  InputSource Source = {};
 };
 
 // What a completed run leaves for the displays.
 struct ShownRun {
   ResultGrids Grids;
+  Fields Inputs;  // the fields as the run read them
+  InputSource Source;
   // The curves the graph options draw, thinned for the screen.
   std::optional<CurvePoints> RetailCurve;
   std::optional<CurvePoints> SurfaceCurve;

@@ -138,6 +138,30 @@ TEST(ShowCalibration, LogSSRSumsTheSquaredLog10DifferencesAgainstTheTargetsOnScr
   EXPECT_EQ(g.flxCalibration.Text(1, 1), "1.1E-05") << "a run does not rewrite the targets";
 }
 
+// The cells show three digits; the run keeps what it computed, and a second
+// run replaces the figures of the first.
+TEST(ShowCalibration, KeepsEachPercentileAndTheLogSSRAsComputed) {
+  std::array<double, 9> tenfold = kDeliTargets;
+  for (double& v : tenfold) v *= 10.0004;
+  const RunArrays a = RetailWithPercentiles(10000, tenfold, 1.23456789e7);
+  ResultGrids g = StartUpGrids();
+  ShowCalibration(a, g);
+  for (int r = 1; r <= 8; ++r) {
+    EXPECT_EQ(g.FigureAt("flxCalibration", r, 2), tenfold[r]) << "row " << r;
+    EXPECT_EQ(g.flxCalibration.Text(r, 2), FormatScientific(tenfold[r]));
+    EXPECT_EQ(g.FigureAt("flxCalibration", r, 3), PercentilePosition(10000, r)) << "PP Large, row " << r;
+  }
+  EXPECT_EQ(g.FigureAt("flxCalibration", 9, 2), 1.23456789e7);
+  EXPECT_EQ(g.FigureAt("flxCalibration", 1, 1), std::nullopt) << "the targets are not the run's";
+  const std::optional<double> logSSR = g.FigureAt("lblLogSSR", 0, 0);
+  ASSERT_TRUE(logSSR);
+  EXPECT_EQ(FormatScientific(*logSSR), g.lblLogSSR);
+  EXPECT_NEAR(*logSSR, 8.0, 1e-12) << "from the texts on screen, each one decade off";
+
+  ShowCalibration(a, g);
+  EXPECT_EQ(g.Figures.size(), size_t{9 + 9 + 1});
+}
+
 TEST(ShowCalibration, AZeroPercentileLeavesTheLogSSRUndefinedAndSaysWhich) {
   RunArrays a = EmptyRun(1000);
   for (int i = 1; i <= 1000; ++i) a.RetailLM[i] = i <= 870 ? 0.0 : 1e-3 * i;  // 85th is position 850: zero
@@ -201,6 +225,8 @@ TEST_P(TooFewRetailLots, PercentilesWithoutAPositionStayEmptyAndTheLabelSaysWhy)
   for (int r = 1; r <= 8; ++r) EXPECT_EQ(g.flxCalibration.Text(r, 2), "") << "row " << r;
   EXPECT_EQ(g.flxCalibration.Text(9, 2), c.maxCell);
   EXPECT_EQ(g.lblLogSSR, c.label);
+  EXPECT_EQ(g.FigureAt("lblLogSSR", 0, 0), std::nullopt);
+  EXPECT_EQ(g.FigureAt("flxCalibration", 1, 2), std::nullopt) << "no figure behind an empty cell";
   EXPECT_EQ(g.flxCalibration.Text(1, 3), "3.00E+00") << "PP Large still filled";
 }
 

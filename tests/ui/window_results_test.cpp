@@ -14,11 +14,16 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QtTest>
+#include <bit>
 
+#include "model/control_catalogue.h"
+#include "results/scientific_format.h"
+#include "ui/field_binding.h"
 #include "ui/graph_chart.h"
 #include "ui/output_folder.h"
 #include "ui/result_grid.h"
 #include "ui/stale_results.h"
+#include "ui/ui_text.h"
 #include "window_fixture.h"
 
 using namespace Qt::StringLiterals;
@@ -72,6 +77,51 @@ QByteArray Bytes(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The records of a CSV text: fields split at commas outside quotes, records
+// at CR LF outside quotes, doubled quotes inside quotes read as one.
+QList<QStringList> CsvRecords(const QString& csv) {
+  QList<QStringList> records;
+  QStringList record;
+  QString field;
+  bool quoted = false;
+  for (qsizetype i = 0; i < csv.size(); ++i) {
+    const QChar c = csv[i];
+    if (quoted) {
+      if (c == u'"' && i + 1 < csv.size() && csv[i + 1] == u'"') field += c, ++i;
+      else if (c == u'"') quoted = false;
+      else field += c;
+    } else if (c == u'"') {
+      quoted = true;
+    } else if (c == u',') {
+      record << field, field.clear();
+    } else if (c == u'\r' && i + 1 < csv.size() && csv[i + 1] == u'\n') {
+      record << field, field.clear();
+      records << record, record.clear();
+      ++i;
+    } else {
+      field += c;
+    }
+  }
+  return records;
+}
+
+// The records of a block: those after the line holding only `title` (and
+// its heading line) up to the next empty line.
+QList<QStringList> Block(const QList<QStringList>& records, const QString& title) {
+  QList<QStringList> block;
+  qsizetype i = records.indexOf(QStringList{title});
+  if (i < 0) return block;
+  for (i += 2; i < records.size() && records[i] != QStringList{QString()}; ++i) block << records[i];
+  return block;
+}
+
+// The record of a block whose first fields are `start`.
+QStringList RecordStarting(const QList<QStringList>& block, const QStringList& start) {
+  for (const QStringList& record : block)
+    if (record.mid(0, start.size()) == start) return record;
+  return {};
+}
+
 }  // namespace
 
 class WindowResultsTest : public QObject {
@@ -84,6 +134,7 @@ class WindowResultsTest : public QObject {
   void cancelKeepsThePreviousResults_data();
   void cancelKeepsThePreviousResults();
   void exportWritesTheRunAndEveryGrid();
+  void exportIsARecordOfTheRunAsItRan();
   void gridContextMenuCopiesWithHeadings();
   void chartSavesAndCopiesItsPicture_data();
   void chartSavesAndCopiesItsPicture();
@@ -268,6 +319,92 @@ void WindowResultsTest::exportWritesTheRunAndEveryGrid() {
   QVERIFY(
       csv.contains(u"\r\n\r\nCalibration Basics - Retail LM/g\r\nPercentile,FDA,Retail,PP Large\r\n80th,7.4E-06,"_s));
   QVERIFY(csv.contains(u"\r\n\r\nLarge Plant Results.  Lagged tests.\r\n,Lot pos,Lot neg,Lot not tested\r\n"_s));
+  QCOMPARE(w.Dialogs.Unanswered, 0);
+}
+
+// Inputs changed and a cell pasted over after the run: the export holds the
+// inputs the run read, says they were not saved, marks the pasted cell and
+// gives the run's figures at full precision beside the rounded texts.
+void WindowResultsTest::exportIsARecordOfTheRunAsItRan() {
+  WindowUnderTest w;
+  LOAD_EXAMPLE(w);
+  w.Find<QLineEdit>("txtNLots")->setText(u"1000"_s);  // not saved
+  const Fields asRun = ReadFields(*w.Window);
+  QVERIFY(RunAndWait(w));
+  w.Find<QLineEdit>("txtNLots")->setText(u"2000"_s);
+  w.Find<QLineEdit>("txtRunName")->setText(u"Renamed after the run"_s);
+  auto* stats = w.Find<ResultGrid>("flxOutputStats");
+  stats->setCurrentCell(1, 1);
+  stats->ReplaceSelectedRange(u"5"_s);
+
+  w.Dialogs.Paths.push_back(w.Folder.filePath(u"record.csv"_s));
+  MenuItem(w, "mnuExportResults")->trigger();
+  const QList<QStringList> csv = CsvRecords(QString::fromUtf8(Bytes(w.Folder.filePath(u"record.csv"_s))));
+  QVERIFY(!csv.isEmpty());
+  const QList<QStringList> facts = Block(csv, u"Torv results"_s);
+  QCOMPARE(RecordStarting(facts, {u"Unsaved changes when run"_s}).value(1), u"yes"_s);
+  QCOMPARE(RecordStarting(facts, {u"Scenario"_s}).value(1), Qs(asRun.TextOf("txtRunName")));
+  QCOMPARE(RecordStarting(facts, {u"Random seed"_s}).value(1), u"1"_s);
+  QCOMPARE(RecordStarting(facts, {u"Result cells changed after the run"_s}).value(1), u"1"_s);
+
+  // Every field as the run read it, once.
+  const QList<QStringList> inputs = Block(csv, u"Inputs as run"_s);
+  QCOMPARE(RecordStarting(inputs, {u"Simulation"_s, Qs(FindControl("txtNLots")->Caption()), u"txtNLots"_s}).value(3),
+           u"1000"_s);
+  QCOMPARE(RecordStarting(inputs, {u"Project"_s, u"Run Name:"_s, u"txtRunName"_s}).value(3),
+           Qs(asRun.TextOf("txtRunName")));
+  QStringList controls;
+  for (const QStringList& record : inputs) controls << record.value(2);
+  int fields = 0;
+  for (const auto& [name, text] : asRun.Text) {
+    ++fields;
+    QVERIFY2(controls.count(Qs(name)) == 1, name.c_str());
+    QCOMPARE(inputs[controls.indexOf(Qs(name))].value(3), Qs(text));
+  }
+  for (const auto& [name, state] : asRun.Check) {
+    ++fields;
+    QVERIFY2(controls.count(Qs(name)) == 1, name.c_str());
+    QCOMPARE(inputs[controls.indexOf(Qs(name))].value(3), QString::number(state));
+  }
+  for (const auto& [name, selected] : asRun.Option) {
+    ++fields;
+    QVERIFY2(controls.count(Qs(name)) == 1, name.c_str());
+    QCOMPARE(inputs[controls.indexOf(Qs(name))].value(3), selected ? u"selected"_s : u"not selected"_s);
+  }
+  QCOMPARE(inputs.size(), fields);
+
+  // The pasted cell is marked and keeps the run's text beside it; its neighbour is not.
+  const QList<QStringList> cells = Block(csv, u"Result cells"_s);
+  QCOMPARE(
+      RecordStarting(cells, {u"Output Stats"_s, u"No. Lots Produced"_s, u"Large"_s}),
+      (QStringList{u"Output Stats"_s, u"No. Lots Produced"_s, u"Large"_s, u"5"_s, u"changed"_s, u"1000"_s, u"1000"_s}));
+  QCOMPARE(RecordStarting(cells, {u"Output Stats"_s, u"No. Lots Produced"_s, u"Small"_s}).value(4), QString());
+
+  // The run's figures at full precision, which the cells show rounded.
+  const ResultGrids& run = w.Window->Runs().Shown()->Grids;
+  const auto* calibration = w.Find<ResultGrid>("flxCalibration");
+  int finer = 0;
+  for (int r = 1; r <= 9; ++r) {
+    const QStringList cell =
+        RecordStarting(cells, {u"Calibration Basics - Retail LM/g"_s, calibration->Text(r, 0), u"Retail"_s});
+    const std::optional<double> figure = run.FigureAt("flxCalibration", r, 2);
+    QVERIFY(figure);
+    QCOMPARE(cell.value(3), calibration->Text(r, 2));
+    QCOMPARE(cell.value(4), QString());
+    const double exact = cell.value(6).toDouble();
+    QCOMPARE(std::bit_cast<uint64_t>(exact), std::bit_cast<uint64_t>(*figure));
+    QCOMPARE(Qs(FormatScientific(exact)), cell.value(3));
+    if (cell.value(6).size() > cell.value(3).size()) ++finer;
+  }
+  QVERIFY2(finer > 0, "the figures carry more digits than the grid shows");
+  const QStringList q95 = RecordStarting(cells, {u"Output Stats"_s, u"Q95 (cfu/gm)"_s, u"Selected"_s});
+  QCOMPARE(q95.value(6),
+           RecordStarting(cells, {u"Calibration Basics - Retail LM/g"_s, u"95th"_s, u"Retail"_s}).value(6));
+  const std::optional<double> logSSR = run.FigureAt("lblLogSSR", 0, 0);
+  QVERIFY(logSSR);
+  const QString exactLogSSR = RecordStarting(facts, {u"Log SSR, full precision"_s}).value(1);
+  QCOMPARE(exactLogSSR.toDouble(), *logSSR);
+  QCOMPARE(Qs(FormatScientific(exactLogSSR.toDouble())), w.Find<QLabel>("lblLogSSR")->text());
   QCOMPARE(w.Dialogs.Unanswered, 0);
 }
 
