@@ -3,6 +3,7 @@
 #include <nlopt.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -115,7 +116,7 @@ HeldOutCheck CheckHeldOut(const RunInputs& fitted, const FitPlan& plan, const Fi
 
 }  // namespace
 
-std::vector<Problem> CheckFitPlan(const RunInputs& inputs, const FitPlan& plan) {
+std::vector<Problem> CheckFitPlan(const RunInputs& inputs, const FitPlan& plan, bool boundsWithinAllowed) {
   std::vector<Problem> out;
   if (plan.Parameters.empty()) out.push_back({{}, {}, "name at least one parameter to calibrate.", {}});
   if (plan.Replications < 1) out.push_back({{}, {}, "the replications must be 1 or more.", {}});
@@ -128,12 +129,32 @@ std::vector<Problem> CheckFitPlan(const RunInputs& inputs, const FitPlan& plan) 
     }
     for (size_t j = 0; j < k; ++j)
       if (plan.Parameters[j].Control == p.Control) out.push_back(FieldProblem(p.Control, "is named twice."));
-    if (!(std::isfinite(p.Low) && std::isfinite(p.High) && p.Low < p.High))
-      out.push_back(FieldProblem(p.Control, "needs a lower bound below its upper bound; they are " +
-                                                FormatGeneral15(p.Low) + " and " + FormatGeneral15(p.High) + "."));
+    if (const std::string problem = BoundsProblem(p, boundsWithinAllowed); !problem.empty())
+      out.push_back(FieldProblem(p.Control, problem));
   }
   (void)inputs;
   return out;
+}
+
+std::string BoundsProblem(const FitParameter& p, bool withinAllowed) {
+  const ControlSpec* c = NumberControl(p.Control);
+  if (!c) return {};
+  const std::string bounds = FormatGeneral15(p.Low) + " and " + FormatGeneral15(p.High);
+  if (!std::isfinite(p.Low) || !std::isfinite(p.High)) return "needs finite bounds; they are " + bounds + ".";
+  if (!(p.Low < p.High)) return "needs a lower bound below its upper bound; they are " + bounds + ".";
+  // The search steps by shares of the width: a width past the largest double
+  // makes every point it tries undefined.
+  if (!std::isfinite(p.High - p.Low))
+    return "needs bounds closer together; between " + bounds + " the width is beyond any number.";
+  if (!withinAllowed) return {};
+  const bool allowed = c->Allowed == Domain::Share         ? p.Low >= 0 && p.High <= 1
+                       : c->Allowed == Domain::NonNegative ? p.Low >= 0
+                                                           : true;
+  if (!allowed) return "has bounds " + bounds + " that reach outside what it allows: it " + c->AllowedText() + ".";
+  if (c->Kind == FieldKind::Count && (p.Low < 0 || p.High > std::numeric_limits<int32_t>::max()))
+    return "has bounds " + bounds + " that reach outside what it allows: it must be a whole number from 0 to " +
+           std::to_string(std::numeric_limits<int32_t>::max()) + ".";
+  return {};
 }
 
 RunInputs WithValue(RunInputs inputs, const std::string& control, double value) {
@@ -154,7 +175,7 @@ double ValueOf(const RunInputs& inputs, const std::string& control) {
 MinimiseResult MinimiseBounded(const std::function<double(const std::vector<double>&)>& objective,
                                std::vector<double> start, const std::vector<double>& low,
                                const std::vector<double>& high, int maxEvaluations, double tolerance, double maxSeconds,
-                               const std::atomic<bool>* cancel) {
+                               const std::atomic<bool>* cancel, const std::function<double()>& elapsedSeconds) {
   const unsigned n = static_cast<unsigned>(start.size());
   MinimiseResult out;
   out.Best = start;
@@ -175,17 +196,29 @@ MinimiseResult MinimiseBounded(const std::function<double(const std::vector<doub
   opt.set_xtol_abs(xtol);
   opt.set_initial_step(step);
   opt.set_maxeval(maxEvaluations);
-  if (maxSeconds > 0) opt.set_maxtime(maxSeconds);
 
+  // The clock is read before each evaluation, not left to the optimiser,
+  // which may look at it only after several.
+  const auto started = std::chrono::steady_clock::now();
+  const std::function<double()> elapsed = elapsedSeconds ? elapsedSeconds : [started] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  };
   struct Context {
     const std::function<double(const std::vector<double>&)>* F;
     MinimiseResult* Out;
     const std::atomic<bool>* Cancel;
-  } context{&objective, &out, cancel};
+    const std::function<double()>* Elapsed;
+    double MaxSeconds;
+    bool TimeUp;
+  } context{&objective, &out, cancel, &elapsed, maxSeconds, false};
   opt.set_min_objective(
       [](const std::vector<double>& x, std::vector<double>&, void* data) {
         auto* c = static_cast<Context*>(data);
         if (c->Cancel && c->Cancel->load()) throw nlopt::forced_stop();
+        if (c->MaxSeconds > 0 && c->Out->Evaluations > 0 && (*c->Elapsed)() >= c->MaxSeconds) {
+          c->TimeUp = true;
+          throw nlopt::forced_stop();
+        }
         double value = 0;
         try {
           value = (*c->F)(x);
@@ -204,8 +237,8 @@ MinimiseResult MinimiseBounded(const std::function<double(const std::vector<doub
   try {
     out.StopReason = StopReasonOf(opt.optimize(start, found));
   } catch (const nlopt::forced_stop&) {
-    out.Cancelled = true;
-    out.StopReason = "cancelled";
+    out.Cancelled = !context.TimeUp;
+    out.StopReason = context.TimeUp ? "time limit reached" : "cancelled";
   } catch (const nlopt::roundoff_limited&) {
     out.StopReason = "converged as far as rounding allows";
   }
@@ -239,6 +272,11 @@ FitResult FitParameters(const RunInputs& inputs, const FitPlan& plan, const FitC
   result.Evaluations = static_cast<int>(result.History.size());
   result.Cancelled = m.Cancelled;
   result.StopReason = m.StopReason;
+  result.NothingDefined = !result.History.empty() &&
+                          std::none_of(result.History.begin(), result.History.end(), [&](const FitEvaluation& e) {
+                            return e.Refused.empty() && e.Undefined < plan.Replications;
+                          });
+  if (result.NothingDefined) result.StopReason = "no evaluation gave a defined log SSR";
   if (result.History.empty()) {
     result.Start.Values = result.Best.Values = start;
     result.Fitted = inputs;
@@ -249,7 +287,8 @@ FitResult FitParameters(const RunInputs& inputs, const FitPlan& plan, const FitC
   result.Fitted = inputs;
   for (size_t k = 0; k < plan.Parameters.size(); ++k)
     result.Fitted = WithValue(std::move(result.Fitted), plan.Parameters[k].Control, result.Best.Values[k]);
-  if (!result.Cancelled) result.HeldOut = CheckHeldOut(result.Fitted, plan, control);
+  if (control.SearchEnded) control.SearchEnded(result);
+  if (!result.Cancelled && !result.NothingDefined) result.HeldOut = CheckHeldOut(result.Fitted, plan, control);
   return result;
 }
 

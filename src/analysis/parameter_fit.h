@@ -44,10 +44,14 @@ struct FitEvaluation {
   std::vector<Problem> Refused;  // the inputs were refused at these values: objective is the penalty
 };
 
+struct FitResult;
+
 struct FitControl {
   // After every evaluation: its number (1..), the evaluation and the best so far.
   std::function<void(int, const FitEvaluation&, const FitEvaluation&)> Progress;
   const std::atomic<bool>* Cancel = nullptr;  // stops after the evaluation under way; the best point is kept
+  // Once the search has ended, before the held-out check (R more runs) starts.
+  std::function<void(const FitResult&)> SearchEnded;
 };
 
 struct HeldOutCheck {
@@ -66,13 +70,24 @@ struct FitResult {
   bool Cancelled = false;
   std::string StopReason;            // "maximum evaluations reached", "converged", ...
   int EvaluationsWithUndefined = 0;  // evaluations in which some log SSR was not defined
-  HeldOutCheck HeldOut;              // at the best point
-  RunInputs Fitted;                  // the scenario with the best values
+  // No evaluation gave a single defined log SSR: every point scored the
+  // penalty, so the "best" is only the first point tried and means nothing.
+  // The search then stops with that reason and makes no held-out check.
+  bool NothingDefined = false;
+  HeldOutCheck HeldOut;  // at the best point
+  RunInputs Fitted;      // the scenario with the best values
 };
 
 // What is wrong with a plan for these inputs: an unknown or non-number
-// control, bounds the wrong way round, no parameters, R below 1.
-std::vector<Problem> CheckFitPlan(const RunInputs& inputs, const FitPlan& plan);
+// control, bounds as BoundsProblem finds them, no parameters, R below 1.
+std::vector<Problem> CheckFitPlan(const RunInputs& inputs, const FitPlan& plan, bool boundsWithinAllowed = true);
+
+// What is wrong with one parameter's bounds, empty when nothing: bounds that
+// are not finite, the wrong way round, or so far apart that the width between
+// them is beyond any number; with `withinAllowed`, bounds reaching outside
+// the values the field may take at Run, where a fit would meet only refused
+// runs. A control that is not a number field is left to CheckFitPlan.
+std::string BoundsProblem(const FitParameter& p, bool withinAllowed);
 
 // The inputs with a catalogue number field set to `value` (counts rounded
 // half to even, as the field would read it).
@@ -82,6 +97,10 @@ double ValueOf(const RunInputs& inputs, const std::string& control);
 
 // The minimiser behind FitParameters, on any objective: bounded, derivative
 // free, starting at `start`. Exposed so it can be tested on a known function.
+// With maxSeconds above 0 no evaluation starts once that many seconds have
+// passed (the first always runs), so the search ends at most one evaluation
+// past the limit; `elapsedSeconds` is the clock, the steady clock from the
+// call when empty.
 struct MinimiseResult {
   std::vector<double> Best;
   double BestValue = 0;
@@ -92,7 +111,7 @@ struct MinimiseResult {
 MinimiseResult MinimiseBounded(const std::function<double(const std::vector<double>&)>& objective,
                                std::vector<double> start, const std::vector<double>& low,
                                const std::vector<double>& high, int maxEvaluations, double tolerance, double maxSeconds,
-                               const std::atomic<bool>* cancel);
+                               const std::atomic<bool>* cancel, const std::function<double()>& elapsedSeconds = {});
 
 FitResult FitParameters(const RunInputs& inputs, const FitPlan& plan, const FitControl& control = {});
 

@@ -37,7 +37,9 @@ std::vector<Problem> CheckSensitivityPlan(const RunInputs& inputs, const Sensiti
   FitPlan asFit;
   asFit.Parameters = plan.Parameters;
   asFit.Replications = plan.Replications;
-  std::vector<Problem> out = CheckFitPlan(inputs, asFit);
+  // A bound outside what the field allows is kept: its runs are refused and
+  // the effect shows as unknown.
+  std::vector<Problem> out = CheckFitPlan(inputs, asFit, /*boundsWithinAllowed=*/false);
   if (!OutputIndex(plan.Output))
     out.push_back({{},
                    {},

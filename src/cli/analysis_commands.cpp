@@ -20,6 +20,8 @@
 #include "analysis/thread_pool.h"
 #include "cli/analysis_io.h"
 #include "cli/analysis_output.h"
+#include "cli/non_finite_runs.h"
+#include "cli/option_checks.h"
 #include "cli/runner_args.h"
 #include "cli/shard_part.h"
 #include "model/file_replacement.h"
@@ -40,9 +42,8 @@ struct AnalysisArgs {
   std::optional<std::string> Shard;  // "K/N", checked by ShardOf
 };
 
-// Problems a run met part way, and results that are not finite, go to stderr.
+// A replication the model refused part way goes to stderr.
 bool ReportRunTrouble(const analysis::ReplicationSet& set, const std::string& scenario) {
-  for (const std::string& warning : analysis::WarningLines(set)) PrintError(scenario + ", " + warning);
   if (set.Problems.empty()) return true;
   PrintError(scenario + " with seed " + std::to_string(set.RefusedSeed) + " was refused:\n" +
              ProblemsText(set.Problems));
@@ -54,7 +55,10 @@ int Replicate(const AnalysisArgs& args, const analysis::ReplicationPlan& plan) {
   if (!inputs) return kFailure;
   const analysis::ReplicationSet set = analysis::RunReplications(*inputs, plan, TerminalProgress());
   if (!ReportRunTrouble(set, args.Scenarios[0])) return kFailure;
-  return WriteOutputs(args.Json, args.Csv, ReplicationsText(set), ReplicationsJson(set), ReplicationsCsv(set));
+  const bool finite = ReportNonFiniteRuns(set, args.Scenarios[0]);
+  const int status =
+      WriteOutputs(args.Json, args.Csv, ReplicationsText(set), ReplicationsJson(set), ReplicationsCsv(set));
+  return finite ? status : kFailure;
 }
 
 int Compare(const AnalysisArgs& args, const analysis::ReplicationPlan& plan) {
@@ -64,7 +68,10 @@ int Compare(const AnalysisArgs& args, const analysis::ReplicationPlan& plan) {
   const analysis::Comparison c = analysis::CompareScenarios(*a, *b, plan, TerminalProgress());
   const bool aRan = ReportRunTrouble(c.A, args.Scenarios[0]);
   if (!ReportRunTrouble(c.B, args.Scenarios[1]) || !aRan) return kFailure;
-  return WriteOutputs(args.Json, args.Csv, ComparisonText(c), ComparisonJson(c), ComparisonCsv(c));
+  const bool aFinite = ReportNonFiniteRuns(c.A, args.Scenarios[0]);
+  const bool finite = ReportNonFiniteRuns(c.B, args.Scenarios[1]) && aFinite;
+  const int status = WriteOutputs(args.Json, args.Csv, ComparisonText(c), ComparisonJson(c), ComparisonCsv(c));
+  return finite ? status : kFailure;
 }
 
 // A shard: only its replications, written as a part for gather, with each
@@ -90,15 +97,19 @@ int RunShard(const std::string& command, const AnalysisArgs& args, const analysi
   bool ran = true;
   for (size_t k = 0; k < sets.size(); ++k) ran = ReportRunTrouble(sets[k], args.Scenarios[k]) && ran;
   if (!ran) return kFailure;
-  return WritePart(*args.Json, ReplicationsPart(header, sets), plan.Part, plan.Replications);
+  bool finite = true;
+  for (size_t k = 0; k < sets.size(); ++k) finite = ReportNonFiniteRuns(sets[k], args.Scenarios[k]) && finite;
+  const int status = WritePart(*args.Json, ReplicationsPart(header, sets), plan.Part, plan.Replications);
+  return finite ? status : kFailure;
 }
 
 // The options both commands share.
 void AddCommonOptions(CLI::App& command, AnalysisArgs& args) {
   command.add_option("--replications", args.Replications, "number of whole runs, R")
       ->required()
-      ->check(CLI::Range(1, 1000000));
-  command.add_option("--threads", args.Threads, "worker threads (default: one per core)")->check(CLI::Range(1, 4096));
+      ->transform(DecimalWholeNumber(1, 1000000));
+  command.add_option("--threads", args.Threads, "worker threads (default: one per core)")
+      ->transform(DecimalWholeNumber(1, 4096));
   command.add_option("--seed", args.Seed,
                      "base seed 0 to 4294967295: replication i is seeded BASE + i "
                      "(default: from the clock)");
@@ -141,6 +152,10 @@ int RunAnalysisCommand(int argc, const char* const* argv) {
     PrintError("--csv needs a file name.");
     return kUsageError;
   }
+  if (const auto problem = seed ? SeedRangeProblem(*seed, args.Replications, "of the replications") : std::nullopt) {
+    PrintError(*problem);
+    return kUsageError;
+  }
   std::optional<analysis::Shard> shard;
   if (args.Shard && !(shard = ShardUsage(*args.Shard, seed.has_value(), args.Json, args.Csv))) return kUsageError;
   args.Scenarios = replicate->parsed() ? std::vector<std::string>{scenario} : std::vector<std::string>{a, b};
@@ -149,7 +164,7 @@ int RunAnalysisCommand(int argc, const char* const* argv) {
     return kFailure;
   }
 
-  analysis::ReplicationPlan plan{args.Replications, seed ? *seed : ClockSeed(), args.Threads};
+  analysis::ReplicationPlan plan{args.Replications, seed ? *seed : ClockSeedFor(args.Replications), args.Threads};
   try {
     if (shard) {
       plan.Part = *shard;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "analysis/sensitivity.h"
 #include "cli/analysis_io.h"
 #include "cli/fit_output.h"
+#include "cli/non_finite_runs.h"
+#include "cli/option_checks.h"
 #include "cli/runner_args.h"
 #include "cli/shard_part.h"
 #include "model/control_catalogue.h"
@@ -49,12 +52,19 @@ std::optional<analysis::FitParameter> ParamOf(const std::string& text) {
   return analysis::FitParameter{text.substr(0, equals), ParseLenientNumber(low), ParseLenientNumber(high)};
 }
 
-std::optional<std::vector<analysis::FitParameter>> ParamsOf(const std::vector<std::string>& texts) {
+// The parameters, or none with the reason printed. A calibration's bounds
+// must also lie within what each field allows; a sensitivity study may reach
+// past them and show that end as refused.
+std::optional<std::vector<analysis::FitParameter>> ParamsOf(const std::vector<std::string>& texts, bool withinAllowed) {
   std::vector<analysis::FitParameter> out;
   for (const std::string& t : texts) {
     const auto p = ParamOf(t);
     if (!p) {
       PrintError("--param must read CONTROL=LOW:HIGH, as txtCEAddMean=-8:2; it is \"" + t + "\".");
+      return std::nullopt;
+    }
+    if (const std::string problem = analysis::BoundsProblem(*p, withinAllowed); !problem.empty()) {
+      PrintError("--param " + t + ": " + p->Control + " " + problem);
       return std::nullopt;
     }
     out.push_back(*p);
@@ -67,8 +77,9 @@ void AddShared(CLI::App& command, FitArgs& args) {
   command.add_option("--param", args.Params, "CONTROL=LOW:HIGH, a number field and its bounds (repeat)")->required();
   command.add_option("--replications", args.Replications, "whole runs per evaluation, R")
       ->required()
-      ->check(CLI::Range(1, 1000000));
-  command.add_option("--threads", args.Threads, "worker threads (default: one per core)")->check(CLI::Range(1, 4096));
+      ->transform(DecimalWholeNumber(1, 1000000));
+  command.add_option("--threads", args.Threads, "worker threads (default: one per core)")
+      ->transform(DecimalWholeNumber(1, 4096));
   command.add_option("--seed", args.Seed, "base seed 0 to 4294967295 (default: from the clock)");
   command.add_option("--json", args.Json, "write the results as JSON to PATH, or - for standard output");
   command.add_option("--csv", args.Csv, "write the table as CSV to PATH");
@@ -93,12 +104,21 @@ bool WriteFitted(const FitArgs& args, const analysis::FitPlan& plan, const analy
   return written.Ok();
 }
 
-analysis::FitControl TerminalFitProgress() {
+analysis::FitControl TerminalFitProgress(int replications) {
   analysis::FitControl control;
-  if (::isatty(STDERR_FILENO))
+  const bool terminal = ::isatty(STDERR_FILENO);
+  if (terminal)
     control.Progress = [](int n, const analysis::FitEvaluation& e, const analysis::FitEvaluation& best) {
       std::fprintf(stderr, "\revaluation %d: log SSR %.4g, best %.4g   ", n, e.Objective, best.Objective);
     };
+  // A time limit ends the search, not the command: say what the time still goes to.
+  control.SearchEnded = [replications, terminal](const analysis::FitResult& fit) {
+    if (fit.Cancelled || fit.NothingDefined || fit.StopReason != "time limit reached") return;
+    if (terminal) std::fprintf(stderr, "\n");
+    PrintError("time limit reached after " + std::to_string(fit.Evaluations) +
+               (fit.Evaluations == 1 ? " evaluation" : " evaluations") + "; the held-out check on " +
+               std::to_string(replications) + " more seeds follows.");
+  };
   return control;
 }
 
@@ -107,7 +127,7 @@ int Calibrate(const FitArgs& args, uint32_t seed, const std::vector<analysis::Fi
   if (!inputs) return kFailure;
   analysis::FitPlan plan{params,         args.Replications, seed, args.Threads, args.MaxEvaluations,
                          args.Tolerance, args.MaxSeconds};
-  const analysis::FitResult fit = analysis::FitParameters(*inputs, plan, TerminalFitProgress());
+  const analysis::FitResult fit = analysis::FitParameters(*inputs, plan, TerminalFitProgress(args.Replications));
   if (::isatty(STDERR_FILENO)) std::fprintf(stderr, "\n");
   if (!fit.Problems.empty()) {
     PrintError("the calibration was refused:\n" + ProblemsText(fit.Problems));
@@ -115,6 +135,12 @@ int Calibrate(const FitArgs& args, uint32_t seed, const std::vector<analysis::Fi
   }
   int status = WriteOutputs(args.Json, args.Csv, CalibrationText(plan, fit), CalibrationJson(plan, fit),
                             CalibrationCsv(plan, fit));
+  if (fit.NothingDefined) {
+    PrintError("no evaluation of " + args.Scenario + " gave a defined log SSR (" + std::to_string(fit.Evaluations) +
+               " evaluations, " + std::to_string(args.Replications) + " replications each): there is no fit, and " +
+               args.Out + " was not written.");
+    return kFailure;
+  }
   if (!WriteFitted(args, plan, fit)) status = kFailure;
   return status;
 }
@@ -128,12 +154,16 @@ int Sensitivity(const FitArgs& args, uint32_t seed, const std::vector<analysis::
   const std::optional<RunInputs> inputs = LoadInputs(args.Scenario);
   if (!inputs) return kFailure;
   const analysis::SensitivityPlan plan{params, args.Output, args.Replications, seed, args.Threads, {}};
-  const analysis::SensitivityResult r = analysis::RunSensitivity(*inputs, plan, TerminalProgress());
+  const analysis::SensitivityRuns runs = analysis::RunSensitivityRuns(*inputs, plan, TerminalProgress());
+  const analysis::SensitivityResult r = analysis::SensitivityOf(plan, runs);
   if (!r.Problems.empty()) {
     PrintError(RefusedText(r.Problems, r.RefusedRun));
     return kFailure;
   }
-  return WriteOutputs(args.Json, args.Csv, SensitivityText(plan, r), SensitivityJson(plan, r), SensitivityCsv(plan, r));
+  const bool finite = ReportNonFiniteRuns(plan, runs, args.Scenario);
+  const int status =
+      WriteOutputs(args.Json, args.Csv, SensitivityText(plan, r), SensitivityJson(plan, r), SensitivityCsv(plan, r));
+  return finite ? status : kFailure;
 }
 
 // One shard of the study: every variant's replications i with i mod N = K,
@@ -153,7 +183,9 @@ int SensitivityShard(const FitArgs& args, uint32_t seed, const std::vector<analy
   const PartHeader header{
       "sensitivity", *build, {{args.Scenario, loaded->Sha256, loaded->Absolute}}, seed, args.Replications, shard,
       args.Output,   params};
-  return WritePart(*args.Json, SensitivityPart(header, runs), shard, args.Replications);
+  const bool finite = ReportNonFiniteRuns(plan, runs, args.Scenario);
+  const int status = WritePart(*args.Json, SensitivityPart(header, runs), shard, args.Replications);
+  return finite ? status : kFailure;
 }
 
 }  // namespace
@@ -170,11 +202,13 @@ int RunFitCommand(int argc, const char* const* argv) {
   AddShared(*calibrate, args);
   calibrate->add_option("--out", args.Out, "the fitted scenario file to write")->required();
   calibrate->add_option("--max-evals", args.MaxEvaluations, "evaluations at most (default 60)")
-      ->check(CLI::Range(1, 100000));
+      ->transform(DecimalWholeNumber(1, 100000));
   calibrate->add_option("--tolerance", args.Tolerance, "stop when steps shrink below this share of each range")
-      ->check(CLI::Range(0.0, 1.0));
-  calibrate->add_option("--max-seconds", args.MaxSeconds, "stop after this many seconds (default: no limit)")
-      ->check(CLI::NonNegativeNumber);
+      ->check(FiniteNumber(0.0, 1.0));
+  calibrate
+      ->add_option("--max-seconds", args.MaxSeconds,
+                   "start no evaluation after this many seconds (default: no limit); the held-out check follows")
+      ->check(FiniteNumber(0.0, std::numeric_limits<double>::max()));
   CLI::App* sensitivity = app.add_subcommand("sensitivity", "an output at each input's low and high value");
   AddShared(*sensitivity, args);
   sensitivity->add_option("--output", args.Output, "a statistic as replicate names it, e.g. \"Log SSR\"")->required();
@@ -187,7 +221,14 @@ int RunFitCommand(int argc, const char* const* argv) {
     PrintError("--seed must be a whole number from 0 to 4294967295; it is \"" + *args.Seed + "\".");
     return kUsageError;
   }
-  const auto params = ParamsOf(args.Params);
+  // A calibration uses R seeds to fit and the R that follow for its held-out check.
+  const int64_t seedsUsed = int64_t{args.Replications} * (calibrate->parsed() ? 2 : 1);
+  const std::string seedsFor = calibrate->parsed() ? "of the fit and its held-out check" : "of the replications";
+  if (const auto problem = seed ? SeedRangeProblem(*seed, seedsUsed, seedsFor) : std::nullopt) {
+    PrintError(*problem);
+    return kUsageError;
+  }
+  const auto params = ParamsOf(args.Params, calibrate->parsed());
   if (!params) return kUsageError;
   std::optional<analysis::Shard> shard;
   if (args.Shard && !(shard = ShardUsage(*args.Shard, seed.has_value(), args.Json, args.Csv))) return kUsageError;
@@ -198,7 +239,7 @@ int RunFitCommand(int argc, const char* const* argv) {
     PrintError("the command was refused:\n" + ProblemsText(clashes));
     return kFailure;
   }
-  const uint32_t base = seed ? *seed : ClockSeed();
+  const uint32_t base = seed ? *seed : ClockSeedFor(seedsUsed);
   if (calibrate->parsed()) return Calibrate(args, base, *params);
   return shard ? SensitivityShard(args, base, *params, *shard) : Sensitivity(args, base, *params);
 }

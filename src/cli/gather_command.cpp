@@ -17,6 +17,7 @@
 #include "cli/analysis_io.h"
 #include "cli/analysis_output.h"
 #include "cli/fit_output.h"
+#include "cli/non_finite_runs.h"
 #include "cli/runner_args.h"
 #include "cli/shard_part.h"
 #include "model/bounded_file.h"
@@ -143,9 +144,10 @@ std::vector<std::string> CheckParts(const std::vector<PartFile>& parts) {
   return problems;
 }
 
-// Results that were not finite, as the unsharded command reports them.
-void ReportWarnings(const analysis::ReplicationSet& set, const std::string& scenario) {
-  for (const std::string& warning : analysis::WarningLines(set)) PrintError(Shown(scenario) + ", " + warning);
+// Results that were not finite, as the unsharded command reports them (and
+// fails on them); true when there were none.
+bool ReportWarnings(const analysis::ReplicationSet& set, const std::string& scenario) {
+  return ReportNonFiniteRuns(set, Shown(scenario));
 }
 
 int Write(const std::optional<std::string>& json, const std::optional<std::string>& csv,
@@ -159,17 +161,22 @@ int Write(const std::optional<std::string>& json, const std::optional<std::strin
     return WriteOutputs(json, csv, SensitivityText(plan, r), SensitivityJson(plan, r), SensitivityCsv(plan, r));
   }
   std::vector<analysis::ReplicationSet> wholes;
+  bool finite = true;
   for (size_t k = 0; k < header.Scenarios.size(); ++k) {
     std::vector<analysis::ReplicationSet> shards;
     for (const PartFile& part : parts) shards.push_back(part.Sets[k]);
     wholes.push_back(analysis::JoinShards(shards));
-    ReportWarnings(wholes.back(), header.Scenarios[k].Path);
+    finite = ReportWarnings(wholes.back(), header.Scenarios[k].Path) && finite;
   }
-  if (header.Command == "replicate")
-    return WriteOutputs(json, csv, ReplicationsText(wholes[0]), ReplicationsJson(wholes[0]),
-                        ReplicationsCsv(wholes[0]));
-  const analysis::Comparison c = analysis::CompareSets(std::move(wholes[0]), std::move(wholes[1]));
-  return WriteOutputs(json, csv, ComparisonText(c), ComparisonJson(c), ComparisonCsv(c));
+  int status = kSuccess;
+  if (header.Command == "replicate") {
+    status =
+        WriteOutputs(json, csv, ReplicationsText(wholes[0]), ReplicationsJson(wholes[0]), ReplicationsCsv(wholes[0]));
+  } else {
+    const analysis::Comparison c = analysis::CompareSets(std::move(wholes[0]), std::move(wholes[1]));
+    status = WriteOutputs(json, csv, ComparisonText(c), ComparisonJson(c), ComparisonCsv(c));
+  }
+  return finite ? status : kFailure;
 }
 
 std::vector<OutputFile> OutputsOf(const std::optional<std::string>& json, const std::optional<std::string>& csv) {
@@ -244,24 +251,31 @@ std::vector<Problem> ScenarioClashes(const std::vector<OutputFile>& outputs, con
 
 bool IsGatherCommand(std::string_view firstArgument) { return firstArgument == "gather"; }
 
-int RunGatherCommand(int argc, const char* const* argv) {
-  std::vector<std::string> files;
-  std::optional<std::string> json, csv;
+ParsedCommand<GatherArgs> ParseGatherCommand(int argc, const char* const* argv) {
+  GatherArgs args;
   CLI::App app{"Joins the parts of a sharded analysis", "torv-run"};
   app.require_subcommand(1, 1);
   CLI::App* gather = app.add_subcommand("gather", "join the parts that --shard K/N runs wrote");
-  gather->add_option("PART.json", files, "every part, one per shard, in any order")->required();
-  gather->add_option("--json", json, "write the results as JSON to PATH, or - for standard output");
-  gather->add_option("--csv", csv, "write the table as CSV to PATH");
-  if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return *status;
-  if (json && json->empty()) {
+  gather->add_option("PART.json", args.Files, "every part, one per shard, in any order")->required();
+  gather->add_option("--json", args.Json, "write the results as JSON to PATH, or - for standard output");
+  gather->add_option("--csv", args.Csv, "write the table as CSV to PATH");
+  if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return {std::nullopt, *status};
+  if (args.Json && args.Json->empty()) {
     PrintError("--json needs a file name, or - for standard output.");
-    return kUsageError;
+    return {};
   }
-  if (csv && csv->empty()) {
+  if (args.Csv && args.Csv->empty()) {
     PrintError("--csv needs a file name.");
-    return kUsageError;
+    return {};
   }
+  return {std::move(args), kSuccess};
+}
+
+int RunGatherCommand(int argc, const char* const* argv) {
+  const ParsedCommand<GatherArgs> parsed = ParseGatherCommand(argc, argv);
+  if (!parsed.Line) return parsed.Status;
+  const std::vector<std::string>& files = parsed.Line->Files;
+  const std::optional<std::string>&json = parsed.Line->Json, &csv = parsed.Line->Csv;
   const std::vector<OutputFile> outputs = OutputsOf(json, csv);
   if (const std::vector<Problem> clashes = GatherClashes(outputs, files); !clashes.empty()) {
     PrintError("the command was refused:\n" + ProblemsText(clashes));

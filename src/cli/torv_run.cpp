@@ -100,6 +100,7 @@ int Run(const RunnerArgs& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  torv::RemoveTemporaryFilesOnSignals();  // a run stopped by a signal leaves no temporary file
   // A reader that goes away (| head) makes a write fail with EPIPE, which is
   // told and leaves the files written, instead of ending the program unseen.
   std::signal(SIGPIPE, SIG_IGN);

@@ -65,6 +65,24 @@ TEST(MinimiseBounded, StopsAtTheEvaluationLimit) {
   EXPECT_EQ(r.StopReason, "maximum evaluations reached");
 }
 
+// The clock is looked at before each evaluation: on a clock that moves one
+// second per evaluation, a limit of 2.5 s allows three (at 0, 1 and 2 s) and
+// the search ends there, not after the many the evaluation limit allows.
+TEST(MinimiseBounded, StopsWithinOneEvaluationOfTheTimeLimit) {
+  double now = 0;
+  int calls = 0;
+  const auto f = [&](const std::vector<double>& x) {
+    ++calls;
+    now += 1;
+    return (x[0] - 1) * (x[0] - 1) + (x[1] + 2) * (x[1] + 2);
+  };
+  const MinimiseResult r = MinimiseBounded(f, {3, 3}, {-5, -5}, {5, 5}, 1000, 1e-12, 2.5, nullptr, [&] { return now; });
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(r.Evaluations, 3);
+  EXPECT_EQ(r.StopReason, "time limit reached");
+  EXPECT_FALSE(r.Cancelled) << "a time limit is not a cancel: the held-out check still follows";
+}
+
 TEST(MinimiseBounded, CancelKeepsTheBestPointSoFar) {
   std::atomic<bool> cancel{false};
   std::vector<std::pair<std::vector<double>, double>> seen;
@@ -150,6 +168,37 @@ TEST(FitParameters, CancelReturnsTheBestPointSoFar) {
   EXPECT_FALSE(fit.HeldOut.Mean) << "no held-out check after a cancel";
 }
 
+// Growth of 10^1000 takes every retail value past the largest double: no
+// evaluation has a log SSR, so there is no fit and no held-out check.
+TEST(FitParameters, WhenNoEvaluationIsDefinedItSaysSoAndMakesNoHeldOutCheck) {
+  const RunInputs overflowing = WithValue(ShiftedExample(), "txtGrowth", 1000);
+  FitPlan plan = SmallPlan(2);
+  plan.Parameters = {{"txtTCMean", -1, 0}};
+  plan.MaxEvaluations = 4;
+  bool searchEnded = false;
+  FitControl control;
+  control.SearchEnded = [&](const FitResult& fit) { searchEnded = fit.NothingDefined; };
+  const FitResult fit = FitParameters(overflowing, plan, control);
+  ASSERT_TRUE(fit.Problems.empty()) << ProblemsText(fit.Problems);
+  EXPECT_TRUE(fit.NothingDefined);
+  EXPECT_TRUE(searchEnded);
+  EXPECT_EQ(fit.StopReason, "no evaluation gave a defined log SSR");
+  EXPECT_TRUE(fit.HeldOut.Seeds.empty());
+  EXPECT_FALSE(fit.HeldOut.Mean);
+
+  const FitResult fine = FitParameters(ShiftedExample(), plan);
+  EXPECT_FALSE(fine.NothingDefined);
+  EXPECT_NE(fine.StopReason, "no evaluation gave a defined log SSR");
+}
+
+// A sensitivity study may reach past what a field allows (that end shows as
+// refused); its bounds must still be finite numbers with a finite width.
+TEST(SensitivityBounds, MayLieOutsideTheAllowedValuesButNotBeyondAnyNumber) {
+  EXPECT_EQ(BoundsProblem({"txtWipeEff", -0.5, 0.9}, false), "");
+  EXPECT_NE(BoundsProblem({"txtWipeEff", -0.5, 0.9}, true), "");
+  EXPECT_NE(BoundsProblem({"txtGrowth", -1e308, 1e308}, false), "");
+}
+
 struct BadPlanCase {
   const char* Name;
   FitParameter Parameter;
@@ -167,14 +216,19 @@ TEST_P(BadFitPlan, IsRefusedNamingTheParameter) {
   EXPECT_EQ(fit.Evaluations, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BadFitPlan,
-                         ::testing::Values(BadPlanCase{"Unknown", {"txtNoSuchField", 0, 1}, "not a number field"},
-                                           BadPlanCase{"Text", {"txtOutputFile", 0, 1}, "not a number field"},
-                                           BadPlanCase{"BoundsReversed", {"txtTCMean", 1, -1}, "lower bound below"},
-                                           BadPlanCase{"BoundsEqual", {"txtTCMean", 1, 1}, "lower bound below"}),
-                         [](const ::testing::TestParamInfo<BadPlanCase>& info) {
-                           return std::string(info.param.Name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadFitPlan,
+    ::testing::Values(BadPlanCase{"Unknown", {"txtNoSuchField", 0, 1}, "not a number field"},
+                      BadPlanCase{"Text", {"txtOutputFile", 0, 1}, "not a number field"},
+                      BadPlanCase{"BoundsReversed", {"txtTCMean", 1, -1}, "lower bound below"},
+                      BadPlanCase{"BoundsEqual", {"txtTCMean", 1, 1}, "lower bound below"},
+                      BadPlanCase{"BoundNotANumber", {"txtTCMean", std::nan(""), 1}, "finite bounds"},
+                      BadPlanCase{"BoundInfinite", {"txtTCMean", -1, HUGE_VAL}, "finite bounds"},
+                      BadPlanCase{"WidthOverflows", {"txtGrowth", -1e308, 1e308}, "closer together"},
+                      BadPlanCase{"ShareBelowZero", {"txtWipeEff", -0.5, 0.9}, "from 0 to 1"},
+                      BadPlanCase{"ShareAboveOne", {"txtWipeEff", 0.1, 1.5}, "from 0 to 1"},
+                      BadPlanCase{"CountPastItsRange", {"txtNLots", 10, 3e9}, "to 2147483647"}),
+    [](const ::testing::TestParamInfo<BadPlanCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace
 }  // namespace torv::analysis
