@@ -29,6 +29,15 @@ void PrintError(const std::string& message);
 // (on stderr, kUsageError).
 std::optional<int> ParseCommandLine(CLI::App& app, int argc, const char* const* argv);
 
+// A command line read and checked as far as it can be without reading any
+// file: what to run, or else the status to exit with (after the help, or
+// the reason printed). The fuzz target of the command line takes this way.
+template <typename Args>
+struct ParsedCommand {
+  std::optional<Args> Line;
+  int Status = kUsageError;  // when Line is empty
+};
+
 // The base seed as given, as the single run reads --seed; none when it is not
 // a whole number from 0 to 4294967295.
 std::optional<uint32_t> SeedOf(const std::string& text);

@@ -2,11 +2,25 @@
 // torv-run gather PART.json... [--json PATH|-] [--csv PATH]: joins the parts
 // that `replicate`, `compare` or `sensitivity` wrote with --shard K/N into
 // exactly what the command writes when run whole on one machine.
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "cli/analysis_io.h"
 
 namespace torv::cli {
 
 bool IsGatherCommand(std::string_view firstArgument);
+
+struct GatherArgs {
+  std::vector<std::string> Files;
+  std::optional<std::string> Json;  // "-" for standard output
+  std::optional<std::string> Csv;
+};
+
+// The command line, read and checked without reading a part.
+ParsedCommand<GatherArgs> ParseGatherCommand(int argc, const char* const* argv);
 
 // 0 on success, 1 when a part cannot be read, is not a part, or the parts do
 // not make up one whole analysis (each reason printed, naming the file), or an
