@@ -45,6 +45,7 @@
 #include "ui/results_actions.h"
 #include "ui/run_progress_panel.h"
 #include "ui/scenario_controller.h"
+#include "ui/settings_file.h"
 #include "ui/stale_results.h"
 #include "ui/ui_text.h"
 #include "ui/window_geometry.h"
@@ -96,9 +97,11 @@ MainWindow::MainWindow(UserDialogs& dialogs, WindowOptions options, QWidget* par
     : QMainWindow(parent),
       dialogs_(dialogs),
       programFolder_(options.ProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() : options.ProgramFolder),
-      settings_(options.SettingsFile.isEmpty()
-                    ? std::make_unique<QSettings>()
-                    : std::make_unique<QSettings>(options.SettingsFile, QSettings::IniFormat)),
+      settings_([this, &options] {
+        OpenedSettings opened = OpenSettings(options.SettingsFile);
+        settingsNote_ = opened.Note;
+        return std::move(opened.Settings);
+      }()),
       runs_(new RunController(options.Seed, std::move(options.BeforeRun), this)) {
   setObjectName(u"frmMain"_s);
   setWindowTitle(AppTitle());
@@ -108,6 +111,7 @@ MainWindow::MainWindow(UserDialogs& dialogs, WindowOptions options, QWidget* par
   BuildProgressPanel();
   ConnectControls();
   statusBar()->setObjectName(u"staStatus"_s);
+  if (!settingsNote_.isEmpty()) statusBar()->showMessage(settingsNote_);
   setWindowIcon(AppIcon());
   ShowFieldHints(*tab_);
   FormLoad();

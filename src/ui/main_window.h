@@ -128,6 +128,7 @@ class MainWindow : public QMainWindow {
 
   UserDialogs& dialogs_;
   QString programFolder_;
+  QString settingsNote_;  // why the settings file was not read; empty when it was
   std::unique_ptr<QSettings> settings_;
 
   ResultGrids grids_;  // the engine's copy of the grids' texts

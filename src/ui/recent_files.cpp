@@ -20,14 +20,29 @@ const QString kKey = u"RecentFiles"_s;
 // One spelling per file, so that a file opened twice is listed once.
 QString Normalised(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
 
+// The longest path a file system takes (PATH_MAX on Linux).
+constexpr qsizetype kLongestPath = 4096;
+
+// An entry no file can have: longer than any path, or with a control
+// character (a path with a line break is not one a user saved).
+bool CouldBeAPath(const QString& path) {
+  if (path.isEmpty() || path.size() > kLongestPath) return false;
+  for (const QChar c : path)
+    if (c.category() == QChar::Other_Control) return false;
+  return true;
+}
+
 }  // namespace
 
 RecentFiles::RecentFiles(QMenu& menu, QSettings& settings, UserDialogs& dialogs, QWidget& window,
                          std::function<void(const QString&)> open, QObject* parent)
     : QObject(parent), menu_(menu), settings_(settings), dialogs_(dialogs), window_(window), open_(std::move(open)) {
-  for (const QString& path : settings_.value(kKey).toStringList())
-    if (!path.isEmpty() && !paths_.contains(Normalised(path)) && paths_.size() < kRecentFilesKept)
+  const QStringList remembered = settings_.value(kKey).toStringList();
+  for (const QString& path : remembered)
+    if (CouldBeAPath(path) && !paths_.contains(Normalised(path)) && paths_.size() < kRecentFilesKept)
       paths_.append(Normalised(path));
+  // What was dropped is not written back with the next change of settings.
+  if (paths_ != remembered && settings_.contains(kKey)) Store();
   Rebuild();
 }
 

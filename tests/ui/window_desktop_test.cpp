@@ -1,6 +1,7 @@
 // The window as a desktop program: standard shortcuts, Recent Files, a
 // scenario named on the command line, hints over every input field, the
 // remembered size and place, Help and About, and the icon.
+#include <sys/stat.h>
 #include <QAction>
 #include <QDialog>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTextBrowser>
 #include <QtTest>
 
@@ -16,6 +18,7 @@
 #include "ui/command_line.h"
 #include "ui/help_dialogs.h"
 #include "ui/recent_files.h"
+#include "ui/settings_file.h"
 #include "ui/ui_text.h"
 #include "ui/window_geometry.h"
 #include "window_fixture.h"
@@ -65,6 +68,11 @@ class WindowDesktopTest : public QObject {
   void sizeAndPlaceAreRemembered();
   void helpContentsAndAbout();
   void windowIcon();
+  void settingsThatAreNoFileAreLeftAlone_data();
+  void settingsThatAreNoFileAreLeftAlone();
+  void userSettingsFileIsTheOneQtNames();
+  void recentEntriesNoPathCanHaveAreDropped_data();
+  void recentEntriesNoPathCanHaveAreDropped();
 };
 
 void WindowDesktopTest::standardShortcuts_data() {
@@ -309,6 +317,110 @@ void WindowDesktopTest::windowIcon() {
   const QImage small = icon.pixmap(32, 32).toImage();
   QCOMPARE(small.size(), QSize(32, 32));
   QVERIFY(small.pixelColor(16, 16).alpha() > 0);  // drawn, not an empty picture
+}
+
+namespace {
+
+// What kind of file `path` is and what it holds, without opening anything
+// but a regular file.
+QString FileState(const QString& path) {
+  struct stat info {};
+  if (::lstat(QFile::encodeName(path).constData(), &info) != 0) return u"missing"_s;
+  if (S_ISLNK(info.st_mode)) return u"link to "_s + QFile::symLinkTarget(path);
+  if (S_ISFIFO(info.st_mode)) return u"pipe"_s;
+  if (S_ISDIR(info.st_mode)) return u"folder"_s;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return u"unreadable"_s;
+  return u"file of %1 bytes, %2"_s.arg(info.st_size).arg(qHash(file.readAll()));
+}
+
+}  // namespace
+
+void WindowDesktopTest::settingsThatAreNoFileAreLeftAlone_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<QString>("said");
+  QTest::newRow("a pipe") << u"pipe"_s << u"it is a pipe, not a file"_s;
+  QTest::newRow("a folder") << u"folder"_s << u"it is a folder, not a file"_s;
+  QTest::newRow("a device") << u"device"_s << u"it is a device, not a file"_s;
+  QTest::newRow("a 10 MB recent file") << u"huge"_s << u"it holds 10485784 bytes, far more than settings take"_s;
+}
+
+// A settings file that would block the start (a pipe) or fill the memory (a
+// device, a huge file) is not read: the window starts from its defaults,
+// says so, and leaves the file as it was when it closes.
+void WindowDesktopTest::settingsThatAreNoFileAreLeftAlone() {
+  QFETCH(QString, kind);
+  QFETCH(QString, said);
+  QTemporaryDir folder;
+  const QString path = folder.filePath(u"torv.ini"_s);
+  if (kind == u"pipe"_s) QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+  if (kind == u"folder"_s) QVERIFY(QDir().mkpath(path));
+  if (kind == u"device"_s) QVERIFY(QFile::link(u"/dev/zero"_s, path));
+  if (kind == u"huge"_s) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[General]\nRecentFiles=/");
+    file.write(QByteArray(10 * 1024 * 1024, 'x'));
+    file.write("\n");
+  }
+  const QString before = FileState(path);
+  {
+    WindowUnderTest w;
+    w.Window = std::make_unique<MainWindow>(w.Dialogs, WindowOptions{1, w.Folder.path(), {}, path});
+    const QString status = w.Window->statusBar()->currentMessage();
+    QVERIFY2(status.contains(u"not read: "_s) && status.contains(said), qPrintable(status));
+    QVERIFY2(status.contains(QDir::toNativeSeparators(path)), qPrintable(status));
+    QVERIFY(Offered(w).isEmpty());
+    QCOMPARE(w.Dialogs.Messages.size(), size_t{0});
+    // Settings change during the session and are written when it ends.
+    w.Window->OpenFile(CopyOfExample(w, u"a.dat"_s));
+    QCOMPARE(Offered(w).size(), 1);
+    w.Window->show();
+    QVERIFY(w.Window->close());
+  }
+  QCOMPARE(FileState(path), before);
+}
+
+void WindowDesktopTest::userSettingsFileIsTheOneQtNames() {
+  QTemporaryDir config;
+  const QByteArray home = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+  const QString organisation = QCoreApplication::organizationName();
+  const QString application = QCoreApplication::applicationName();
+  QCoreApplication::setOrganizationName(u"Torv"_s);
+  QCoreApplication::setApplicationName(u"Torv"_s);
+  const QString ours = UserSettingsFile();
+  const QString qts = QSettings().fileName();
+  QCoreApplication::setOrganizationName(organisation);
+  QCoreApplication::setApplicationName(application);
+  if (home.isNull()) qunsetenv("XDG_CONFIG_HOME");
+  else qputenv("XDG_CONFIG_HOME", home);
+  QCOMPARE(ours, qts);
+  QCOMPARE(ours, config.filePath(u"Torv/Torv.conf"_s));
+}
+
+void WindowDesktopTest::recentEntriesNoPathCanHaveAreDropped_data() {
+  QTest::addColumn<QString>("entry");
+  QTest::newRow("longer than any path") << u"/"_s + QString(5000, u'x');
+  QTest::newRow("a line break") << u"/tmp/a\nb.dat"_s;
+  QTest::newRow("a control character") << u"/tmp/a\u0001b.dat"_s;
+  QTest::newRow("a NUL") << u"/tmp/a"_s + QChar(0) + u"b.dat"_s;
+}
+
+// Entries no file can have are not offered, and are not written back.
+void WindowDesktopTest::recentEntriesNoPathCanHaveAreDropped() {
+  QFETCH(QString, entry);
+  WindowUnderTest w;
+  const QString good = CopyOfExample(w, u"good.dat"_s);
+  {
+    QSettings settings(w.SettingsFile(), QSettings::IniFormat);
+    settings.setValue(u"RecentFiles"_s, QStringList{entry, good});
+  }
+  QCOMPARE(QSettings(w.SettingsFile(), QSettings::IniFormat).value(u"RecentFiles"_s).toStringList().size(), 2);
+  w.Window = std::make_unique<MainWindow>(w.Dialogs, WindowOptions{1, w.Folder.path(), {}, w.SettingsFile()});
+  QCOMPARE(Offered(w), QStringList{good});
+  w.Window.reset();
+  QCOMPARE(QSettings(w.SettingsFile(), QSettings::IniFormat).value(u"RecentFiles"_s).toStringList(), QStringList{good});
 }
 
 }  // namespace torv::ui
