@@ -7,6 +7,7 @@
 
 #include "ui/controls.h"
 #include "ui/pages.h"
+#include "ui/window_geometry.h"
 
 using namespace Qt::StringLiterals;
 
@@ -66,7 +67,8 @@ AdvancedPage::AdvancedPage(QWidget* parent) : QWidget(parent) {
   columns->setSpacing(8);
   columns->addLayout(left, 1);
   columns->addLayout(right, 1);
-  auto* page = new QVBoxLayout(this);
+  // The page scrolls when the window is smaller than its layout.
+  auto* page = new QVBoxLayout(ScrollingBody(*this));
   page->setContentsMargins(8, 6, 8, 8);
   page->addLayout(columns, 1);
   page->addWidget(CautionLabel(), 0, Qt::AlignHCenter);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QStringList>
 #include <QTableWidget>
@@ -25,6 +26,7 @@
 #include "ui/scenario_watch.h"
 #include "ui/ui_text.h"
 #include "ui/user_dialogs.h"
+#include "ui/window_geometry.h"
 
 using namespace Qt::StringLiterals;
 
@@ -155,13 +157,18 @@ CalibrateDialog::CalibrateDialog(AnalysisContext context, QWidget* parent)
   close->setAutoDefault(false);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
+  // On a small screen the fit scrolls and the buttons stay in view below it.
+  auto* body = new QWidget;
+  auto* content = new QVBoxLayout(body);
+  content->setContentsMargins(0, 0, 0, 0);
+  content->addWidget(parametersFrame, 2);
+  content->addWidget(settings);
+  content->addLayout(runLine);
+  content->addWidget(resultFrame, 3);
   auto* page = new QVBoxLayout(this);
-  page->addWidget(parametersFrame, 2);
-  page->addWidget(settings);
-  page->addLayout(runLine);
-  page->addWidget(resultFrame, 3);
+  page->addWidget(ScrollingArea(body), 1);
   page->addWidget(buttons);
-  resize(640, 600);
+  FitOnScreen(*this, QSize(640, 600));
 
   connect(start_, &QPushButton::clicked, this, &CalibrateDialog::StartFit);
   // The "Now" column follows the fields.

@@ -4,6 +4,7 @@
 
 #include "ui/controls.h"
 #include "ui/pages.h"
+#include "ui/window_geometry.h"
 
 using namespace Qt::StringLiterals;
 
@@ -36,7 +37,8 @@ ContaminationPage::ContaminationPage(QWidget* parent) : QWidget(parent) {
       {{u"Min RTE Mass Sampled (g)"_s, "txtRTESampledMin"}, {u"Max RTE Mass Sampled (g)"_s, "txtRTESampledMax"}}));
   right->addStretch(1);
 
-  auto* page = new QHBoxLayout(this);
+  // The page scrolls when the window is smaller than its layout.
+  auto* page = new QHBoxLayout(ScrollingBody(*this));
   page->setContentsMargins(8, 6, 8, 6);
   page->setSpacing(8);
   page->addLayout(left, 1);

@@ -7,6 +7,7 @@
 #include "ui/controls.h"
 #include "ui/graph_chart.h"
 #include "ui/pages.h"
+#include "ui/window_geometry.h"
 
 using namespace Qt::StringLiterals;
 
@@ -28,7 +29,8 @@ GraphsPage::GraphsPage(QWidget* parent)
   left->addWidget(select);
   left->addWidget(StaleResultsLabel(), 0, Qt::AlignLeft);
   left->addStretch(1);
-  auto* page = new QHBoxLayout(this);
+  // The page scrolls when the window is smaller than its layout.
+  auto* page = new QHBoxLayout(ScrollingBody(*this));
   page->setContentsMargins(8, 6, 8, 6);
   page->addLayout(left);
   page->addWidget(chart_, 1);

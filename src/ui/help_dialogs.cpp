@@ -6,6 +6,8 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include "ui/window_geometry.h"
+
 using namespace Qt::StringLiterals;
 
 namespace torv::ui {
@@ -97,7 +99,7 @@ QDialog* ShowHelpContents(QWidget& window) {
     layout->addWidget(text);
     layout->addWidget(buttons);
     const QFontMetrics metrics(dialog->font());
-    dialog->resize(metrics.averageCharWidth() * 80, metrics.height() * 36);
+    FitOnScreen(*dialog, QSize(metrics.averageCharWidth() * 80, metrics.height() * 36));
   }
   dialog->show();
   dialog->raise();

@@ -6,6 +6,7 @@
 #include "ui/controls.h"
 #include "ui/pages.h"
 #include "ui/result_grid.h"
+#include "ui/window_geometry.h"
 
 using namespace Qt::StringLiterals;
 
@@ -17,7 +18,8 @@ OutputStatsPage::OutputStatsPage(QWidget* parent)
       contingency_(new ResultGrid("flxContingency", kContingencyShape.Rows, kContingencyShape.Cols)),
       lagged_(new ResultGrid("flxContingencyLag", kContingencyShape.Rows, kContingencyShape.Cols)) {
   setObjectName(u"elaTab6"_s);
-  auto* page = new QGridLayout(this);
+  // The page scrolls when the window is smaller than its layout.
+  auto* page = new QGridLayout(ScrollingBody(*this));
   page->setContentsMargins(10, 8, 10, 8);
   page->setHorizontalSpacing(14);
   page->setVerticalSpacing(6);

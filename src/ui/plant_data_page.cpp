@@ -9,6 +9,7 @@
 
 #include "ui/controls.h"
 #include "ui/pages.h"
+#include "ui/window_geometry.h"
 
 using namespace Qt::StringLiterals;
 
@@ -150,7 +151,8 @@ PlantDataPage::PlantDataPage(QWidget* parent) : QWidget(parent) {
   right->addWidget(ProductTestingFrame());
   right->addWidget(FCSTestingFrame());
   right->addStretch(1);
-  auto* page = new QHBoxLayout(this);
+  // The page scrolls when the window is smaller than its layout.
+  auto* page = new QHBoxLayout(ScrollingBody(*this));
   page->setContentsMargins(8, 6, 8, 6);
   page->setSpacing(8);
   page->addLayout(left, 1);

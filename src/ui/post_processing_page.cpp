@@ -7,6 +7,7 @@
 
 #include "ui/controls.h"
 #include "ui/pages.h"
+#include "ui/window_geometry.h"
 
 using namespace Qt::StringLiterals;
 
@@ -76,7 +77,8 @@ PostProcessingPage::PostProcessingPage(QWidget* parent) : QWidget(parent) {
   column->addWidget(TreatmentFrame());
   column->addWidget(PackagingFrame());
   column->addStretch(1);
-  auto* page = new QHBoxLayout(this);
+  // The page scrolls when the window is smaller than its layout.
+  auto* page = new QHBoxLayout(ScrollingBody(*this));
   page->setContentsMargins(8, 6, 8, 6);
   page->addLayout(column);
   page->addStretch(1);

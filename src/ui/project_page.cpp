@@ -11,6 +11,7 @@
 
 #include "ui/controls.h"
 #include "ui/pages.h"
+#include "ui/window_geometry.h"
 
 using namespace Qt::StringLiterals;
 
@@ -69,7 +70,8 @@ ProjectPage::ProjectPage(QWidget* parent)
   left->addSpacing(6);
   left->addWidget(RunInformationFrame(), 1);
 
-  auto* page = new QHBoxLayout(this);
+  // The page scrolls when the window is smaller than its layout.
+  auto* page = new QHBoxLayout(ScrollingBody(*this));
   page->setContentsMargins(10, 8, 10, 8);
   page->setSpacing(12);
   page->addLayout(left, 1);

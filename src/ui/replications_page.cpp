@@ -42,6 +42,7 @@
 #include "ui/sensitivity_view.h"
 #include "ui/ui_text.h"
 #include "ui/user_dialogs.h"
+#include "ui/window_geometry.h"
 
 using namespace Qt::StringLiterals;
 
@@ -356,7 +357,8 @@ ReplicationsPage::ReplicationsPage(AnalysisContext context, QWidget* parent)
   views_->addTab(curve, u"Retail Curve"_s);
   views_->addTab(compare, u"Compare"_s);
 
-  auto* page = new QVBoxLayout(this);
+  // The page scrolls when the window is smaller than its layout.
+  auto* page = new QVBoxLayout(ScrollingBody(*this));
   page->setContentsMargins(10, 8, 10, 6);
   page->setSpacing(6);
   page->addLayout(controls);

@@ -15,6 +15,7 @@
 #include <QLegend>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTableWidget>
@@ -35,6 +36,7 @@
 #include "ui/scenario_watch.h"
 #include "ui/ui_text.h"
 #include "ui/user_dialogs.h"
+#include "ui/window_geometry.h"
 
 using namespace Qt::StringLiterals;
 
@@ -214,6 +216,8 @@ SensitivityView::SensitivityView(AnalysisContext context, QWidget* parent)
   run_->setToolTip(u"Run the base values and each input at its low and high value, all on the same R seeds."_s);
   exportTable_->setEnabled(false);
   saveChart_->setEnabled(false);
+  // A long saved path is cut at the dialog's edge rather than widening it.
+  status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   facts_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   parameters_->Add("txtCEAddMean");
 
@@ -259,23 +263,28 @@ SensitivityView::SensitivityView(AnalysisContext context, QWidget* parent)
   split->setStretchFactor(0, 1);
   split->setStretchFactor(1, 2);
   resultBox->addWidget(split, 1);
-  auto* resultButtons = new QHBoxLayout;
-  resultButtons->addWidget(exportTable_);
-  resultButtons->addWidget(saveChart_);
-  resultButtons->addWidget(status_, 1);
-  resultBox->addLayout(resultButtons);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
   buttons->button(QDialogButtonBox::Close)->setAutoDefault(false);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* buttonLine = new QHBoxLayout;
+  buttonLine->addWidget(exportTable_);
+  buttonLine->addWidget(saveChart_);
+  buttonLine->addWidget(status_, 1);
+  buttonLine->addWidget(buttons);
 
+  // On a small screen the study scrolls and the buttons stay in view below it.
+  auto* body = new QWidget;
+  auto* content = new QVBoxLayout(body);
+  content->setContentsMargins(0, 0, 0, 0);
+  content->addWidget(parametersFrame, 2);
+  content->addWidget(settings);
+  content->addLayout(runLine);
+  content->addWidget(resultFrame, 5);
   auto* page = new QVBoxLayout(this);
-  page->addWidget(parametersFrame, 2);
-  page->addWidget(settings);
-  page->addLayout(runLine);
-  page->addWidget(resultFrame, 5);
-  page->addWidget(buttons);
-  resize(720, 860);
+  page->addWidget(ScrollingArea(body), 1);
+  page->addLayout(buttonLine);
+  FitOnScreen(*this, QSize(720, 860));
 
   connect(run_, &QPushButton::clicked, this, &SensitivityView::RunStudy);
   // The "Now" column follows the fields.

@@ -10,6 +10,7 @@
 #include "ui/controls.h"
 #include "ui/pages.h"
 #include "ui/result_grid.h"
+#include "ui/window_geometry.h"
 
 using namespace Qt::StringLiterals;
 
@@ -107,7 +108,8 @@ SimulationPage::SimulationPage(QWidget* parent) : QWidget(parent), run_(CommandB
   right->addWidget(CalibrationFrame(calibration_));
   right->addStretch(1);
 
-  auto* page = new QHBoxLayout(this);
+  // The page scrolls when the window is smaller than its layout.
+  auto* page = new QHBoxLayout(ScrollingBody(*this));
   page->setContentsMargins(8, 6, 8, 6);
   page->setSpacing(12);
   page->addLayout(left, 1);

@@ -1,12 +1,22 @@
 #include "ui/user_dialogs.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QVBoxLayout>
+
+#include "ui/window_geometry.h"
+
+using namespace Qt::StringLiterals;
 
 namespace torv::ui {
 
@@ -42,26 +52,85 @@ QMessageBox::StandardButton BoxButton(MessageAnswer answer) {
   return QMessageBox::Ok;
 }
 
+QMessageBox::StandardButtons BoxButtons(MessageButtons buttons) {
+  switch (buttons) {
+    case MessageButtons::YesNo:
+      return QMessageBox::Yes | QMessageBox::No;
+    case MessageButtons::SaveDiscardCancel:
+      return QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
+    case MessageButtons::Ok:
+      break;
+  }
+  return QMessageBox::Ok;
+}
+
+// A message with more lines than this is a list (the problems of a run):
+// shown whole, it would run off a small screen with its buttons.
+constexpr int kLinesInABox = 16;
+
+// The message's first paragraph as a message box shows it, the rest in a
+// scrolling text under it, and the buttons always in view. exec() gives the
+// QMessageBox::StandardButton pressed, as a message box's does.
+class ListMessageBox : public QDialog {
+ public:
+  ListMessageBox(QWidget* parent, const MessageRequest& request, QMessageBox::StandardButtons buttons,
+                 QMessageBox::StandardButton defaultButton)
+      : QDialog(parent) {
+    setObjectName(u"dlgListMessage"_s);
+    setWindowTitle(request.Title);
+    const qsizetype split = request.Text.indexOf(u"\n\n"_s);
+    auto* text = new QLabel(split < 0 ? request.Text.section(QLatin1Char('\n'), 0, 0) : request.Text.left(split));
+    text->setObjectName(u"lblMessageText"_s);
+    text->setWordWrap(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* list =
+        new QPlainTextEdit(split < 0 ? request.Text.section(QLatin1Char('\n'), 1) : request.Text.mid(split + 2));
+    list->setObjectName(u"txtMessageList"_s);
+    list->setReadOnly(true);
+    auto* box = new QDialogButtonBox(QDialogButtonBox::StandardButtons(buttons.toInt()));
+    connect(box, &QDialogButtonBox::clicked, this,
+            [this, box](QAbstractButton* button) { done(box->standardButton(button)); });
+    if (QPushButton* chosen = box->button(QDialogButtonBox::StandardButton(defaultButton))) chosen->setDefault(true);
+
+    auto* message = new QVBoxLayout;
+    message->addWidget(text);
+    message->addWidget(list, 1);
+    if (!request.Detail.isEmpty()) {
+      auto* detail = new QLabel(request.Detail);
+      detail->setWordWrap(true);
+      message->addWidget(detail);
+    }
+    auto* top = new QHBoxLayout;
+    if (const QMessageBox::Icon icon = BoxIcon(request.Icon); icon != QMessageBox::NoIcon) {
+      auto* picture = new QLabel;
+      picture->setPixmap(QMessageBox::standardIcon(icon));
+      top->addWidget(picture, 0, Qt::AlignTop);
+    }
+    top->addLayout(message, 1);
+    auto* page = new QVBoxLayout(this);
+    page->addLayout(top, 1);
+    page->addWidget(box);
+    const QFontMetrics metrics(list->font());
+    const int lines = static_cast<int>(request.Text.count(QLatin1Char('\n'))) + 4;
+    FitOnScreen(*this, QSize(metrics.averageCharWidth() * 90, metrics.lineSpacing() * lines + 120));
+  }
+
+  // Closing the box by its frame or Escape gives the answer that changes nothing.
+  void reject() override {
+    QDialogButtonBox* box = findChild<QDialogButtonBox*>();
+    for (QMessageBox::StandardButton answer : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ok})
+      if (box && box->button(QDialogButtonBox::StandardButton(int(answer)))) {
+        done(answer);
+        return;
+      }
+    QDialog::reject();
+  }
+};
+
 }  // namespace
 
 MessageAnswer SystemDialogs::ShowMessage(QWidget* parent, const MessageRequest& request) {
-  QMessageBox box(BoxIcon(request.Icon), request.Title, request.Text, QMessageBox::NoButton, parent);
-  box.setInformativeText(request.Detail);
-  switch (request.Buttons) {
-    case MessageButtons::YesNo:
-      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-      box.setEscapeButton(QMessageBox::No);
-      break;
-    case MessageButtons::SaveDiscardCancel:
-      box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
-      box.setEscapeButton(QMessageBox::Cancel);
-      break;
-    case MessageButtons::Ok:
-      box.setStandardButtons(QMessageBox::Ok);
-      break;
-  }
-  box.setDefaultButton(BoxButton(request.Default));
-  switch (box.exec()) {
+  switch (MessageDialog(parent, request)->exec()) {
     case QMessageBox::Yes:
       return MessageAnswer::Yes;
     case QMessageBox::No:
@@ -76,6 +145,17 @@ MessageAnswer SystemDialogs::ShowMessage(QWidget* parent, const MessageRequest& 
       break;
   }
   return ClosedAnswer(request.Buttons);
+}
+
+std::unique_ptr<QDialog> MessageDialog(QWidget* parent, const MessageRequest& request) {
+  const QMessageBox::StandardButtons buttons = BoxButtons(request.Buttons);
+  if (request.Text.count(QLatin1Char('\n')) >= kLinesInABox)
+    return std::make_unique<ListMessageBox>(parent, request, buttons, BoxButton(request.Default));
+  auto box = std::make_unique<QMessageBox>(BoxIcon(request.Icon), request.Title, request.Text, buttons, parent);
+  box->setInformativeText(request.Detail);
+  if (request.Buttons != MessageButtons::Ok) box->setEscapeButton(BoxButton(ClosedAnswer(request.Buttons)));
+  box->setDefaultButton(BoxButton(request.Default));
+  return box;
 }
 
 QString SystemDialogs::AskPath(QWidget* parent, const FileRequest& request) {

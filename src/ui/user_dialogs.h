@@ -3,7 +3,9 @@
 // save dialogs and the beep. The program uses the system's; the tests answer
 // them from a script, so nothing waits on a person or a timer.
 #include <QString>
+#include <memory>
 
+class QDialog;
 class QWidget;
 
 class QPrinter;
@@ -58,6 +60,11 @@ class SystemDialogs : public UserDialogs {
 
 // The answer of a box closed without a button: the one that changes nothing.
 MessageAnswer ClosedAnswer(MessageButtons buttons);
+
+// The box SystemDialogs shows for `request`: the desktop's message box, or
+// where the text is a long list, a box whose list scrolls and that fits the
+// screen. Its exec() gives the QMessageBox::StandardButton pressed.
+std::unique_ptr<QDialog> MessageDialog(QWidget* parent, const MessageRequest& request);
 
 // "Data Files (*.dat)|*.dat|All Files (*.*)|*.*" as a Qt name filter:
 // "Data Files (*.dat);;All Files (*)". "*.*" becomes "*" so that files

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QSize>
 
+class QScrollArea;
 class QSettings;
 class QWidget;
 
@@ -27,5 +28,24 @@ class WindowGeometry : public QObject {
 
 // `preferred`, shrunk where it does not fit within `available`, centred on it.
 QRect FirstPlace(QSize preferred, QRect available);
+
+// Room kept off a window's height for the title bar and borders that the
+// window manager adds once the window shows.
+inline constexpr int kFrameRoom = 32;
+
+// The part of the screen a window of `widget` may take: its screen's
+// available geometry, without the room for the frame; invalid when there
+// is no screen.
+QRect RoomOnScreen(const QWidget& widget);
+
+// Gives a dialog `preferred` as its size, or less where its screen has less
+// room, so that no part of it (its buttons least) lies off the screen.
+void FitOnScreen(QWidget& dialog, QSize preferred);
+
+// Lays out `owner` as one frameless scroll area and returns the widget for
+// its content: a page or a dialog's body then scrolls when its window is
+// smaller than its layout, and fills the room when it is larger.
+QWidget* ScrollingBody(QWidget& owner);
+QScrollArea* ScrollingArea(QWidget* content);
 
 }  // namespace torv::ui

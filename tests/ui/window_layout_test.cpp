@@ -1,16 +1,22 @@
 // The window as it stands after start-up: pages, controls and captions,
 // grid layouts, menus, hint texts, and the fields read from and written to
 // the controls.
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -20,10 +26,13 @@
 #include "ui/field_binding.h"
 #include "ui/graph_chart.h"
 #include "ui/result_grid.h"
+#include "ui/ui_text.h"
 #include "ui/user_dialogs.h"
+#include "ui/window_geometry.h"
 #include "window_fixture.h"
 
 using namespace Qt::StringLiterals;
+using torv::ui::testing::MenuItem;
 using torv::ui::testing::WindowUnderTest;
 
 namespace torv::ui {
@@ -59,6 +68,16 @@ class WindowLayoutTest : public QObject {
   void optionPairCanBeCleared();
   void nameFilterFromPairs_data();
   void nameFilterFromPairs();
+  void windowFitsSmallScreens_data();
+  void windowFitsSmallScreens();
+  void pagesScrollToEveryControl_data();
+  void pagesScrollToEveryControl();
+  void dialogsFitSmallScreens_data();
+  void dialogsFitSmallScreens();
+  void longProblemListScrollsWithItsButtonInView_data();
+  void longProblemListScrollsWithItsButtonInView();
+  void messageBoxes_data();
+  void messageBoxes();
 
  private:
   std::unique_ptr<WindowUnderTest> w_;
@@ -538,6 +557,213 @@ void WindowLayoutTest::nameFilterFromPairs() {
   QFETCH(QString, pairs);
   QFETCH(QString, filter);
   QCOMPARE(NameFilterFromPairs(pairs), filter);
+}
+
+// ---- Small screens -------------------------------------------------------------
+
+namespace {
+
+// The room a window has on the screens it must be usable on, less a panel of
+// the desktop and the title bar: 1366x768 at 1x, and 1600x1000 at 2x, where
+// the program lays out for 800x500.
+const struct {
+  const char* Name;
+  QSize Room;
+} kScreens[] = {{"1366x768", QSize(1366, 768 - 40 - kFrameRoom)},
+                {"1600x1000 at 2x", QSize(800, 500 - 20 - kFrameRoom)}};
+
+bool Fits(QSize size, QSize room) { return size.width() <= room.width() && size.height() <= room.height(); }
+
+QString SizeText(QSize size) { return u"%1x%2"_s.arg(size.width()).arg(size.height()); }
+
+// Why `control` is not wholly on show in `window` whatever is scrolled, or
+// the empty text.
+QString AlwaysInView(QWidget& window, QWidget* control) {
+  if (!control) return u"no such control"_s;
+  if (!control->isVisibleTo(&window)) return control->objectName() + u" is hidden"_s;
+  for (QWidget* above = control->parentWidget(); above && above != &window; above = above->parentWidget())
+    if (qobject_cast<QScrollArea*>(above)) return control->objectName() + u" scrolls with the content"_s;
+  const QRect place(control->mapTo(&window, QPoint(0, 0)), control->size());
+  if (!window.rect().contains(place))
+    return u"%1 lies at %2,%3 outside the window's %4"_s.arg(control->objectName())
+        .arg(place.x())
+        .arg(place.y())
+        .arg(SizeText(window.size()));
+  return {};
+}
+
+// Shows `window` at `room` (or its least size, if larger) and lets it lay out.
+void ShowAt(QWidget& window, QSize room) {
+  window.show();
+  window.resize(room);
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+void WindowLayoutTest::windowFitsSmallScreens_data() {
+  QTest::addColumn<QSize>("room");
+  for (const auto& screen : kScreens) QTest::newRow(screen.Name) << screen.Room;
+}
+
+// The window shrinks to the room of the screen, its title bar on it.
+void WindowLayoutTest::windowFitsSmallScreens() {
+  QFETCH(QSize, room);
+  MainWindow& window = *w_->Window;
+  QVERIFY2(Fits(window.minimumSizeHint(), room), qPrintable(SizeText(window.minimumSizeHint())));
+  ShowAt(window, room);
+  QCOMPARE(window.size(), room);
+  QVERIFY(window.screen()->availableGeometry().contains(window.geometry().topLeft()));
+}
+
+void WindowLayoutTest::pagesScrollToEveryControl_data() {
+  QTest::addColumn<int>("page");
+  QTest::addColumn<QSize>("room");
+  for (int page = 0; page < 9; ++page)
+    for (const auto& screen : kScreens) QTest::addRow("page %d, %s", page + 1, screen.Name) << page << screen.Room;
+}
+
+// In a window as small as the screen allows, every control of every page can
+// be scrolled wholly into view.
+void WindowLayoutTest::pagesScrollToEveryControl() {
+  QFETCH(int, page);
+  QFETCH(QSize, room);
+  MainWindow& window = *w_->Window;
+  auto* tab = w_->Find<QTabWidget>("tabTORVMain");
+  tab->setCurrentIndex(page);
+  ShowAt(window, room);
+  QWidget* panel = tab->widget(page);
+  auto* area = panel->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+  QVERIFY(area);
+  int controls = 0;
+  for (QWidget* control : panel->findChildren<QWidget*>()) {
+    const bool input = qobject_cast<QLineEdit*>(control) || qobject_cast<QAbstractButton*>(control) ||
+                       qobject_cast<QPlainTextEdit*>(control) || qobject_cast<ResultGrid*>(control) ||
+                       qobject_cast<QComboBox*>(control) || qobject_cast<QAbstractSpinBox*>(control);
+    if (!input || !control->isVisibleTo(panel)) continue;
+    const QRect place(control->mapTo(area->widget(), QPoint(0, 0)), control->size());
+    area->ensureVisible(place.center().x(), place.center().y(), place.width() / 2 + 1, place.height() / 2 + 1);
+    const QRect shown(control->mapTo(area->viewport(), QPoint(0, 0)), control->size());
+    const QRect view = area->viewport()->rect();
+    const bool inView = Fits(control->size(), view.size()) ? view.contains(shown) : view.intersects(shown);
+    QVERIFY2(inView, qPrintable(u"%1 (%2) at %3,%4 beyond the view's %5"_s
+                                    .arg(control->objectName(), QString::fromLatin1(control->metaObject()->className()))
+                                    .arg(shown.x())
+                                    .arg(shown.y())
+                                    .arg(SizeText(view.size()))));
+    ++controls;
+  }
+  QVERIFY(controls > 0);
+}
+
+void WindowLayoutTest::dialogsFitSmallScreens_data() {
+  QTest::addColumn<QString>("item");
+  QTest::addColumn<QString>("dialog");
+  QTest::addColumn<QStringList>("buttons");  // "Close": the button box's Close
+  QTest::addColumn<QSize>("room");
+  const struct {
+    const char *Item, *Dialog;
+    QStringList Buttons;
+  } dialogs[] = {{"mnuSensitivity", "dlgSensitivity", {u"cmdExportSensitivity"_s, u"cmdSaveTornado"_s, u"Close"_s}},
+                 {"mnuCalibrate", "dlgCalibrate", {u"cmdLoadFitted"_s, u"Close"_s}},
+                 {"mnuHelpContents", "dlgHelpContents", {u"Close"_s}}};
+  for (const auto& d : dialogs)
+    for (const auto& screen : kScreens)
+      QTest::addRow("%s, %s", d.Dialog, screen.Name)
+          << QString::fromUtf8(d.Item) << QString::fromUtf8(d.Dialog) << d.Buttons << screen.Room;
+}
+
+// A dialog opens no larger than its screen, and however small the room its
+// buttons stay in view while the rest scrolls.
+void WindowLayoutTest::dialogsFitSmallScreens() {
+  QFETCH(QString, item);
+  QFETCH(QString, dialog);
+  QFETCH(QStringList, buttons);
+  QFETCH(QSize, room);
+  MenuItem(*w_, qPrintable(item))->trigger();
+  auto* opened = w_->Window->findChild<QDialog*>(dialog);
+  QVERIFY(opened);
+  QVERIFY(opened->isVisible());
+  QVERIFY2(Fits(opened->size(), RoomOnScreen(*opened).size()), qPrintable(SizeText(opened->size())));
+  ShowAt(*opened, room);
+  QVERIFY2(Fits(opened->size(), room), qPrintable(SizeText(opened->size())));
+  for (const QString& name : buttons) {
+    QWidget* button = name == u"Close"_s ? opened->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close)
+                                         : opened->findChild<QWidget*>(name);
+    const QString problem = AlwaysInView(*opened, button);
+    QVERIFY2(problem.isEmpty(), qPrintable(name + u": "_s + problem));
+  }
+}
+
+void WindowLayoutTest::longProblemListScrollsWithItsButtonInView_data() { windowFitsSmallScreens_data(); }
+
+// File, New then Run Model: the run is refused with every field named. The
+// box says so in its first line as ever, lists the fields in a scrolling text
+// and keeps OK on the screen.
+void WindowLayoutTest::longProblemListScrollsWithItsButtonInView() {
+  QFETCH(QSize, room);
+  w_->Dialogs.Answers.push_back(MessageAnswer::Yes);
+  MenuItem(*w_, "mnuNew")->trigger();
+  w_->Dialogs.Answers.clear();
+  QVERIFY(torv::ui::testing::RunAndWait(*w_));
+  const MessageRequest refusal = w_->Dialogs.Messages.back();
+  const QString first = u"The model cannot be run:"_s;
+  QVERIFY2(refusal.Text.startsWith(first + u"\n\n"_s), qPrintable(refusal.Text.left(200)));
+  QVERIFY(refusal.Text.count(u'\n') > 40);
+
+  std::unique_ptr<QDialog> box = MessageDialog(w_->Window.get(), refusal);
+  QCOMPARE(box->findChild<QLabel*>(u"lblMessageText"_s)->text(), first);
+  auto* list = box->findChild<QPlainTextEdit*>(u"txtMessageList"_s);
+  QVERIFY(list);
+  QCOMPARE(list->toPlainText(), refusal.Text.mid(first.size() + 2));
+  QVERIFY2(Fits(box->size(), RoomOnScreen(*box).size()), qPrintable(SizeText(box->size())));
+  ShowAt(*box, room);
+  QVERIFY2(Fits(box->size(), room), qPrintable(SizeText(box->size())));
+  QVERIFY(list->verticalScrollBar()->maximum() > 0);
+  QPushButton* ok = box->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+  const QString problem = AlwaysInView(*box, ok);
+  QVERIFY2(problem.isEmpty(), qPrintable(problem));
+  ok->click();
+  QCOMPARE(box->result(), int(QMessageBox::Ok));
+}
+
+void WindowLayoutTest::messageBoxes_data() {
+  QTest::addColumn<int>("lines");
+  QTest::addColumn<int>("buttons");
+  QTest::addColumn<bool>("listed");
+  QTest::addColumn<int>("onEscape");
+  const struct {
+    const char* Name;
+    MessageButtons Buttons;
+    QMessageBox::StandardButton Escape;
+  } kinds[] = {{"OK", MessageButtons::Ok, QMessageBox::Ok},
+               {"Yes/No", MessageButtons::YesNo, QMessageBox::No},
+               {"Save/Discard/Cancel", MessageButtons::SaveDiscardCancel, QMessageBox::Cancel}};
+  for (const auto& kind : kinds) {
+    QTest::addRow("%s, 3 lines", kind.Name) << 3 << int(kind.Buttons) << false << int(kind.Escape);
+    QTest::addRow("%s, 60 lines", kind.Name) << 60 << int(kind.Buttons) << true << int(kind.Escape);
+  }
+}
+
+// A short message is the desktop's message box; a long list is a box of its
+// own. Either way Escape gives the answer that changes nothing.
+void WindowLayoutTest::messageBoxes() {
+  QFETCH(int, lines);
+  QFETCH(int, buttons);
+  QFETCH(bool, listed);
+  QFETCH(int, onEscape);
+  QStringList text{u"Something to say:"_s};
+  for (int i = 1; i < lines; ++i) text << u"line %1"_s.arg(i);
+  std::unique_ptr<QDialog> box =
+      MessageDialog(w_->Window.get(), {AppTitle(), text.join(u'\n'), MessageButtons(buttons), MessageIcon::Exclamation,
+                                       ClosedAnswer(MessageButtons(buttons))});
+  QCOMPARE(qobject_cast<QMessageBox*>(box.get()) == nullptr, listed);
+  QCOMPARE(box->findChild<QPlainTextEdit*>(u"txtMessageList"_s) != nullptr, listed);
+  box->show();
+  QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+  QTest::keyClick(box.get(), Qt::Key_Escape);
+  QCOMPARE(box->result(), onEscape);
 }
 
 }  // namespace torv::ui
