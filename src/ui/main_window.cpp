@@ -400,6 +400,10 @@ void MainWindow::RunFinished(RunEnd end) {
     flxOutputStats_->ShowTexts(grids_.flxOutputStats);
     flxContingency_->ShowTexts(grids_.flxContingency);
     flxContingencyLag_->ShowTexts(grids_.flxContingencyLag);
+    flxCalibration_->SetRunTexts(run.Grids.flxCalibration);
+    flxOutputStats_->SetRunTexts(run.Grids.flxOutputStats);
+    flxContingency_->SetRunTexts(run.Grids.flxContingency);
+    flxContingencyLag_->SetRunTexts(run.Grids.flxContingencyLag);
     if (const std::string warnings = run.Report.Warnings(); !warnings.empty())
       Message(Qs(warnings), MessageButtons::Ok, MessageIcon::Exclamation, MessageAnswer::Ok);
   }

@@ -86,6 +86,34 @@ void ResultGrid::WidenForTexts() {
 
 void ResultGrid::SetText(int row, int col, const QString& text) {
   if (QTableWidgetItem* cell = Cell(row, col)) cell->setText(text);
+  MarkChange(row, col);
+}
+
+void ResultGrid::SetRunTexts(const TextGrid& run) {
+  runTexts_ = run;
+  for (int r = 1; r < rows_; ++r)
+    for (int c = 1; c < cols_; ++c) MarkChange(r, c);
+}
+
+bool ResultGrid::ChangedSinceRun(int row, int col) const {
+  if (!runTexts_ || row < 1 || col < 1 || row >= runTexts_->Rows() || col >= runTexts_->Cols()) return false;
+  return Std(Text(row, col)) != runTexts_->Text(row, col);
+}
+
+void ResultGrid::MarkChange(int row, int col) {
+  QTableWidgetItem* cell = row >= 1 && col >= 1 ? Cell(row, col) : nullptr;
+  if (!cell) return;
+  const bool changed = ChangedSinceRun(row, col);
+  QFont font = cell->font();
+  font.setItalic(changed);
+  cell->setFont(font);
+  if (!changed) {
+    cell->setToolTip(QString());
+    return;
+  }
+  const QString left = Qs(runTexts_->Text(row, col));
+  cell->setToolTip(left.isEmpty() ? QStringLiteral("Changed after the run, which left this cell empty.")
+                                  : QStringLiteral("Changed after the run, which left \u201c%1\u201d here.").arg(left));
 }
 
 QString ResultGrid::Text(int row, int col) const {

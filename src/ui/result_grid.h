@@ -5,6 +5,7 @@
 // take a selection, so copy, cut and paste never touch the captions.
 #include <QString>
 #include <QTableWidget>
+#include <optional>
 
 #include "results/text_grid.h"
 
@@ -29,6 +30,12 @@ class ResultGrid : public QTableWidget {
   // Every cell as engine texts, and back.
   TextGrid Texts() const;
   void ShowTexts(const TextGrid& grid);
+
+  // The texts the last completed run left. From then on a body cell whose
+  // text differs (cut, pasted over, other targets) is shown in italics, its
+  // hint saying what the run left there.
+  void SetRunTexts(const TextGrid& run);
+  bool ChangedSinceRun(int row, int col) const;
 
   // The selected body range as delimited text: cells joined by tabs, rows by
   // line feeds. Empty when nothing is selected.
@@ -56,9 +63,11 @@ class ResultGrid : public QTableWidget {
   };
   Range SelectedBodyRange() const;
   void FitToCells();
+  void MarkChange(int row, int col);
   QTableWidgetItem* Cell(int row, int col) const;
 
   int rows_, cols_;
+  std::optional<TextGrid> runTexts_;  // none before the first run
 };
 
 }  // namespace torv::ui

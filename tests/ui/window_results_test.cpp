@@ -336,6 +336,11 @@ void WindowResultsTest::exportIsARecordOfTheRunAsItRan() {
   auto* stats = w.Find<ResultGrid>("flxOutputStats");
   stats->setCurrentCell(1, 1);
   stats->ReplaceSelectedRange(u"5"_s);
+  // The window marks the pasted cell too.
+  QVERIFY(stats->item(1, 1)->font().italic());
+  QVERIFY2(stats->item(1, 1)->toolTip().contains(u"\u201c1000\u201d"_s), qPrintable(stats->item(1, 1)->toolTip()));
+  QVERIFY(!stats->item(1, 2)->font().italic());
+  QVERIFY(stats->item(1, 2)->toolTip().isEmpty());
 
   w.Dialogs.Paths.push_back(w.Folder.filePath(u"record.csv"_s));
   MenuItem(w, "mnuExportResults")->trigger();
@@ -406,6 +411,20 @@ void WindowResultsTest::exportIsARecordOfTheRunAsItRan() {
   QCOMPARE(exactLogSSR.toDouble(), *logSSR);
   QCOMPARE(Qs(FormatScientific(exactLogSSR.toDouble())), w.Find<QLabel>("lblLogSSR")->text());
   QCOMPARE(w.Dialogs.Unanswered, 0);
+
+  // Other targets are a change since the run as well; the next run clears every mark.
+  w.Find<QRadioButton>("optCalibrateFrankfurters")->click();
+  QVERIFY(calibration->ChangedSinceRun(1, 1));
+  QVERIFY(!calibration->ChangedSinceRun(1, 2));
+  QVERIFY(RunAndWait(w));
+  for (const char* name : {"flxCalibration", "flxOutputStats"}) {
+    const auto* grid = w.Find<ResultGrid>(name);
+    for (int r = 1; r < grid->rowCount(); ++r)
+      for (int c = 1; c < grid->columnCount(); ++c) {
+        QVERIFY(!grid->ChangedSinceRun(r, c));
+        QVERIFY(!grid->item(r, c)->font().italic());
+      }
+  }
 }
 
 void WindowResultsTest::gridContextMenuCopiesWithHeadings() {
