@@ -9,7 +9,8 @@ packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev l
           fonts-dejavu-core fonts-dejavu-extra
           slurm-wlm munge  # the Slurm tests' one-node cluster
           clang libclang-rt-dev  # the fuzz target: clang and its libFuzzer runtime
-          clang-format)  # the formatting of .clang-format
+          clang-format  # the formatting of .clang-format
+          openbox)  # the window manager of scripts/screenshots.sh, for title bars and placement
 if [ "${1:-}" = --list ]; then
   printf '%s\n' "${packages[@]}"
   exit 0

@@ -29,12 +29,15 @@ int main(int argc, char* argv[]) {
   const bool screenshots = !start.ScreenshotsFolder.isEmpty();
 
   std::unique_ptr<torv::ui::UserDialogs> dialogs;
+  torv::ui::AnsweringDialogs* answering = nullptr;
   torv::ui::WindowOptions options;
   // Pictures are taken with settings of their own, so the user's remembered
   // folder and window size neither change them nor are changed.
   QTemporaryDir screenshotSettings;
   if (screenshots) {
-    dialogs = std::make_unique<torv::ui::AnsweringDialogs>();
+    auto answeringDialogs = std::make_unique<torv::ui::AnsweringDialogs>();
+    answering = answeringDialogs.get();
+    dialogs = std::move(answeringDialogs);
     options.Seed = 1;
     options.SettingsFile = screenshotSettings.filePath(u"torv.ini"_s);
   } else {
@@ -45,8 +48,9 @@ int main(int argc, char* argv[]) {
   if (!start.ScenarioFile.isEmpty())
     QTimer::singleShot(0, &window, [&window, file = start.ScenarioFile] { window.OpenFile(file); });
   if (screenshots) {
-    QTimer::singleShot(0, &window,
-                       [&window, folder = start.ScreenshotsFolder] { torv::ui::TakeScreenshots(window, folder); });
+    QTimer::singleShot(0, &window, [&window, answering, folder = start.ScreenshotsFolder] {
+      torv::ui::TakeScreenshots(window, *answering, folder);
+    });
   }
   return app.exec();
 }
