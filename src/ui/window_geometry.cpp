@@ -61,7 +61,8 @@ QRect RoomOnScreen(const QWidget& widget) {
 }
 
 void FitOnScreen(QWidget& dialog, QSize preferred) {
-  const QRect room = RoomOnScreen(dialog);
+  // A dialog not yet shown opens on its window's screen.
+  const QRect room = RoomOnScreen(dialog.parentWidget() ? *dialog.parentWidget()->window() : dialog);
   dialog.resize(room.isValid() ? preferred.boundedTo(room.size()) : preferred);
 }
 
