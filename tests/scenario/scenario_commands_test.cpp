@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "model/run_inputs.h"
 #include "scenario/scenario_commands.h"
 #include "scenario/scenario_io.h"
 #include "tests/scenario/scenario_test_support.h"
@@ -184,6 +185,47 @@ TEST(ExampleScenario, LoadsAndSavesBackToTheSameBytes) {
   ScratchFolder folder;
   ASSERT_TRUE(SaveScenario(fields, folder.File("again.dat")).Ok());
   EXPECT_EQ(ReadBytes(folder.File("again.dat")), ReadBytes(shipped));
+}
+
+// What a save would store as another number than the text shows; an empty
+// or blank field is stored as 0, as after New, and is not among them.
+struct TypedCase {
+  const char* Text;
+  bool Refused;
+};
+
+class NumbersNotStoredAsTypedCases : public testing::TestWithParam<TypedCase> {};
+
+TEST_P(NumbersNotStoredAsTypedCases, NamesTheFieldAsRunModelDoes) {
+  Fields fields = DistinctScenarioFields();
+  ASSERT_TRUE(NumbersNotStoredAsTyped(fields).empty());
+  fields.SetText("txtLotMassMeanLarge", GetParam().Text);
+  const std::vector<Problem> problems = NumbersNotStoredAsTyped(fields);
+  if (!GetParam().Refused) {
+    EXPECT_TRUE(problems.empty()) << ProblemsText(problems);
+    return;
+  }
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].Control, "txtLotMassMeanLarge");
+  EXPECT_EQ(problems[0].Page, "Plant Data");
+  EXPECT_EQ(problems[0].ShownText(), ParseRunInputs(fields).Problems.at(0).ShownText());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NumbersNotStoredAsTypedCases,
+                         testing::Values(TypedCase{"20,000", true}, TypedCase{"2o000", true}, TypedCase{"1e", true},
+                                         TypedCase{"1e999", true}, TypedCase{"-", true}, TypedCase{"", false},
+                                         TypedCase{"  \t", false}, TypedCase{"20 000", false},
+                                         TypedCase{"2.5E+04", false}, TypedCase{"&H4E20", false}));
+
+TEST(NumbersNotStoredAsTyped, OnePerFieldInPageOrder) {
+  Fields fields = DistinctScenarioFields();
+  fields.SetText("txtNLots", "1,000");
+  fields.SetText("txtFractionLarge", "0,6");
+  fields.SetText("txtGrowth", "");
+  const std::vector<Problem> problems = NumbersNotStoredAsTyped(fields);
+  ASSERT_EQ(problems.size(), 2u) << ProblemsText(problems);
+  EXPECT_EQ(problems[0].Control, "txtFractionLarge");
+  EXPECT_EQ(problems[1].Control, "txtNLots");
 }
 
 }  // namespace
