@@ -23,13 +23,17 @@ the Simulation page, repeats that run exactly.</p>
 <h3>Working with a scenario</h3>
 <ol>
 <li>Press <b>Example Data</b> on the Project page, or use File, Open, to load a scenario
-(<i>.dat</i> file); File, New clears every field.</li>
+(<i>.dat</i> file); File, New clears the model's inputs and keeps the run name, authors, date,
+description, testing types and calibration product.</li>
 <li>Check or change the inputs on the pages <b>Plant Data</b>, <b>Contamination Data</b>,
 <b>Post-Processing Data</b> and <b>Advanced Data</b>. Rest the pointer on a field to see what
 it means, its unit and the values it takes.</li>
 <li>On the <b>Simulation</b> page set the number of lots and the lot file, pick the product to
 calibrate against, and press <b>Run Model</b>. A run can be cancelled; the results on show stay.</li>
-<li>Save the scenario with File, Save; File, Export Results writes the results as CSV.</li>
+<li>Save the scenario with File, Save (a number field must hold a number as typed, without
+separators). File, Export Results writes a CSV record of the run: the results as shown and at full
+precision, the cells changed since the run, and every input as the run read it. A result cell
+changed since the run is shown in italics.</li>
 </ol>
 
 <h3>Inputs</h3>
