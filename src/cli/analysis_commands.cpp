@@ -32,14 +32,10 @@
 namespace torv::cli {
 namespace {
 
-struct AnalysisArgs {
-  std::vector<std::string> Scenarios;  // one for replicate, A and B for compare
-  int Replications = 0;
-  int Threads = 0;                  // 0: every core
-  std::optional<std::string> Seed;  // checked by SeedOf
-  std::optional<std::string> Json;  // "-" for standard output
-  std::optional<std::string> Csv;
-  std::optional<std::string> Shard;  // "K/N", checked by ShardOf
+// --seed and --shard as given, before their checks.
+struct OptionTexts {
+  std::optional<std::string> Seed;   // checked by SeedOf
+  std::optional<std::string> Shard;  // "K/N", checked by ShardUsage
 };
 
 // A replication the model refused part way goes to stderr.
@@ -104,18 +100,18 @@ int RunShard(const std::string& command, const AnalysisArgs& args, const analysi
 }
 
 // The options both commands share.
-void AddCommonOptions(CLI::App& command, AnalysisArgs& args) {
+void AddCommonOptions(CLI::App& command, AnalysisArgs& args, OptionTexts& texts) {
   command.add_option("--replications", args.Replications, "number of whole runs, R")
       ->required()
       ->transform(DecimalWholeNumber(1, 1000000));
   command.add_option("--threads", args.Threads, "worker threads (default: one per core)")
       ->transform(DecimalWholeNumber(1, 4096));
-  command.add_option("--seed", args.Seed,
+  command.add_option("--seed", texts.Seed,
                      "base seed 0 to 4294967295: replication i is seeded BASE + i "
                      "(default: from the clock)");
   command.add_option("--json", args.Json, "write the results as JSON to PATH, or - for standard output");
   command.add_option("--csv", args.Csv, "write the table as CSV to PATH");
-  command.add_option("--shard", args.Shard,
+  command.add_option("--shard", texts.Shard,
                      "K/N: run only the replications i with i mod N = K and write them "
                      "with --json as a part for gather");
 }
@@ -126,51 +122,60 @@ bool IsAnalysisCommand(std::string_view firstArgument) {
   return firstArgument == "replicate" || firstArgument == "compare";
 }
 
-int RunAnalysisCommand(int argc, const char* const* argv) {
+ParsedCommand<AnalysisArgs> ParseAnalysisCommand(int argc, const char* const* argv) {
   AnalysisArgs args;
+  OptionTexts texts;
   std::string scenario, a, b;
   CLI::App app{"Replications and paired comparisons of scenarios", "torv-run"};
   app.require_subcommand(1, 1);
   CLI::App* replicate = app.add_subcommand("replicate", "R whole runs of one scenario, seeded BASE + i");
   replicate->add_option("SCENARIO.dat", scenario, "the scenario file")->required();
-  AddCommonOptions(*replicate, args);
+  AddCommonOptions(*replicate, args, texts);
   CLI::App* compare = app.add_subcommand("compare", "scenarios A and B over the same R seeds");
   compare->add_option("A.dat", a, "scenario A")->required();
   compare->add_option("B.dat", b, "scenario B")->required();
-  AddCommonOptions(*compare, args);
-  if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return *status;
-  std::optional<uint32_t> seed;
-  if (args.Seed && !(seed = SeedOf(*args.Seed))) {
-    PrintError("--seed must be a whole number from 0 to 4294967295; it is \"" + *args.Seed + "\".");
-    return kUsageError;
+  AddCommonOptions(*compare, args, texts);
+  if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return {std::nullopt, *status};
+  if (texts.Seed && !(args.Seed = SeedOf(*texts.Seed))) {
+    PrintError("--seed must be a whole number from 0 to 4294967295; it is \"" + *texts.Seed + "\".");
+    return {};
   }
   if (args.Json && args.Json->empty()) {
     PrintError("--json needs a file name, or - for standard output.");
-    return kUsageError;
+    return {};
   }
   if (args.Csv && args.Csv->empty()) {
     PrintError("--csv needs a file name.");
-    return kUsageError;
+    return {};
   }
-  if (const auto problem = seed ? SeedRangeProblem(*seed, args.Replications, "of the replications") : std::nullopt) {
+  if (const auto problem =
+          args.Seed ? SeedRangeProblem(*args.Seed, args.Replications, "of the replications") : std::nullopt) {
     PrintError(*problem);
-    return kUsageError;
+    return {};
   }
-  std::optional<analysis::Shard> shard;
-  if (args.Shard && !(shard = ShardUsage(*args.Shard, seed.has_value(), args.Json, args.Csv))) return kUsageError;
+  if (texts.Shard && !(args.Shard = ShardUsage(*texts.Shard, args.Seed.has_value(), args.Json, args.Csv))) return {};
+  args.Command = replicate->parsed() ? "replicate" : "compare";
   args.Scenarios = replicate->parsed() ? std::vector<std::string>{scenario} : std::vector<std::string>{a, b};
+  return {std::move(args), kSuccess};
+}
+
+int RunAnalysisCommand(int argc, const char* const* argv) {
+  const ParsedCommand<AnalysisArgs> parsed = ParseAnalysisCommand(argc, argv);
+  if (!parsed.Line) return parsed.Status;
+  const AnalysisArgs& args = *parsed.Line;
   if (const std::vector<Problem> clashes = OutputClashes(args.Json, args.Csv, args.Scenarios); !clashes.empty()) {
     PrintError("the command was refused:\n" + ProblemsText(clashes));
     return kFailure;
   }
 
-  analysis::ReplicationPlan plan{args.Replications, seed ? *seed : ClockSeedFor(args.Replications), args.Threads};
+  analysis::ReplicationPlan plan{args.Replications, args.Seed ? *args.Seed : ClockSeedFor(args.Replications),
+                                 args.Threads};
   try {
-    if (shard) {
-      plan.Part = *shard;
-      return RunShard(replicate->parsed() ? "replicate" : "compare", args, plan);
+    if (args.Shard) {
+      plan.Part = *args.Shard;
+      return RunShard(args.Command, args, plan);
     }
-    return replicate->parsed() ? Replicate(args, plan) : Compare(args, plan);
+    return args.Command == "replicate" ? Replicate(args, plan) : Compare(args, plan);
   } catch (const std::exception& e) {  // out of memory for R runs side by side, or a thread that cannot start
     PrintError(std::string("the replications stopped: ") + e.what() + ".");
     return kFailure;

@@ -24,19 +24,10 @@
 namespace torv::cli {
 namespace {
 
-struct FitArgs {
-  std::string Scenario;
-  std::vector<std::string> Params;  // CONTROL=LO:HI
-  int Replications = 0;
-  int Threads = 0;
-  std::optional<std::string> Seed, Json, Csv;
-  // calibrate
-  std::string Out;
-  int MaxEvaluations = 60;
-  double Tolerance = 1e-3;
-  double MaxSeconds = 0;
-  // sensitivity
-  std::string Output;
+// --param, --seed and --shard as given, before their checks.
+struct OptionTexts {
+  std::vector<std::string> Params;   // CONTROL=LO:HI
+  std::optional<std::string> Seed;   // checked by SeedOf
   std::optional<std::string> Shard;  // "K/N", checked by ShardUsage
 };
 
@@ -72,15 +63,15 @@ std::optional<std::vector<analysis::FitParameter>> ParamsOf(const std::vector<st
   return out;
 }
 
-void AddShared(CLI::App& command, FitArgs& args) {
+void AddShared(CLI::App& command, FitArgs& args, OptionTexts& texts) {
   command.add_option("SCENARIO.dat", args.Scenario, "the scenario file")->required();
-  command.add_option("--param", args.Params, "CONTROL=LOW:HIGH, a number field and its bounds (repeat)")->required();
+  command.add_option("--param", texts.Params, "CONTROL=LOW:HIGH, a number field and its bounds (repeat)")->required();
   command.add_option("--replications", args.Replications, "whole runs per evaluation, R")
       ->required()
       ->transform(DecimalWholeNumber(1, 1000000));
   command.add_option("--threads", args.Threads, "worker threads (default: one per core)")
       ->transform(DecimalWholeNumber(1, 4096));
-  command.add_option("--seed", args.Seed, "base seed 0 to 4294967295 (default: from the clock)");
+  command.add_option("--seed", texts.Seed, "base seed 0 to 4294967295 (default: from the clock)");
   command.add_option("--json", args.Json, "write the results as JSON to PATH, or - for standard output");
   command.add_option("--csv", args.Csv, "write the table as CSV to PATH");
 }
@@ -145,6 +136,12 @@ int Calibrate(const FitArgs& args, uint32_t seed, const std::vector<analysis::Fi
   return status;
 }
 
+// A calibration uses R seeds to fit and the R that follow for its held-out check.
+int64_t SeedsUsed(const FitArgs& args) { return int64_t{args.Replications} * (args.Command == "calibrate" ? 2 : 1); }
+std::string SeedsFor(const FitArgs& args) {
+  return args.Command == "calibrate" ? "of the fit and its held-out check" : "of the replications";
+}
+
 std::string RefusedText(const std::vector<Problem>& problems, const std::string& refusedRun) {
   return "the sensitivity run was refused" + (refusedRun.empty() ? std::string() : " (" + refusedRun + ")") + ":\n" +
          ProblemsText(problems);
@@ -194,12 +191,13 @@ bool IsFitCommand(std::string_view firstArgument) {
   return firstArgument == "calibrate" || firstArgument == "sensitivity";
 }
 
-int RunFitCommand(int argc, const char* const* argv) {
+ParsedCommand<FitArgs> ParseFitCommand(int argc, const char* const* argv) {
   FitArgs args;
+  OptionTexts texts;
   CLI::App app{"Calibration of inputs to the targets, and sensitivity of an output to inputs", "torv-run"};
   app.require_subcommand(1, 1);
   CLI::App* calibrate = app.add_subcommand("calibrate", "minimise the mean log SSR over R fixed seeds");
-  AddShared(*calibrate, args);
+  AddShared(*calibrate, args, texts);
   calibrate->add_option("--out", args.Out, "the fitted scenario file to write")->required();
   calibrate->add_option("--max-evals", args.MaxEvaluations, "evaluations at most (default 60)")
       ->transform(DecimalWholeNumber(1, 100000));
@@ -210,38 +208,43 @@ int RunFitCommand(int argc, const char* const* argv) {
                    "start no evaluation after this many seconds (default: no limit); the held-out check follows")
       ->check(FiniteNumber(0.0, std::numeric_limits<double>::max()));
   CLI::App* sensitivity = app.add_subcommand("sensitivity", "an output at each input's low and high value");
-  AddShared(*sensitivity, args);
+  AddShared(*sensitivity, args, texts);
   sensitivity->add_option("--output", args.Output, "a statistic as replicate names it, e.g. \"Log SSR\"")->required();
-  sensitivity->add_option("--shard", args.Shard,
+  sensitivity->add_option("--shard", texts.Shard,
                           "K/N: run only the replications i with i mod N = K and write "
                           "them with --json as a part for gather");
-  if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return *status;
-  std::optional<uint32_t> seed;
-  if (args.Seed && !(seed = SeedOf(*args.Seed))) {
-    PrintError("--seed must be a whole number from 0 to 4294967295; it is \"" + *args.Seed + "\".");
-    return kUsageError;
+  if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return {std::nullopt, *status};
+  args.Command = calibrate->parsed() ? "calibrate" : "sensitivity";
+  if (texts.Seed && !(args.Seed = SeedOf(*texts.Seed))) {
+    PrintError("--seed must be a whole number from 0 to 4294967295; it is \"" + *texts.Seed + "\".");
+    return {};
   }
-  // A calibration uses R seeds to fit and the R that follow for its held-out check.
-  const int64_t seedsUsed = int64_t{args.Replications} * (calibrate->parsed() ? 2 : 1);
-  const std::string seedsFor = calibrate->parsed() ? "of the fit and its held-out check" : "of the replications";
-  if (const auto problem = seed ? SeedRangeProblem(*seed, seedsUsed, seedsFor) : std::nullopt) {
+  if (const auto problem = args.Seed ? SeedRangeProblem(*args.Seed, SeedsUsed(args), SeedsFor(args)) : std::nullopt) {
     PrintError(*problem);
-    return kUsageError;
+    return {};
   }
-  const auto params = ParamsOf(args.Params, calibrate->parsed());
-  if (!params) return kUsageError;
-  std::optional<analysis::Shard> shard;
-  if (args.Shard && !(shard = ShardUsage(*args.Shard, seed.has_value(), args.Json, args.Csv))) return kUsageError;
+  std::optional<std::vector<analysis::FitParameter>> params = ParamsOf(texts.Params, calibrate->parsed());
+  if (!params) return {};
+  args.Params = std::move(*params);
+  if (texts.Shard && !(args.Shard = ShardUsage(*texts.Shard, args.Seed.has_value(), args.Json, args.Csv))) return {};
+  return {std::move(args), kSuccess};
+}
+
+int RunFitCommand(int argc, const char* const* argv) {
+  const ParsedCommand<FitArgs> parsed = ParseFitCommand(argc, argv);
+  if (!parsed.Line) return parsed.Status;
+  const FitArgs& args = *parsed.Line;
+  const bool calibrate = args.Command == "calibrate";
   std::vector<OutputFile> others;
-  if (calibrate->parsed()) others.push_back({args.Out, "fitted scenario file", {}, "--out"});
+  if (calibrate) others.push_back({args.Out, "fitted scenario file", {}, "--out"});
   if (const std::vector<Problem> clashes = OutputClashes(args.Json, args.Csv, {args.Scenario}, others);
       !clashes.empty()) {
     PrintError("the command was refused:\n" + ProblemsText(clashes));
     return kFailure;
   }
-  const uint32_t base = seed ? *seed : ClockSeedFor(seedsUsed);
-  if (calibrate->parsed()) return Calibrate(args, base, *params);
-  return shard ? SensitivityShard(args, base, *params, *shard) : Sensitivity(args, base, *params);
+  const uint32_t base = args.Seed ? *args.Seed : ClockSeedFor(SeedsUsed(args));
+  if (calibrate) return Calibrate(args, base, args.Params);
+  return args.Shard ? SensitivityShard(args, base, args.Params, *args.Shard) : Sensitivity(args, base, args.Params);
 }
 
 }  // namespace torv::cli

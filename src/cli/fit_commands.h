@@ -4,11 +4,41 @@
 //            [--max-evals N] [--tolerance X] [--max-seconds S] [--threads T] [--seed BASE] [--json PATH|-] [--csv PATH]
 //   torv-run sensitivity SCENARIO.dat --param CONTROL=LO:HI ... --output NAME --replications R
 //            [--threads T] [--seed BASE] [--json PATH|-] [--csv PATH] [--shard K/N]
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "analysis/parameter_fit.h"
+#include "analysis/replications.h"
+#include "cli/analysis_io.h"
 
 namespace torv::cli {
 
 bool IsFitCommand(std::string_view firstArgument);
+
+struct FitArgs {
+  std::string Command;  // "calibrate" or "sensitivity"
+  std::string Scenario;
+  std::vector<analysis::FitParameter> Params;  // checked: finite bounds, within the field's for calibrate
+  int Replications = 0;
+  int Threads = 0;                  // 0: every core
+  std::optional<uint32_t> Seed;     // none: from the clock
+  std::optional<std::string> Json;  // "-" for standard output
+  std::optional<std::string> Csv;
+  // calibrate
+  std::string Out;
+  int MaxEvaluations = 60;
+  double Tolerance = 1e-3;
+  double MaxSeconds = 0;
+  // sensitivity
+  std::string Output;
+  std::optional<analysis::Shard> Shard;
+};
+
+// The command line, read and checked without reading the scenario.
+ParsedCommand<FitArgs> ParseFitCommand(int argc, const char* const* argv);
 
 // 0 on success, 1 when a scenario cannot be read or is refused or an output
 // cannot be written, 2 on wrong usage.

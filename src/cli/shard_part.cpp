@@ -36,8 +36,12 @@ Json ValueList(const MaybeValues& values) {
 
 Json HeaderJson(const PartHeader& h) {
   Json scenarios = Json::array();
-  for (const ScenarioHash& s : h.Scenarios)
-    scenarios.push_back(Json{{"file", s.Path}, {"absolute_path", s.Absolute}, {"sha256", s.Sha256}});
+  for (const ScenarioHash& s : h.Scenarios) {
+    Json scenario{{"file", s.Path}};
+    if (!s.Absolute.empty()) scenario["absolute_path"] = s.Absolute;  // empty only as read from an earlier part
+    scenario["sha256"] = s.Sha256;
+    scenarios.push_back(std::move(scenario));
+  }
   Json options = Json::object();
   if (h.Command == "sensitivity") {
     Json params = Json::array();
