@@ -215,6 +215,10 @@ ParsedCommand<FitArgs> ParseFitCommand(int argc, const char* const* argv) {
                           "them with --json as a part for gather");
   if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return {std::nullopt, *status};
   args.Command = calibrate->parsed() ? "calibrate" : "sensitivity";
+  if (calibrate->parsed() && args.Out.empty()) {
+    PrintError("--out needs a file name.");
+    return {};
+  }
   if (texts.Seed && !(args.Seed = SeedOf(*texts.Seed))) {
     PrintError("--seed must be a whole number from 0 to 4294967295; it is \"" + *texts.Seed + "\".");
     return {};

@@ -449,7 +449,9 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"calibrate a.dat --param txtGrowth=0:1 --replications 2 --seed 1 --out f.dat --shard 0/2 "
                   "--json p.json",
                   "--shard"},
-        UsageCase{"gather", "PART.json is required"}, UsageCase{"gather x.json --json ''", "--json needs a file name"}),
+        UsageCase{"gather", "PART.json is required"}, UsageCase{"gather x.json --json ''", "--json needs a file name"},
+        UsageCase{"calibrate a.dat --param txtGrowth=0:1 --replications 2 --seed 1 --out ''",
+                  "--out needs a file name"}),
     [](const ::testing::TestParamInfo<UsageCase>& info) { return std::to_string(info.index); });
 
 }  // namespace
