@@ -140,14 +140,7 @@ ParsedCommand<AnalysisArgs> ParseAnalysisCommand(int argc, const char* const* ar
     PrintError("--seed must be a whole number from 0 to 4294967295; it is \"" + *texts.Seed + "\".");
     return {};
   }
-  if (args.Json && args.Json->empty()) {
-    PrintError("--json needs a file name, or - for standard output.");
-    return {};
-  }
-  if (args.Csv && args.Csv->empty()) {
-    PrintError("--csv needs a file name.");
-    return {};
-  }
+  if (!OutputNamesGiven(args.Json, args.Csv)) return {};
   if (const auto problem =
           args.Seed ? SeedRangeProblem(*args.Seed, args.Replications, "of the replications") : std::nullopt) {
     PrintError(*problem);

@@ -44,6 +44,13 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, const char* const* 
   return std::nullopt;
 }
 
+bool OutputNamesGiven(const std::optional<std::string>& json, const std::optional<std::string>& csv) {
+  if (json && json->empty()) PrintError("--json needs a file name, or - for standard output.");
+  else if (csv && csv->empty()) PrintError("--csv needs a file name.");
+  else return true;
+  return false;
+}
+
 uint32_t ClockSeed() {
   const auto ticks = std::chrono::system_clock::now().time_since_epoch().count();
   return static_cast<uint32_t>(ticks ^ (ticks >> 32));

@@ -29,6 +29,10 @@ void PrintError(const std::string& message);
 // (on stderr, kUsageError).
 std::optional<int> ParseCommandLine(CLI::App& app, int argc, const char* const* argv);
 
+// --json and --csv, when given, name a file (or "-" for the JSON on standard
+// output); false, with the reason printed, for an empty name.
+bool OutputNamesGiven(const std::optional<std::string>& json, const std::optional<std::string>& csv);
+
 // A command line read and checked as far as it can be without reading any
 // file: what to run, or else the status to exit with (after the help, or
 // the reason printed). The fuzz target of the command line takes this way.

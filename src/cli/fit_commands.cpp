@@ -219,6 +219,7 @@ ParsedCommand<FitArgs> ParseFitCommand(int argc, const char* const* argv) {
     PrintError("--out needs a file name.");
     return {};
   }
+  if (!OutputNamesGiven(args.Json, args.Csv)) return {};
   if (texts.Seed && !(args.Seed = SeedOf(*texts.Seed))) {
     PrintError("--seed must be a whole number from 0 to 4294967295; it is \"" + *texts.Seed + "\".");
     return {};

@@ -260,14 +260,7 @@ ParsedCommand<GatherArgs> ParseGatherCommand(int argc, const char* const* argv) 
   gather->add_option("--json", args.Json, "write the results as JSON to PATH, or - for standard output");
   gather->add_option("--csv", args.Csv, "write the table as CSV to PATH");
   if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return {std::nullopt, *status};
-  if (args.Json && args.Json->empty()) {
-    PrintError("--json needs a file name, or - for standard output.");
-    return {};
-  }
-  if (args.Csv && args.Csv->empty()) {
-    PrintError("--csv needs a file name.");
-    return {};
-  }
+  if (!OutputNamesGiven(args.Json, args.Csv)) return {};
   return {std::move(args), kSuccess};
 }
 

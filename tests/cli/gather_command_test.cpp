@@ -451,7 +451,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "--shard"},
         UsageCase{"gather", "PART.json is required"}, UsageCase{"gather x.json --json ''", "--json needs a file name"},
         UsageCase{"calibrate a.dat --param txtGrowth=0:1 --replications 2 --seed 1 --out ''",
-                  "--out needs a file name"}),
+                  "--out needs a file name"},
+        UsageCase{"sensitivity a.dat --param txtGrowth=0:1 --output 'Log SSR' --replications 2 --csv ''",
+                  "--csv needs a file name"},
+        UsageCase{"calibrate a.dat --param txtGrowth=0:1 --replications 2 --out f.dat --json ''",
+                  "--json needs a file name"}),
     [](const ::testing::TestParamInfo<UsageCase>& info) { return std::to_string(info.index); });
 
 }  // namespace
