@@ -5,13 +5,12 @@
 #include <limits>
 #include <string_view>
 
+#include "analysis/seed_range.h"
 #include "cli/analysis_io.h"
 #include "model/number_text.h"
 
 namespace torv::cli {
 namespace {
-
-constexpr int64_t kSeedValues = int64_t{1} << 32;
 
 // A value quoted in a message, cut short: a command line can be long.
 std::string Quoted(const std::string& text) {
@@ -55,14 +54,10 @@ CLI::Validator FiniteNumber(double low, double high) {
       "NUMBER");
 }
 
-uint32_t LargestBaseSeed(int64_t seedsUsed) {
-  if (seedsUsed < 1) seedsUsed = 1;
-  if (seedsUsed > kSeedValues) return 0;
-  return static_cast<uint32_t>(kSeedValues - seedsUsed);
-}
+uint32_t LargestBaseSeed(int64_t seedsUsed) { return analysis::LargestBaseSeed(seedsUsed); }
 
 std::optional<std::string> SeedRangeProblem(uint32_t base, int64_t seedsUsed, const std::string& seedsFor) {
-  if (seedsUsed <= kSeedValues && base <= LargestBaseSeed(seedsUsed)) return std::nullopt;
+  if (analysis::BaseSeedFits(base, seedsUsed)) return std::nullopt;
   return "--seed " + std::to_string(base) + " leaves too little room for the " + std::to_string(seedsUsed) +
          " seeds BASE to BASE + " + std::to_string(seedsUsed - 1) + " " + seedsFor +
          ": seeds stop at 4294967295, and each replication must be replayable as --seed BASE+i. The largest base "
@@ -70,9 +65,6 @@ std::optional<std::string> SeedRangeProblem(uint32_t base, int64_t seedsUsed, co
          std::to_string(LargestBaseSeed(seedsUsed)) + ".";
 }
 
-uint32_t ClockSeedFor(int64_t seedsUsed) {
-  const uint64_t bases = static_cast<uint64_t>(LargestBaseSeed(seedsUsed)) + 1;
-  return static_cast<uint32_t>(ClockSeed() % bases);
-}
+uint32_t ClockSeedFor(int64_t seedsUsed) { return analysis::BaseSeedWithin(ClockSeed(), seedsUsed); }
 
 }  // namespace torv::cli
