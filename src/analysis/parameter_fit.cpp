@@ -267,8 +267,8 @@ FitResult FitParameters(const RunInputs& inputs, const FitPlan& plan, const FitC
     if (control.Progress) control.Progress(static_cast<int>(result.History.size()), e, result.Best);
     return e.Objective;
   };
-  const MinimiseResult m =
-      MinimiseBounded(evaluate, start, low, high, plan.MaxEvaluations, plan.Tolerance, plan.MaxSeconds, control.Cancel);
+  const MinimiseResult m = MinimiseBounded(evaluate, start, low, high, plan.MaxEvaluations, plan.Tolerance,
+                                           plan.MaxSeconds, control.Cancel, control.Elapsed);
   result.Evaluations = static_cast<int>(result.History.size());
   result.Cancelled = m.Cancelled;
   result.StopReason = m.StopReason;

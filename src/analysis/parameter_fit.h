@@ -52,6 +52,9 @@ struct FitControl {
   const std::atomic<bool>* Cancel = nullptr;  // stops after the evaluation under way; the best point is kept
   // Once the search has ended, before the held-out check (R more runs) starts.
   std::function<void(const FitResult&)> SearchEnded;
+  // Seconds since the search began, for the time limit; the steady clock
+  // when empty (tests give one that jumps).
+  std::function<double()> Elapsed;
 };
 
 struct HeldOutCheck {

@@ -7,7 +7,9 @@
 #include <QPushButton>
 #include <chrono>
 #include <cmath>
+#include <set>
 
+#include "analysis/seed_range.h"
 #include "model/number_text.h"
 #include "ui/controls.h"
 #include "ui/run_worker.h"
@@ -42,12 +44,23 @@ bool AnalysisJob::Start(Work work) {
     QMetaObject::invokeMethod(
         this, [this, done, total, text] { Q_EMIT progress(done, total, text); }, Qt::QueuedConnection);
   };
-  Q_EMIT started();
-  worker_->Start([cancel, report, work = std::move(work), before = beforeWork_] {
+  notStarted_ = !worker_->Start([cancel, report, work = std::move(work), before = beforeWork_] {
     if (before) before();
     work(*cancel, report);
   });
+  if (notStarted_) {
+    running_ = false;
+    Q_EMIT finished();
+    return false;
+  }
+  // The worker's first report is posted, so it always follows this.
+  Q_EMIT started();
   return true;
+}
+
+QString NotStartedText(const QString& what) {
+  return u"%1 could not start: %2. The results on show are as they were."_s.arg(what,
+                                                                                QString::fromLatin1(kNoThreadText));
 }
 
 void AnalysisJob::Cancel() {
@@ -114,14 +127,31 @@ JobProgress::JobProgress(AnalysisJob& job, const QString& name, QWidget* parent)
 
 QString JobProgress::Line() const { return line_->text(); }
 
-std::optional<uint32_t> BaseSeedFrom(const QLineEdit& box, const std::function<void(const QString&)>& say) {
+std::optional<uint32_t> BaseSeedFrom(QLineEdit& box, const SeedsWanted& seeds,
+                                     const std::function<void(const QString&)>& say) {
   const SeedChoice seed = ReadSeed(box.text());
-  if (!seed.Valid) {
-    say(u"The base seed must be a whole number from 0 to 4294967295, or empty for a seed from the clock; it is \"%1\"."_s
-            .arg(box.text()));
-    return std::nullopt;
-  }
-  return seed.Seed ? *seed.Seed : ClockSeed();
+  QString problem;
+  if (!seed.Valid)
+    problem =
+        u"The base seed must be a whole number from 0 to 4294967295, or empty for a seed from the clock; it is \"%1\"."_s
+            .arg(box.text().left(40));
+  else if (seed.Seed) problem = BaseSeedRangeProblem(*seed.Seed, seeds);
+  if (problem.isEmpty()) return seed.Seed ? *seed.Seed : analysis::BaseSeedWithin(ClockSeed(), seeds.Count);
+  say(problem);
+  box.setFocus(Qt::OtherFocusReason);
+  box.selectAll();
+  return std::nullopt;
+}
+
+QString BaseSeedRangeProblem(uint32_t base, const SeedsWanted& seeds) {
+  if (analysis::BaseSeedFits(base, seeds.Count)) return {};
+  return u"\"Base seed:\" %1 leaves too little room for the %2 seeds %3, base seed to base seed + %4: seeds stop at "
+         u"4294967295, and replication i must be replayable alone as the run with seed base + i. The largest base "
+         u"seed here is %5."_s.arg(base)
+             .arg(seeds.Count)
+             .arg(seeds.For)
+             .arg(seeds.Count - 1)
+             .arg(analysis::LargestBaseSeed(seeds.Count));
 }
 
 SeedChoice ReadSeed(const QString& text) {
@@ -142,9 +172,70 @@ QLineEdit* SeedBox(const QString& name) {
   auto* box = new QLineEdit;
   box->setObjectName(name);
   box->setPlaceholderText(u"from the clock"_s);
-  box->setToolTip(u"Replication i is seeded with this number + i (0 to 4294967295); empty takes one from the clock."_s);
+  box->setToolTip(
+      u"Replication i is seeded with this number + i, and every seed must stay within 0 to 4294967295; empty takes "
+      u"one from the clock."_s);
   box->setMaximumWidth(box->fontMetrics().horizontalAdvance(u"4294967295"_s) * 3 / 2 + 12);
   return box;
+}
+
+QString NonFiniteLine(const std::vector<const analysis::ReplicationSet*>& sets) {
+  size_t runs = 0, bad = 0;
+  std::set<uint32_t> seeds;
+  for (const analysis::ReplicationSet* set : sets) {
+    runs += set->Seeds.size();
+    for (size_t i = 0; i < set->RunWarnings.size() && i < set->Seeds.size(); ++i)
+      if (!set->RunWarnings[i].empty()) {
+        ++bad;
+        seeds.insert(set->Seeds[i]);
+      }
+  }
+  if (bad == 0) return {};
+  QStringList named;
+  for (uint32_t seed : seeds) {
+    if (named.size() == 8) {
+      named << u"and %1 more"_s.arg(seeds.size() - 8);
+      break;
+    }
+    named << QString::number(seed);
+  }
+  return u"Results not finite: %1 of the %2 %3 (%4 %5) gave results that are not finite numbers (inf or nan). The "
+         u"figures on show leave those results out."_s.arg(bad)
+             .arg(runs)
+             .arg(sets.size() > 1 ? u"runs"_s : u"replications"_s)
+             .arg(seeds.size() == 1 ? u"seed"_s : u"seeds"_s)
+             .arg(named.join(u", "_s));
+}
+
+QString NonFiniteMessage(const QString& headline, const std::vector<std::string>& lines) {
+  QStringList paragraphs{headline};
+  for (const std::string& line : lines) paragraphs << Qs(line);
+  return paragraphs.join(u"\n\n"_s);
+}
+
+std::string Quoted(const QString& text) {
+  std::string out(1, '"');
+  out += Std(text);
+  out += '"';
+  return out;
+}
+
+std::string ScenarioLabel(const QString& runName) {
+  const QString name = runName.trimmed();
+  return name.isEmpty() ? std::string("the scenario") : Quoted(name.left(80));
+}
+
+QLabel* NonFiniteLabel(const char* name) {
+  QLabel* label = WrappingLabel(QString(), name);
+  label->setStyleSheet(u"color: #a03000;"_s);
+  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  label->hide();
+  return label;
+}
+
+void ShowNonFinite(QLabel& label, const QString& line) {
+  label.setText(line);
+  label.setVisible(!line.isEmpty());
 }
 
 QString ShortNumber(double value) {

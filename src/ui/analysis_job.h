@@ -12,7 +12,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "analysis/replications.h"
 #include "analysis/thread_pool.h"
 #include "model/fields.h"
 
@@ -59,9 +62,14 @@ class AnalysisJob : public QObject {
 
   // Starts `work` on a thread of its own; `finished` follows on this object's
   // thread once it returns. False, and nothing started, while a job runs.
+  // When no thread can be started, `finished` comes at once, before Start
+  // returns false, with NotStarted() set, so the view says so and takes
+  // input again.
   bool Start(Work work);
   void Cancel();
   bool Running() const { return running_; }
+  // The last job never ran: no thread could be started for it.
+  bool NotStarted() const { return notStarted_; }
   // Cancel was asked for the job under way (or the last one).
   bool CancelRequested() const { return cancel_ && cancel_->load(); }
   // Blocks until a started job has returned (its `finished` still follows).
@@ -81,7 +89,12 @@ class AnalysisJob : public QObject {
   std::shared_ptr<std::atomic<bool>> cancel_;
   std::function<void()> beforeWork_;
   bool running_ = false;
+  bool notStarted_ = false;
 };
+
+// "The replications could not start: could not start a thread ...", for the
+// view whose job did not start.
+QString NotStartedText(const QString& what);
 
 // The analysis library's job control from a job's cancel flag and report:
 // every finished run reports "<what> done of total".
@@ -113,11 +126,47 @@ struct SeedChoice {
 };
 SeedChoice ReadSeed(const QString& text);
 uint32_t ClockSeed();
-// The base seed a box holds: the clock's when it is empty. None when its
-// text is not a seed, after `say` has been given the message that says so.
-std::optional<uint32_t> BaseSeedFrom(const QLineEdit& box, const std::function<void(const QString&)>& say);
+// The seeds an analysis takes from its base seed, BASE .. BASE + Count - 1,
+// and what they are for ("of the replications"), for the message that
+// refuses a base too large for them.
+struct SeedsWanted {
+  int64_t Count = 1;
+  QString For;
+};
+// The base seed a box holds: the clock's when it is empty, drawn low enough
+// for every seed wanted. None when its text is not a seed, or a base whose
+// last seed would pass 4294967295 (that seed could not be replayed alone),
+// after `say` has been given the message that says so and the box has taken
+// the focus.
+std::optional<uint32_t> BaseSeedFrom(QLineEdit& box, const SeedsWanted& seeds,
+                                     const std::function<void(const QString&)>& say);
+// The message refusing `base` for these seeds, naming the box and the
+// largest base allowed; empty when the base leaves room for them.
+QString BaseSeedRangeProblem(uint32_t base, const SeedsWanted& seeds);
 // The line edit for a base seed, with its hint.
 QLineEdit* SeedBox(const QString& name);
+
+// Replications whose results are not all finite. The views show their
+// statistics all the same, as Run Model shows its grids, and say so plainly:
+// a line above the table and a message, as Run Model's.
+//
+// The line: how many of the runs of `sets` (one set per scenario or value,
+// over the same seeds) and their seeds; empty when every result is finite.
+QString NonFiniteLine(const std::vector<const analysis::ReplicationSet*>& sets);
+// The message: `headline`, then the runs with the results and inputs at
+// fault, in the runner's words (analysis::NonFiniteRunLines).
+QString NonFiniteMessage(const QString& headline, const std::vector<std::string>& lines);
+// The text in double quotes, as those lines name a scenario or a field.
+std::string Quoted(const QString& text);
+// A scenario as those lines name it: its run name in quotes, or "the
+// scenario" when it has none.
+std::string ScenarioLabel(const QString& runName);
+// The line above a table, in the colour of a warning; hidden while empty.
+QLabel* NonFiniteLabel(const char* name);
+void ShowNonFinite(QLabel& label, const QString& line);
+// How many replications of a set a view's message names before saying how
+// many more there are.
+inline constexpr size_t kNamedNonFiniteRuns = 10;
 
 // Numbers in the analysis tables: four significant digits, "E" exponents
 // (7.402E-06, 0.6523, 10000), as the result grids write them.

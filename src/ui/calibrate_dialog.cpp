@@ -18,6 +18,7 @@
 #include <exception>
 
 #include "analysis/replications.h"
+#include "analysis/seed_range.h"
 #include "model/control_catalogue.h"
 #include "model/run_inputs.h"
 #include "scenario/parameter_display.h"
@@ -73,6 +74,20 @@ QString WithNote(const QString& description, const QString& note) {
   if (description.trimmed().isEmpty()) return note;
   if (description.endsWith(note)) return description;  // loaded twice: one note is enough
   return description + (description.endsWith(QLatin1Char('\n')) ? u""_s : u"\n"_s) + note;
+}
+
+// What the progress line says once a time limit has ended the search.
+QString TimeLimitText(int evaluations, int replications) {
+  return u"Time limit reached after %1 %2; the held-out check on %3 more seeds follows\u2026"_s.arg(evaluations)
+      .arg(evaluations == 1 ? u"evaluation"_s : u"evaluations"_s)
+      .arg(replications);
+}
+
+QString NothingFittedText(int evaluations) {
+  return u"No evaluation gave a defined log SSR (in %1 the log SSR was undefined in every replication, or the "
+         u"values were refused), so nothing was fitted and there is no fitted scenario to load. Try other bounds or "
+         u"starting values."_s.arg(evaluations == 1 ? u"the one evaluation"_s
+                                                    : u"each of the %1 evaluations"_s.arg(evaluations));
 }
 
 }  // namespace
@@ -189,7 +204,8 @@ void CalibrateDialog::Message(const QString& text) {
 void CalibrateDialog::SetBusy(bool busy) {
   start_->setEnabled(!busy);
   parameters_->setEnabled(!busy);
-  load_->setEnabled(!busy && shown_.has_value());
+  // A fit in which no evaluation gave a log SSR found nothing to load.
+  load_->setEnabled(!busy && shown_.has_value() && !shown_->Result.NothingDefined);
 }
 
 void CalibrateDialog::StartFit() {
@@ -201,7 +217,10 @@ void CalibrateDialog::StartFit() {
     Message(problem);
     return;
   }
-  const std::optional<uint32_t> baseSeed = BaseSeedFrom(*seed_, [this](const QString& text) { Message(text); });
+  // The held-out check takes the R seeds after the fit's own R.
+  const std::optional<uint32_t> baseSeed = BaseSeedFrom(
+      *seed_, {analysis::CalibrationSeedsUsed(replications_->value()), u"of the fit and its held-out check"_s},
+      [this](const QString& text) { Message(text); });
   if (!baseSeed) return;
   plan.Replications = replications_->value();
   plan.BaseSeed = *baseSeed;
@@ -221,13 +240,21 @@ void CalibrateDialog::StartFit() {
   pending_ = pending;
   SetBusy(true);
   connect(&job_, &AnalysisJob::finished, this, &CalibrateDialog::FitDone, Qt::SingleShotConnection);
-  job_.Start([pending, inputs = parsed.Inputs](const std::atomic<bool>& cancel, const AnalysisJob::Report& report) {
+  job_.Start([pending, clock = clock_, inputs = parsed.Inputs](const std::atomic<bool>& cancel,
+                                                               const AnalysisJob::Report& report) {
     analysis::FitControl control;
     control.Cancel = &cancel;
+    control.Elapsed = clock;
     const int most = pending->Plan.MaxEvaluations;
     control.Progress = [report, most](int n, const analysis::FitEvaluation& e, const analysis::FitEvaluation& best) {
       report(n, most,
              u"Evaluation %1: log SSR %2, best %3"_s.arg(n).arg(ShortNumber(e.Objective), ShortNumber(best.Objective)));
+    };
+    // A time limit ends the search, not the job: say what the time still goes to.
+    const int replications = pending->Plan.Replications;
+    control.SearchEnded = [report, replications](const analysis::FitResult& fit) {
+      if (fit.Cancelled || fit.NothingDefined || fit.StopReason != "time limit reached") return;
+      report(fit.Evaluations, fit.Evaluations, TimeLimitText(fit.Evaluations, replications));
     };
     try {
       pending->Result = analysis::FitParameters(inputs, pending->Plan, control);
@@ -239,7 +266,10 @@ void CalibrateDialog::StartFit() {
 
 void CalibrateDialog::FitDone() {
   std::shared_ptr<Fit> done = std::move(pending_);
-  if (!done->Error.isEmpty()) {
+  if (job_.NotStarted()) {
+    SetBusy(false);
+    Message(NotStartedText(u"The calibration"_s));
+  } else if (!done->Error.isEmpty()) {
     SetBusy(false);
     Message(u"The calibration stopped: %1."_s.arg(done->Error));
   } else if (!done->Result.Problems.empty()) {
@@ -251,6 +281,7 @@ void CalibrateDialog::FitDone() {
     shown_ = std::move(*done);
     SetBusy(false);
     ShowFit();
+    if (shown_->Result.NothingDefined) Message(NothingFittedText(shown_->Result.Evaluations));
   }
   Q_EMIT fitFinished();
 }
@@ -267,9 +298,12 @@ void CalibrateDialog::ShowFit() {
     result_->setItem(r, kAfter, Cell(after, true));
     if (!hint.isEmpty()) result_->item(r, kItem)->setToolTip(hint);
   };
+  // With no defined log SSR anywhere the "best" point is only the first one
+  // tried: nothing was fitted.
   for (size_t k = 0; k < plan.Parameters.size(); ++k) {
     const analysis::FitParameter& p = plan.Parameters[k];
-    row(ParameterTable::CaptionOf(p.Control), ExactNumber(fit.Start.Values.at(k)), ExactNumber(fit.Best.Values.at(k)),
+    row(ParameterTable::CaptionOf(p.Control), ExactNumber(fit.Start.Values.at(k)),
+        fit.NothingDefined ? u"not fitted"_s : ExactNumber(fit.Best.Values.at(k)),
         u"%1, bounds %2 to %3"_s.arg(Qs(p.Control), ExactNumber(p.Low), ExactNumber(p.High)));
   }
   row(u"Mean log SSR, fitting seeds %1"_s.arg(SeedRange(fit.Seeds)), ShortNumber(fit.Start.Objective),
@@ -281,13 +315,19 @@ void CalibrateDialog::ShowFit() {
       row(u"95% interval of the held-out mean"_s, QString(),
           u"%1 to %2"_s.arg(ShortNumber(held.Band->Low), ShortNumber(held.Band->High)));
   } else {
-    row(u"Held-out check"_s, QString(), fit.Cancelled ? u"not run (cancelled)"_s : u"no defined log SSR"_s);
+    row(u"Held-out check"_s, QString(),
+        fit.Cancelled ? u"not run (cancelled)"_s
+                      : (fit.NothingDefined ? u"not run (nothing fitted)"_s : u"no defined log SSR"_s));
   }
 
   QString summary = u"%1 evaluations of %2 whole runs each; %3."_s.arg(fit.Evaluations)
                         .arg(plan.Replications)
                         .arg(Qs(fit.StopReason));
   if (fit.Cancelled) summary += u" Cancelled: the best point found so far is kept."_s;
+  if (fit.NothingDefined) summary += u" "_s + NothingFittedText(fit.Evaluations);
+  if (!fit.Cancelled && !fit.NothingDefined && fit.StopReason == "time limit reached")
+    summary +=
+        u" The held-out check on the %1 seeds after the fitting seeds ran after the limit."_s.arg(plan.Replications);
   if (fit.EvaluationsWithUndefined > 0)
     summary +=
         u" In %1 evaluations the log SSR was not defined for some replications (or the values were refused); "

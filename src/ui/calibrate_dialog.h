@@ -7,6 +7,7 @@
 // on R fresh seeds; "Load Fitted Scenario" puts the fitted values into the
 // window's fields, as typing them would.
 #include <QDialog>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -35,6 +36,9 @@ class CalibrateDialog : public QDialog {
   void LoadFitted();
 
   AnalysisJob& Job() { return job_; }
+  // The clock the time limit reads, in seconds since the search began; the
+  // steady clock by default. Tests give one that jumps.
+  void SetClock(std::function<double()> clock) { clock_ = std::move(clock); }
   ParameterTable& Parameters() { return *parameters_; }
   // The fit on show, if any.
   const analysis::FitResult* Result() const { return shown_ ? &shown_->Result : nullptr; }
@@ -66,6 +70,7 @@ class CalibrateDialog : public QDialog {
   QPushButton* load_;
   QTableWidget* result_;
   QLabel* summary_;
+  std::function<double()> clock_;
   std::shared_ptr<Fit> pending_;
   std::optional<Fit> shown_;
 };

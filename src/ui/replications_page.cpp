@@ -30,6 +30,7 @@
 #include <exception>
 #include <limits>
 
+#include "analysis/non_finite_runs.h"
 #include "analysis/statistic_table.h"
 #include "model/control_catalogue.h"
 #include "model/run_inputs.h"
@@ -245,12 +246,14 @@ ReplicationsPage::ReplicationsPage(AnalysisContext context, QWidget* parent)
       compare_(CommandButton("cmdCompare", u"Compare"_s)),
       facts_(Label(QString(), "lblReplicationsFacts")),
       stale_(Label(u"Inputs changed since these replications"_s, "lblReplicationsInputsChanged")),
+      nonFinite_(NonFiniteLabel("lblReplicationsNonFinite")),
       views_(new QTabWidget),
       table_(ResultTable(u"tblReplicationStatistics"_s, kStatisticHeadings)),
       chart_(new CurveBandChart),
       alternativeFile_(new ElidingLabel("lblAlternativeScenario")),
       compareFacts_(Label(QString(), "lblComparisonFacts")),
       compareStale_(Label(u"Inputs changed since this comparison"_s, "lblComparisonInputsChanged")),
+      compareNonFinite_(NonFiniteLabel("lblComparisonNonFinite")),
       comparison_(ResultTable(u"tblComparison"_s, kComparisonHeadings)),
       words_(new QTextEdit),
       exportTable_(CommandButton("cmdExportReplications", u"Export Table\u2026"_s)),
@@ -341,6 +344,7 @@ ReplicationsPage::ReplicationsPage(AnalysisContext context, QWidget* parent)
   compareFactsLine->addWidget(compareFacts_, 1);
   compareFactsLine->addWidget(compareStale_, 0, Qt::AlignRight | Qt::AlignTop);
   compareBox->addLayout(compareFactsLine);
+  compareBox->addWidget(compareNonFinite_);
   compareBox->addWidget(comparison_, 3);
   words_->setObjectName(u"edtComparisonInWords"_s);
   words_->setReadOnly(true);
@@ -363,6 +367,7 @@ ReplicationsPage::ReplicationsPage(AnalysisContext context, QWidget* parent)
   page->setSpacing(6);
   page->addLayout(controls);
   page->addLayout(factsLine);
+  page->addWidget(nonFinite_);
   page->addWidget(views_, 1);
   page->addWidget(status_);
   facts_->setText(u"No replications yet."_s);
@@ -389,12 +394,10 @@ void ReplicationsPage::Message(const QString& text) {
 }
 
 std::optional<analysis::ReplicationPlan> ReplicationsPage::Plan() {
-  const std::optional<uint32_t> baseSeed = BaseSeedFrom(*seed_, [this](const QString& text) { Message(text); });
-  if (!baseSeed) {
-    seed_->setFocus();
-    seed_->selectAll();
-    return std::nullopt;
-  }
+  // Replication i of a set (and of each side of a comparison) takes base + i.
+  const std::optional<uint32_t> baseSeed = BaseSeedFrom(*seed_, {replications_->value(), u"of the replications"_s},
+                                                        [this](const QString& text) { Message(text); });
+  if (!baseSeed) return std::nullopt;
   analysis::ReplicationPlan plan;
   plan.Replications = replications_->value();
   plan.BaseSeed = *baseSeed;
@@ -450,7 +453,10 @@ void ReplicationsPage::ReplicationsDone() {
   SetBusy(false);
   std::shared_ptr<Shown> done = std::move(pendingSet_);
   const QString error = *pendingError_;
-  if (!error.isEmpty()) {
+  if (job_.NotStarted()) {
+    status_->setText(NotStartedText(u"The replications"_s));
+    Message(status_->text());
+  } else if (!error.isEmpty()) {
     status_->setText(u"The replications stopped: %1. The results on show are as they were."_s.arg(error));
   } else if (done->Set.Cancelled) {
     status_->setText(u"Replications cancelled; the results on show are as they were."_s);
@@ -461,11 +467,17 @@ void ReplicationsPage::ReplicationsDone() {
   } else {
     shown_ = std::move(*done);
     ShowSet();
-    const std::vector<std::string> warnings = analysis::WarningLines(shown_->Set);
-    status_->setText(warnings.empty() ? u"Replications finished."_s
-                                      : u"Replications finished; %1 gave results that are not all finite (%2)."_s
-                                            .arg(warnings.size())
-                                            .arg(Qs(warnings.front())));
+    const std::vector<std::string> lines =
+        analysis::NonFiniteRunLines(shown_->Set, ScenarioLabel(shown_->ScenarioName), kNamedNonFiniteRuns);
+    if (lines.empty()) {
+      status_->setText(u"Replications finished."_s);
+    } else {
+      status_->setText(u"Replications finished, but some results are not finite numbers."_s);
+      Message(
+          NonFiniteMessage(u"The replications finished, but some of their results are not finite numbers (inf "
+                           u"or nan), so they mean nothing; the statistics on show leave them out."_s,
+                           lines));
+    }
   }
   Q_EMIT replicationsFinished();
 }
@@ -498,6 +510,7 @@ void ReplicationsPage::ShowSet() {
           : u" The log SSR is undefined in %1 of %2 replications; the figures are over the rest."_s.arg(undefinedLogSSR)
                 .arg(r);
   facts_->setText(facts);
+  ShowNonFinite(*nonFinite_, NonFiniteLine({&set}));
   chart_->ShowBand(analysis::RetailCurveBand(set), r);
   exportTable_->setEnabled(true);
   saveChart_->setEnabled(true);
@@ -561,7 +574,10 @@ void ReplicationsPage::ComparisonDone() {
   std::shared_ptr<Compared> done = std::move(pendingComparison_);
   const QString error = *pendingError_;
   const analysis::Comparison& c = done->Result;
-  if (!error.isEmpty()) {
+  if (job_.NotStarted()) {
+    status_->setText(NotStartedText(u"The comparison"_s));
+    Message(status_->text());
+  } else if (!error.isEmpty()) {
     status_->setText(u"The comparison stopped: %1. The results on show are as they were."_s.arg(error));
   } else if (c.A.Cancelled || c.B.Cancelled) {
     status_->setText(u"Comparison cancelled; the results on show are as they were."_s);
@@ -574,7 +590,20 @@ void ReplicationsPage::ComparisonDone() {
   } else {
     compared_ = std::move(*done);
     ShowComparison();
-    status_->setText(u"Comparison finished."_s);
+    std::vector<std::string> lines = analysis::NonFiniteRunLines(
+        compared_->Result.A, "A, " + ScenarioLabel(compared_->ScenarioName), kNamedNonFiniteRuns);
+    for (std::string& line : analysis::NonFiniteRunLines(
+             compared_->Result.B, "B, " + Std(QFileInfo(compared_->Alternative).fileName()), kNamedNonFiniteRuns))
+      lines.push_back(std::move(line));
+    if (lines.empty()) {
+      status_->setText(u"Comparison finished."_s);
+    } else {
+      status_->setText(u"Comparison finished, but some results are not finite numbers."_s);
+      Message(
+          NonFiniteMessage(u"The comparison finished, but some results of its runs are not finite numbers (inf "
+                           u"or nan), so they mean nothing; the differences on show leave them out."_s,
+                           lines));
+    }
   }
   Q_EMIT comparisonFinished();
 }
@@ -601,6 +630,7 @@ void ReplicationsPage::ShowComparison() {
           .arg(c.A.Seeds.size())
           .arg(c.A.BaseSeed)
           .arg(SeedsText(c.A.Seeds)));
+  ShowNonFinite(*compareNonFinite_, NonFiniteLine({&c.A, &c.B}));
   words_->setPlainText(Qs(analysis::ComparisonInWords(c.Differences)));
   exportComparison_->setEnabled(true);
   Recheck();
@@ -644,6 +674,7 @@ void ReplicationsPage::ExportTable() {
   csv += CsvLine({u"Lots simulated per plant size"_s, QString::number(shown_->Lots)});
   csv += CsvLine({u"Replications"_s, QString::number(set.Seeds.size())});
   csv += CsvLine({u"Base seed"_s, QString::number(set.BaseSeed)});
+  csv += CsvLine({u"Results not finite"_s, NonFiniteLine({&set})});
   csv += u"\r\n"_s + CsvLine(kStatisticHeadings);
   const std::vector<std::string>& names = analysis::StatisticNames();
   for (size_t s = 0; s < names.size() && s < set.Values.size(); ++s) {
@@ -666,6 +697,7 @@ void ReplicationsPage::ExportComparison() {
   csv += CsvLine({u"Scenario B file"_s, QDir::toNativeSeparators(compared_->Alternative)});
   csv += CsvLine({u"Replications"_s, QString::number(c.A.Seeds.size())});
   csv += CsvLine({u"Base seed"_s, QString::number(c.A.BaseSeed)});
+  csv += CsvLine({u"Results not finite"_s, NonFiniteLine({&c.A, &c.B})});
   csv += u"\r\n"_s + CsvLine(kComparisonHeadings);
   for (const analysis::Difference& d : c.Differences)
     csv += CsvLine({Qs(d.Name), Exact(d.MeanA), Exact(d.MeanB), Exact(d.MeanDiff),

@@ -131,12 +131,14 @@ class ReplicationsPage : public QWidget {
   QPushButton* compare_;
   QLabel* facts_;
   QLabel* stale_;
+  QLabel* nonFinite_;  // the replications whose results are not all finite
   QTabWidget* views_;
   QTableWidget* table_;
   CurveBandChart* chart_;
   ElidingLabel* alternativeFile_;
   QLabel* compareFacts_;
   QLabel* compareStale_;
+  QLabel* compareNonFinite_;
   QTableWidget* comparison_;
   QTextEdit* words_;
   QPushButton* exportTable_;

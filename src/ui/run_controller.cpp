@@ -73,7 +73,7 @@ bool RunController::Start(RunRequest request) {
   };
   hooks.RetailGraph = [retail](const std::optional<CurvePoints>& curve) { *retail = curve; };
 
-  worker_->Start([this, request = std::move(request), hooks, seed, retail] {
+  const bool started = worker_->Start([this, request = std::move(request), hooks, seed, retail] {
     if (beforeRun_) beforeRun_();
     RandomSource rng(seed);
     ShownRun run;
@@ -94,7 +94,15 @@ bool RunController::Start(RunRequest request) {
     run.Lots = workspace_.Params.NLots;
     next_ = std::move(run);
   });
-  return true;
+  if (started) return true;
+  // Told as a refused run is told, the results on show staying as they were.
+  running_ = false;
+  cancel_.reset();
+  last_ = RunReport{};
+  last_.Problems.push_back(
+      Problem{{}, {}, std::string(kNoThreadText) + "; the results on show are those of the previous run.", {}});
+  Q_EMIT finished(RunEnd::Refused);
+  return false;
 }
 
 void RunController::Cancel() {

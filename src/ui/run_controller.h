@@ -71,7 +71,8 @@ class RunController : public QObject {
   ~RunController() override;
 
   // Starts a run unless one is under way; `finished` follows on this
-  // object's thread.
+  // object's thread. A run whose thread cannot be started ends at once as
+  // refused, LastReport() saying why.
   bool Start(RunRequest request);
   // Asks the run under way to stop at its next progress report.
   void Cancel();

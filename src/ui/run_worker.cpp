@@ -1,6 +1,9 @@
 #include "ui/run_worker.h"
 
 #include <QThread>
+#include <system_error>
+
+#include "model/thread_start.h"
 
 namespace torv::ui {
 
@@ -11,7 +14,12 @@ RunWorker::~RunWorker() {
   delete thread_;
 }
 
-void RunWorker::Start(std::function<void()> job) {
+bool RunWorker::Start(std::function<void()> job) {
+  try {
+    BeforeThreadStart();
+  } catch (const std::system_error&) {
+    return false;
+  }
   thread_ = QThread::create(std::move(job));
   connect(thread_, &QThread::finished, this, [this] {
     thread_->wait();
@@ -20,6 +28,15 @@ void RunWorker::Start(std::function<void()> job) {
     Q_EMIT finished();
   });
   thread_->start();
+  // QThread::start tells of a thread it could not create only by a warning
+  // on the console: the thread is then neither running nor finished, and its
+  // `finished` never comes.
+  if (!thread_->isRunning() && !thread_->isFinished()) {
+    delete thread_;
+    thread_ = nullptr;
+    return false;
+  }
+  return true;
 }
 
 void RunWorker::Wait() {

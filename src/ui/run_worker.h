@@ -9,6 +9,11 @@ class QThread;
 
 namespace torv::ui {
 
+// What the window says when a job's thread could not be started.
+inline constexpr char kNoThreadText[] =
+    "could not start a thread to run on: the system refused one (too many processes for this user, or too little "
+    "memory)";
+
 class RunWorker : public QObject {
   Q_OBJECT
 
@@ -16,8 +21,11 @@ class RunWorker : public QObject {
   explicit RunWorker(QObject* parent = nullptr);
   ~RunWorker() override;
 
-  // Starts `job`; `finished` follows on this object's thread once it returns.
-  void Start(std::function<void()> job);
+  // Starts `job` on a new thread; `finished` follows on this object's thread
+  // once it returns. False, with nothing started and no `finished` to come,
+  // when no thread could be started (a per-user process limit, no memory
+  // for its stack).
+  [[nodiscard]] bool Start(std::function<void()> job);
   bool Running() const { return thread_ != nullptr; }
   // Blocks until a started job has returned.
   void Wait();

@@ -25,6 +25,7 @@
 #include <cmath>
 #include <exception>
 
+#include "analysis/non_finite_runs.h"
 #include "analysis/replications.h"
 #include "analysis/statistic_table.h"
 #include "model/control_catalogue.h"
@@ -197,6 +198,7 @@ SensitivityView::SensitivityView(AnalysisContext context, QWidget* parent)
       seed_(SeedBox(u"edtSensitivitySeed"_s)),
       run_(CommandButton("cmdRunSensitivity", u"&Run Sensitivity"_s)),
       facts_(WrappingLabel(u"No study yet."_s, "lblSensitivityFacts")),
+      nonFinite_(NonFiniteLabel("lblSensitivityNonFinite")),
       table_(new QTableWidget(0, kColumns)),
       chart_(new TornadoChart),
       exportTable_(CommandButton("cmdExportSensitivity", u"Export Table\u2026"_s)),
@@ -256,6 +258,7 @@ SensitivityView::SensitivityView(AnalysisContext context, QWidget* parent)
   QGroupBox* resultFrame = Frame("fraSensitivityResult", u"Effects, Largest Swing First"_s);
   auto* resultBox = new QVBoxLayout(resultFrame);
   resultBox->addWidget(facts_);
+  resultBox->addWidget(nonFinite_);
   auto* split = new QSplitter(Qt::Vertical);
   split->setChildrenCollapsible(false);
   split->addWidget(table_);
@@ -327,7 +330,9 @@ void SensitivityView::RunStudy() {
     Message(problem);
     return;
   }
-  const std::optional<uint32_t> baseSeed = BaseSeedFrom(*seed_, [this](const QString& text) { Message(text); });
+  // Every value runs on the same R seeds.
+  const std::optional<uint32_t> baseSeed = BaseSeedFrom(*seed_, {replications_->value(), u"of the replications"_s},
+                                                        [this](const QString& text) { Message(text); });
   if (!baseSeed) return;
   plan.Output = Std(output_->currentText());
   plan.Replications = replications_->value();
@@ -343,15 +348,25 @@ void SensitivityView::RunStudy() {
   auto pending = std::make_shared<Study>();
   pending->Plan = plan;
   pending_ = pending;
+  const std::string scenario = ScenarioLabel(Qs(context_.ReadInputs().TextOf(control::kRunName)));
   SetBusy(true);
   status_->setText(
       u"Running %1 values \u00d7 %2 replications from base seed %3\u2026"_s.arg(2 * plan.Parameters.size() + 1)
           .arg(plan.Replications)
           .arg(plan.BaseSeed));
   connect(&job_, &AnalysisJob::finished, this, &SensitivityView::StudyDone, Qt::SingleShotConnection);
-  job_.Start([pending, inputs = parsed.Inputs](const std::atomic<bool>& cancel, const AnalysisJob::Report& report) {
+  job_.Start([pending, scenario, inputs = parsed.Inputs](const std::atomic<bool>& cancel,
+                                                         const AnalysisJob::Report& report) {
     try {
-      pending->Result = analysis::RunSensitivity(inputs, pending->Plan, ControlOf(cancel, report, u"Runs:"_s));
+      const analysis::SensitivityRuns runs =
+          analysis::RunSensitivityRuns(inputs, pending->Plan, ControlOf(cancel, report, u"Runs:"_s));
+      pending->Result = analysis::SensitivityOf(pending->Plan, runs);
+      std::vector<const analysis::ReplicationSet*> sets;
+      for (const analysis::ReplicationSet& set : runs.Sets) sets.push_back(&set);
+      pending->NonFinite = NonFiniteLine(sets);
+      pending->NonFiniteLines = analysis::NonFiniteRunLines(
+          pending->Plan, runs, scenario,
+          [](const std::string& control) { return Quoted(ParameterTable::CaptionOf(control)); }, kNamedNonFiniteRuns);
     } catch (const std::exception& e) {  // out of memory for the runs side by side, or no thread to run them
       pending->Error = QString::fromUtf8(e.what());
     }
@@ -362,7 +377,10 @@ void SensitivityView::StudyDone() {
   SetBusy(false);
   std::shared_ptr<Study> done = std::move(pending_);
   const analysis::SensitivityResult& r = done->Result;
-  if (!done->Error.isEmpty()) {
+  if (job_.NotStarted()) {
+    status_->setText(NotStartedText(u"The study"_s));
+    Message(status_->text());
+  } else if (!done->Error.isEmpty()) {
     status_->setText(u"The study stopped: %1. The results on show are as they were."_s.arg(done->Error));
   } else if (r.Cancelled) {
     status_->setText(u"Study cancelled; the results on show are as they were."_s);
@@ -374,7 +392,15 @@ void SensitivityView::StudyDone() {
   } else {
     shown_ = std::move(*done);
     ShowStudy();
-    status_->setText(u"Study finished."_s);
+    if (shown_->NonFiniteLines.empty()) {
+      status_->setText(u"Study finished."_s);
+    } else {
+      status_->setText(u"Study finished, but some results are not finite numbers."_s);
+      Message(
+          NonFiniteMessage(u"The study finished, but some results of its runs are not finite numbers (inf or "
+                           u"nan), so they mean nothing; the means on show leave them out."_s,
+                           shown_->NonFiniteLines));
+    }
   }
   Q_EMIT studyFinished();
 }
@@ -407,6 +433,7 @@ void SensitivityView::ShowStudy() {
           .arg(plan.BaseSeed)
           .arg(SeedsText(r.Seeds))
           .arg(r.Base ? ShortNumber(*r.Base) : u"no value"_s));
+  ShowNonFinite(*nonFinite_, shown_->NonFinite);
   chart_->ShowEffects(r, output);
   exportTable_->setEnabled(true);
   saveChart_->setEnabled(true);
@@ -432,6 +459,7 @@ void SensitivityView::ExportTable() {
   csv += CsvLine({u"Replications"_s, QString::number(plan.Replications)});
   csv += CsvLine({u"Base seed"_s, QString::number(plan.BaseSeed)});
   csv += CsvLine({u"At the base values"_s, Exact(r.Base)});
+  csv += CsvLine({u"Results not finite"_s, shown_->NonFinite});
   csv +=
       u"\r\n"_s + CsvLine({u"Parameter"_s, u"Control"_s, u"Low"_s, u"High"_s, u"At low"_s, u"At high"_s, u"Swing"_s});
   for (const analysis::Effect& e : r.Effects)

@@ -82,6 +82,10 @@ class SensitivityView : public QDialog {
     analysis::SensitivityPlan Plan;
     analysis::SensitivityResult Result;
     QString Error;
+    // The runs whose results are not all finite: the line above the table
+    // and the runner's lines, empty when there are none.
+    QString NonFinite;
+    std::vector<std::string> NonFiniteLines;
   };
   void StudyDone();
   void ShowStudy();
@@ -97,6 +101,7 @@ class SensitivityView : public QDialog {
   QLineEdit* seed_;
   QPushButton* run_;
   QLabel* facts_;
+  QLabel* nonFinite_;
   QTableWidget* table_;
   TornadoChart* chart_;
   QPushButton* exportTable_;
