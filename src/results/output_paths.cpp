@@ -122,25 +122,6 @@ bool SameFile(const fs::path& a, const fs::path& b) {
   return ra == rb;
 }
 
-std::vector<Problem> CheckOutputPaths(const std::vector<OutputFile>& outputs, const fs::path& scenario) {
-  std::vector<Problem> out;
-  for (size_t i = 0; i < outputs.size(); ++i) {
-    const OutputFile& o = outputs[i];
-    if (!scenario.empty() && SameFile(o.Path, scenario)) {
-      out.push_back(OutputProblem(o, Named(o) + " is the scenario file " + Quoted(scenario) +
-                                         " being run: writing it would replace the scenario. Choose another name."));
-      continue;
-    }
-    for (size_t k = 0; k < i; ++k)
-      if (SameFile(o.Path, outputs[k].Path)) {
-        out.push_back(OutputProblem(o, Named(o) + " is the same file as " + Named(outputs[k]) +
-                                           ": one would replace the other. Choose another name."));
-        break;
-      }
-  }
-  return out;
-}
-
 std::vector<Problem> CheckOutputFileStaysInFolder(std::string_view name, const fs::path& folder) {
   if (name.empty()) return {};
   std::error_code ec;

@@ -24,11 +24,6 @@ struct OutputFile {
   std::string Option;   // "--lot-file", "--json" when the command line names it; empty otherwise
 };
 
-// The outputs that are the scenario file being run, or that two outputs
-// share: each such output refused, naming both files. Nothing is checked
-// against an empty scenario path.
-std::vector<Problem> CheckOutputPaths(const std::vector<OutputFile>& outputs, const std::filesystem::path& scenario);
-
 // Every check of the files a command is to write, made before it computes
 // anything: none is a scenario being run or another output, and each can be
 // written (its folder exists and takes a new file, it is not a folder).

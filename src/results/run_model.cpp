@@ -88,7 +88,7 @@ std::vector<Problem> CheckModelInputs(const RunInputs& inputs, const LotFilePlac
     for (Problem& p : name) problems.push_back(std::move(p));
   }
   if (const std::optional<std::filesystem::path> lotFile = LotFilePath(inputs.Params.OutputFile, placement))
-    for (Problem& p : CheckOutputPaths({LotFileOutput(*lotFile, placement)}, placement.Scenario))
+    for (Problem& p : CheckOutputTargets({LotFileOutput(*lotFile, placement)}, {placement.Scenario}))
       problems.push_back(std::move(p));
   return OnePerField(std::move(problems));
 }

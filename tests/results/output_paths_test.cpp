@@ -80,7 +80,7 @@ TEST(CheckOutputPaths, AnOutputThatIsTheScenarioIsRefusedNamingBoth) {
   Write(folder.Path() / "v.dat", "scenario");
   const OutputFile lot{folder.Path() / "sub" / ".." / "v.dat", "lot file", {}, "--lot-file"};
   fs::create_directory(folder.Path() / "sub");
-  const std::vector<Problem> problems = CheckOutputPaths({lot}, folder.Path() / "v.dat");
+  const std::vector<Problem> problems = CheckOutputTargets({lot}, {folder.Path() / "v.dat"});
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems[0].Control, "");
   EXPECT_NE(problems[0].Message.find("The lot file \"" + lot.Path.string() + "\" (--lot-file) is the scenario file \"" +
@@ -99,10 +99,10 @@ TEST(CheckOutputPaths, TwoOutputsOnOneFileAreRefusedAndDistinctOnesPass) {
   const OutputFile lot{folder.Path() / "out.csv", "lot file", "txtOutputFile", {}};
   const OutputFile json{folder.Path() / "." / "out.csv", "JSON file", {}, "--json"};
   const OutputFile other{folder.Path() / "out.json", "JSON file", {}, "--json"};
-  const std::vector<Problem> clash = CheckOutputPaths({lot, json}, {});
+  const std::vector<Problem> clash = CheckOutputTargets({lot, json}, {});
   ASSERT_EQ(clash.size(), 1u);
   EXPECT_NE(clash[0].Message.find("is the same file as the lot file"), std::string::npos) << clash[0].Message;
-  EXPECT_TRUE(CheckOutputPaths({lot, other}, folder.Path() / "v.dat").empty());
+  EXPECT_TRUE(CheckOutputTargets({lot, other}, {folder.Path() / "v.dat"}).empty());
 }
 
 // ------------------------------------------------------------ staying in the folder
@@ -155,13 +155,16 @@ INSTANTIATE_TEST_SUITE_P(
 // ------------------------------------------------------------ a whole run
 
 // The window passes the scenario it opened: a lot file of that name is
-// refused before anything is written, and so is a name that a link leads out.
-TEST(RunModel, RefusesALotFileThatIsTheScenarioOrLeadsOutOfTheFolder) {
+// refused before anything is written, and so is a name that a link leads out,
+// a folder, and a file in a folder that does not exist (refused before the
+// run, not after it).
+TEST(RunModel, RefusesALotFileThatIsTheScenarioOrLeadsOutOfTheFolderOrCannotBeWritten) {
   TempFolder program, elsewhere;
   Write(program.Path() / "v.dat", "the scenario");
   fs::create_directory_symlink(elsewhere.Path(), program.Path() / "out");
+  fs::create_directory(program.Path() / "a folder");
   Fields fields = testing_support::RealisticScenario(300);
-  for (const char* name : {"v.dat", "out/lots.csv"}) {
+  for (const char* name : {"v.dat", "out/lots.csv", "a folder", "missing/lots.csv"}) {
     fields.SetText("txtOutputFile", name);
     RandomSource rng(1u);
     ModelState model;

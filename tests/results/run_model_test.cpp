@@ -7,6 +7,7 @@
 #include "results/grid_captions.h"
 #include "tests/results/results_fixture.h"
 #include "tests/support/scenario_fixture.h"
+#include "tests/support/write_failure.h"
 
 namespace torv {
 namespace {
@@ -205,10 +206,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedRun,
 TEST(RunModel, BothFieldsAreNamedWhenTheSharesAddUpToMoreThanOne) {
   Fields f = testing_support::RealisticScenario(1000);
   f.SetText("txtFractionSmall", "0.5");
+  TempFolder folder;
   RandomSource rng(3u);
   ModelState model;
   ResultGrids grids = StartUpGrids();
-  const RunReport report = RunModel(f, {"/nonexistent", std::nullopt}, rng, model, grids);
+  const RunReport report = RunModel(f, {folder.Path(), std::nullopt}, rng, model, grids);
   ASSERT_EQ(report.Problems.size(), 1u) << ProblemsText(report.Problems);
   const std::string text = report.Problems[0].ShownText();
   EXPECT_NE(text.find(CaptionOf("txtFractionLarge")), std::string::npos) << text;
@@ -245,20 +247,25 @@ TEST(RunModel, AnEmptyNameWritesNoFileAndTheRunGoesOn) {
   ExpectEveryDisplayFilled(grids, 500);
 }
 
+// A folder that does not exist is refused before the run; a disk that fills
+// part way is only found while writing, and the run's displays still appear.
 TEST(RunModel, ALotFileThatCannotBeWrittenIsReportedAndEveryDisplayStillAppears) {
   const Fields f = testing_support::RealisticScenario(500);
   TempFolder folder;
-  const auto missing = folder.Path() / "missing";
   RandomSource rng(3u);
   ModelState model;
   ResultGrids grids = StartUpGrids();
   bool beeped = false;
   RunHooks hooks;
   hooks.AfterLotFile = [&] { beeped = true; };
-  const RunReport report = RunModel(f, {missing, std::nullopt}, rng, model, grids, hooks);
+  RunReport report;
+  {
+    testing_support::FileSizeLimit limit(4096);
+    report = RunModel(f, {folder.Path(), std::nullopt}, rng, model, grids, hooks);
+  }
   ASSERT_FALSE(report.Refused());
-  EXPECT_NE(report.LotFileError.find((missing / "lots.csv").string()), std::string::npos) << report.LotFileError;
-  EXPECT_NE(report.LotFileError.find("No such file or directory"), std::string::npos) << report.LotFileError;
+  EXPECT_NE(report.LotFileError.find((folder.Path() / "lots.csv").string()), std::string::npos) << report.LotFileError;
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "lots.csv")) << "no half-written lot file";
   EXPECT_TRUE(beeped);
   ExpectEveryDisplayFilled(grids, 500);
 }
