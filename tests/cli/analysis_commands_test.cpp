@@ -2,41 +2,30 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "tests/cli/runner_process.h"
 #include "tests/support/scratch_folder.h"
 
 namespace torv {
 namespace {
 
 using Json = nlohmann::ordered_json;  // keeps the keys in the order written
+using testing_support::kExample;
+using testing_support::kGolden;
+using testing_support::Outcome;
 using testing_support::ReadWholeFile;
+using testing_support::RunIn;
+using testing_support::RunnerBuilt;
 using testing_support::ScratchFolder;
-
-const std::string kRunner = std::string(TORV_BINARY_DIR) + "/torv-run";
-const std::string kGolden = std::string(TORV_SOURCE_DIR) + "/tests/cli/golden/";
-
-struct Outcome {
-  int Status = -1;
-  std::string Out, Err;
-};
 
 class AnalysisCommand : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(std::filesystem::exists(kRunner)) << "build torv-run first: " << kRunner; }
+  void SetUp() override { ASSERT_TRUE(RunnerBuilt()); }
 
   // Runs torv-run with the arguments (trusted, no quoting needed) in the scratch folder.
-  Outcome Run(const std::string& args) {
-    const std::string command =
-        "cd '" + folder_.Path().string() + "' && '" + kRunner + "' " + args + " > stdout.txt 2> stderr.txt";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadWholeFile(folder_.File("stdout.txt")),
-            ReadWholeFile(folder_.File("stderr.txt"))};
-  }
+  Outcome Run(const std::string& args) { return RunIn(folder_.Path(), args); }
   std::string Path(const std::string& name) const { return folder_.File(name).string(); }
 
   ScratchFolder folder_;
@@ -107,9 +96,8 @@ struct UsageCase {
 };
 class AnalysisUsage : public AnalysisCommand, public ::testing::WithParamInterface<UsageCase> {};
 TEST_P(AnalysisUsage, ExitsWithTheStatusAndSaysWhy) {
-  const std::string example = std::string(TORV_SOURCE_DIR) + "/data/Base_listeria.dat";
   std::string args = GetParam().Args;
-  if (const size_t at = args.find("EXAMPLE"); at != std::string::npos) args.replace(at, 7, example);
+  if (const size_t at = args.find("EXAMPLE"); at != std::string::npos) args.replace(at, 7, kExample);
   const Outcome r = Run(args);
   EXPECT_EQ(r.Status, GetParam().Status) << r.Err;
   EXPECT_NE(r.Err.find(GetParam().Says), std::string::npos) << r.Err;

@@ -3,10 +3,8 @@
 // finite (1, the outputs still written), a fit with nothing to fit (1, no
 // fitted file).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -14,26 +12,23 @@
 
 #include "model/fields.h"
 #include "scenario/scenario_io.h"
+#include "tests/cli/runner_process.h"
 #include "tests/support/scratch_folder.h"
 
 namespace torv {
 namespace {
 
+using testing_support::kExample;
+using testing_support::Outcome;
 using testing_support::ReadWholeFile;
+using testing_support::RunIn;
+using testing_support::RunnerBuilt;
 using testing_support::ScratchFolder;
-
-const std::string kRunner = std::string(TORV_BINARY_DIR) + "/torv-run";
-const std::string kExample = std::string(TORV_SOURCE_DIR) + "/data/Base_listeria.dat";
-
-struct Outcome {
-  int Status = -1;
-  std::string Out, Err;
-};
 
 class AnalysisExit : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(std::filesystem::exists(kRunner)) << "build torv-run first: " << kRunner;
+    ASSERT_TRUE(RunnerBuilt());
     // The example cut to a few lots, and the same with a growth factor of
     // 10^1000 that takes every retail value past the largest double.
     Save("small.dat", {{"txtNLots", "300"}, {"txtOutputFile", ""}});
@@ -48,13 +43,7 @@ class AnalysisExit : public ::testing::Test {
   }
 
   // Runs torv-run with the arguments (trusted, quoted as a shell reads them) in the scratch folder.
-  Outcome Run(const std::string& args) {
-    const std::string command =
-        "cd '" + folder_.Path().string() + "' && '" + kRunner + "' " + args + " > stdout.txt 2> stderr.txt";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadWholeFile(folder_.File("stdout.txt")),
-            ReadWholeFile(folder_.File("stderr.txt"))};
-  }
+  Outcome Run(const std::string& args) { return RunIn(folder_.Path(), args); }
   std::string Path(const std::string& name) const { return folder_.File(name).string(); }
   bool Exists(const std::string& name) const { return std::filesystem::exists(folder_.File(name)); }
 

@@ -2,42 +2,31 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
+#include "tests/cli/runner_process.h"
 #include "tests/support/scratch_folder.h"
 
 namespace torv {
 namespace {
 
 using Json = nlohmann::ordered_json;
+using testing_support::kGolden;
+using testing_support::Outcome;
 using testing_support::ReadWholeFile;
+using testing_support::RunIn;
+using testing_support::RunnerBuilt;
 using testing_support::ScratchFolder;
 
-const std::string kRunner = std::string(TORV_BINARY_DIR) + "/torv-run";
-const std::string kExample = std::string(TORV_SOURCE_DIR) + "/tests/cli/golden/example.dat";
-
-struct Outcome {
-  int Status = -1;
-  std::string Out, Err;
-};
+const std::string kGoldenExample = kGolden + "example.dat";
 
 class FitCommand : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(std::filesystem::exists(kRunner)) << "build torv-run first: " << kRunner; }
+  void SetUp() override { ASSERT_TRUE(RunnerBuilt()); }
 
-  Outcome Run(const std::string& args) {
-    const std::string command =
-        "cd '" + folder_.Path().string() + "' && '" + kRunner + "' " + args + " > stdout.txt 2> stderr.txt";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadWholeFile(folder_.File("stdout.txt")),
-            ReadWholeFile(folder_.File("stderr.txt"))};
-  }
+  Outcome Run(const std::string& args) { return RunIn(folder_.Path(), args); }
   std::string Path(const std::string& name) const { return folder_.File(name).string(); }
 
   std::vector<std::string> Keys(const Json& object) {
@@ -52,7 +41,7 @@ class FitCommand : public ::testing::Test {
 // The fitted scenario opens, holds the best value and a description of the
 // fit, and replicated on the same seeds gives the reported log SSR.
 TEST_F(FitCommand, CalibrateWritesAFittedScenarioThatReproducesItsLogSSR) {
-  const Outcome r = Run("calibrate " + kExample +
+  const Outcome r = Run("calibrate " + kGoldenExample +
                         " --param txtCEAddMean=-8:2 --replications 3 --seed 4 --max-evals 8 --out fitted.dat --json -");
   ASSERT_EQ(r.Status, 0) << r.Err;
   const Json fit = Json::parse(r.Out);
@@ -78,7 +67,7 @@ TEST_F(FitCommand, CalibrateWritesAFittedScenarioThatReproducesItsLogSSR) {
 }
 
 TEST_F(FitCommand, SensitivityListsEffectsBySwing) {
-  const Outcome r = Run("sensitivity " + kExample +
+  const Outcome r = Run("sensitivity " + kGoldenExample +
                         " --param txtGrowth=0:0.3 --param txtTCMean=-0.2:0 --output 'Log SSR' --replications 2 "
                         "--seed 3 --json out.json --csv out.csv");
   ASSERT_EQ(r.Status, 0) << r.Err;
@@ -105,7 +94,7 @@ class FitCommandUsage : public FitCommand, public ::testing::WithParamInterface<
 
 TEST_P(FitCommandUsage, IsRefusedWithAClearMessage) {
   std::string args = GetParam().Args;
-  for (size_t at; (at = args.find("EXAMPLE")) != std::string::npos;) args.replace(at, 7, kExample);
+  for (size_t at; (at = args.find("EXAMPLE")) != std::string::npos;) args.replace(at, 7, kGoldenExample);
   const Outcome r = Run(args);
   EXPECT_EQ(r.Status, GetParam().Status) << r.Err;
   EXPECT_NE(r.Err.find(GetParam().Message), std::string::npos) << r.Err;

@@ -5,9 +5,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -16,34 +13,20 @@
 #include <vector>
 
 #include "model/sha256.h"
+#include "tests/cli/runner_process.h"
 #include "tests/support/scratch_folder.h"
 
 namespace torv {
 namespace {
 
 using Json = nlohmann::ordered_json;
+using testing_support::kGolden;
+using testing_support::Outcome;
 using testing_support::ReadWholeFile;
+using testing_support::RunIn;
+using testing_support::RunnerBuilt;
 using testing_support::ScratchFolder;
 using testing_support::WriteWholeFile;
-
-const std::string kRunner = std::string(TORV_BINARY_DIR) + "/torv-run";
-const std::string kGolden = std::string(TORV_SOURCE_DIR) + "/tests/cli/golden/";
-
-struct Outcome {
-  int Status = -1;
-  std::string Out, Err;
-};
-
-// Runs torv-run with the arguments (trusted, no quoting needed) in `folder`.
-Outcome RunAt(const std::filesystem::path& folder, const std::string& args) {
-  const std::string command =
-      "cd '" + folder.string() + "' && '" + kRunner + "' " + args + " > stdout.txt 2> stderr.txt";
-  const int raw = std::system(command.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadWholeFile(folder / "stdout.txt"),
-          ReadWholeFile(folder / "stderr.txt")};
-}
-
-Outcome RunIn(const ScratchFolder& folder, const std::string& args) { return RunAt(folder.Path(), args); }
 
 // A golden scenario with its lot count set low, so each run takes
 // milliseconds.
@@ -71,7 +54,7 @@ std::vector<std::string> RunShards(const ScratchFolder& folder, const std::strin
   for (int k = 0; k < shards; ++k) {
     parts.push_back(stem + "_" + std::to_string(k) + ".json");
     const std::string shard = std::to_string(k) + "/" + std::to_string(shards);
-    const Outcome r = RunIn(folder, command + " --threads 1 --shard " + shard + " --json " + parts.back());
+    const Outcome r = RunIn(folder.Path(), command + " --threads 1 --shard " + shard + " --json " + parts.back());
     EXPECT_EQ(r.Status, 0) << command << " --shard " << shard << ": " << r.Err;
   }
   return parts;
@@ -80,10 +63,10 @@ std::vector<std::string> RunShards(const ScratchFolder& folder, const std::strin
 class ShardsGathered : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(std::filesystem::exists(kRunner)) << "build torv-run first: " << kRunner;
+    ASSERT_TRUE(RunnerBuilt());
     WriteScenarios(folder_);
   }
-  Outcome Run(const std::string& args) { return RunIn(folder_, args); }
+  Outcome Run(const std::string& args) { return RunIn(folder_.Path(), args); }
   std::string Read(const std::string& name) const { return ReadWholeFile(folder_.File(name)); }
 
   ScratchFolder folder_;
@@ -171,7 +154,7 @@ class GatherRefuses : public ::testing::TestWithParam<std::pair<const char*, con
     RunShards(f, "replicate a.dat --replications 2 --seed 1", 12, "split12");
     RunShards(f, sensitivity + "txtWipeEff=-0.5:0.9", 2, "s");
     RunShards(f, sensitivity + "txtWipeEff=0.1:0.9", 2, "s_params");
-    ASSERT_EQ(RunIn(f, "replicate a.dat --replications 4 --seed 1 --json whole.json").Status, 0);
+    ASSERT_EQ(RunIn(f.Path(), "replicate a.dat --replications 4 --seed 1 --json whole.json").Status, 0);
     std::filesystem::copy_file(f.File("r_0.json"), f.File("copy_of_r_0.json"));
     std::filesystem::create_directory(f.File("folder.json"));
 
@@ -217,7 +200,7 @@ TEST_P(GatherRefuses, ExitsOneNamingTheFaultAndWritesNothing) {
 
   const std::string outputs =
       std::string(files).find("--json") == std::string::npos ? " --json gathered.json --csv gathered.csv" : "";
-  const Outcome r = RunIn(f, std::string("gather ") + files + outputs);
+  const Outcome r = RunIn(f.Path(), std::string("gather ") + files + outputs);
   EXPECT_EQ(r.Status, 1) << r.Err;
   EXPECT_NE(r.Err.find(says), std::string::npos) << r.Err;
   EXPECT_EQ(ReadWholeFile(f.File("gathered.json")), "old\n");
@@ -284,7 +267,7 @@ class GatherProtects : public ::testing::TestWithParam<ProtectCase> {
     fs::create_directories(f.File("elsewhere"));
     CopyWithLots(kGolden + "frankfurters.dat", f.File("x/scen.dat"), 200);
     for (const char* shard : {"0", "1"}) {
-      const Outcome r = RunAt(f.File("x"), std::string("replicate scen.dat --replications 4 --seed 3 --threads 1 ") +
+      const Outcome r = RunIn(f.File("x"), std::string("replicate scen.dat --replications 4 --seed 3 --threads 1 ") +
                                                "--shard " + shard + "/2 --json q" + shard + ".json");
       ASSERT_EQ(r.Status, 0) << r.Err;
       // As an earlier build wrote it: the scenario only as the shard was given it.
@@ -308,7 +291,7 @@ TEST_P(GatherProtects, RefusesTheOutputAndKeepsTheFile) {
   const ScratchFolder& f = *folder_;
   const std::string before = ReadWholeFile(f.File(c.Kept));
   ASSERT_FALSE(before.empty());
-  const Outcome r = RunAt(f.File(c.Folder), std::string("gather ") + c.Args);
+  const Outcome r = RunIn(f.File(c.Folder), std::string("gather ") + c.Args);
   EXPECT_EQ(r.Status, 1) << r.Err;
   EXPECT_NE(r.Err.find(c.Says), std::string::npos) << r.Err;
   EXPECT_EQ(r.Out, "");
@@ -340,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The same parts gathered from the parent folder to a new file are joined.
 TEST_F(GatherProtects, GathersFromAnotherFolderToANewFile) {
-  const Outcome r = RunAt(folder_->Path(), "gather x/q1.json x/q0.json --json joined.json");
+  const Outcome r = RunIn(folder_->Path(), "gather x/q1.json x/q0.json --json joined.json");
   EXPECT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(Json::parse(ReadWholeFile(folder_->File("joined.json")))["seeds"], Json({3, 4, 5, 6}));
 }
@@ -367,7 +350,7 @@ class GatherRefusesMalformed : public ::testing::TestWithParam<MalformedCase> {}
 TEST_P(GatherRefusesMalformed, OnOneShortLineNamingFileAndPlace) {
   ScratchFolder f;
   WriteWholeFile(f.File("bad.json"), GetParam().Bytes);
-  const Outcome r = RunIn(f, "gather bad.json --json out.json");
+  const Outcome r = RunIn(f.Path(), "gather bad.json --json out.json");
   EXPECT_EQ(r.Status, 1) << r.Err.substr(0, 1000);
   EXPECT_NE(r.Err.find("\"bad.json\" is not a part"), std::string::npos) << r.Err.substr(0, 1000);
   EXPECT_NE(r.Err.find(GetParam().Says), std::string::npos) << r.Err.substr(0, 1000);
@@ -407,7 +390,7 @@ TEST_F(GatherProtects, WarningsOfAPartLoseTheirControlCharacters) {
   Json part = Json::parse(ReadWholeFile(f.File("x/q1.json")));
   part["results"][0]["warnings"][0] = "line one\n\x1b[2Jline two\r";
   WriteWholeFile(f.File("x/warned.json"), part.dump());
-  const Outcome r = RunAt(f.File("x"), "gather q0.json warned.json --json warned_out.json");
+  const Outcome r = RunIn(f.File("x"), "gather q0.json warned.json --json warned_out.json");
   EXPECT_NE(r.Err.find("line one\n\\x1b[2Jline two\\x0d"), std::string::npos) << r.Err;
   EXPECT_EQ(r.Err.find('\x1b'), std::string::npos) << r.Err;
   EXPECT_EQ(r.Err.find('\r'), std::string::npos) << r.Err;

@@ -6,31 +6,24 @@
 // change in the order of the stages or of the draws shows here.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
 
 #include "model/sha256.h"
+#include "tests/cli/runner_process.h"
 #include "tests/support/scratch_folder.h"
 
 namespace torv {
 namespace {
 
+using testing_support::kGolden;
+using testing_support::Outcome;
+using testing_support::Quoted;
 using testing_support::ReadWholeFile;
+using testing_support::RunIn;
+using testing_support::RunnerBuilt;
 using testing_support::ScratchFolder;
-
-const std::string kRunner = std::string(TORV_BINARY_DIR) + "/torv-run";
-const std::string kGolden = std::string(TORV_SOURCE_DIR) + "/tests/cli/golden/";
-
-std::string Quoted(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
 
 // The recorded lot-file hashes, by file name, as sha256sum lists them.
 std::map<std::string, std::string> RecordedLotFileHashes() {
@@ -50,7 +43,7 @@ struct GoldenCase {
 class GoldenRun : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(GoldenRun, JsonAndLotFileAreByteIdenticalToTheRecordedOnes) {
-  ASSERT_TRUE(std::filesystem::exists(kRunner)) << "build the torv-run target first: " << kRunner;
+  ASSERT_TRUE(RunnerBuilt());
   const GoldenCase c = GetParam();
   const std::string name = c.Name();
   const std::string expectedJson = ReadWholeFile(kGolden + name + ".json");
@@ -60,11 +53,9 @@ TEST_P(GoldenRun, JsonAndLotFileAreByteIdenticalToTheRecordedOnes) {
   ASSERT_NE(expectedHash, hashes.end()) << "no hash recorded for " << name << "_lots.csv";
 
   ScratchFolder folder;
-  const std::string command = "cd " + Quoted(folder.Path().string()) + " && " + Quoted(kRunner) + " " +
-                              Quoted(kGolden + c.Scenario + ".dat") + " --seed " + std::to_string(c.Seed) +
-                              " --json run.json --lot-file lots.csv > stdout.txt 2> stderr.txt";
-  const int raw = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << ReadWholeFile(folder.File("stderr.txt"));
+  const Outcome r = RunIn(folder.Path(), Quoted(kGolden + c.Scenario + ".dat") + " --seed " + std::to_string(c.Seed) +
+                                             " --json run.json --lot-file lots.csv");
+  ASSERT_EQ(r.Status, 0) << r.Err;
 
   EXPECT_EQ(ReadWholeFile(folder.File("run.json")), expectedJson);
   const std::string lots = ReadWholeFile(folder.File("lots.csv"));

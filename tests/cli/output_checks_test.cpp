@@ -5,31 +5,25 @@
 // fails costs none of the files.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/cli/runner_process.h"
 #include "tests/support/scratch_folder.h"
 
 namespace torv {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::kGolden;
+using testing_support::Outcome;
 using testing_support::ReadWholeFile;
+using testing_support::RunIn;
+using testing_support::RunnerBuilt;
 using testing_support::ScratchFolder;
 using testing_support::WriteWholeFile;
-
-const std::string kRunner = std::string(TORV_BINARY_DIR) + "/torv-run";
-const std::string kGolden = std::string(TORV_SOURCE_DIR) + "/tests/cli/golden/";
-
-struct Outcome {
-  int Status = -1;
-  std::string Out, Err;
-};
 
 // A golden scenario with few lots and no lot file, so each run takes milliseconds.
 void WriteSmallScenario(const std::string& from, const fs::path& to) {
@@ -50,7 +44,7 @@ void WriteSmallScenario(const std::string& from, const fs::path& to) {
 class OutputChecks : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(fs::exists(kRunner)) << "build torv-run first: " << kRunner;
+    ASSERT_TRUE(RunnerBuilt());
     WriteSmallScenario(kGolden + "frankfurters.dat", folder_.File("a.dat"));
     WriteSmallScenario(kGolden + "systematic.dat", folder_.File("b.dat"));
     fs::create_directory(folder_.File("dir"));
@@ -59,11 +53,7 @@ class OutputChecks : public ::testing::Test {
 
   // torv-run in the scratch folder, its standard output sent to `out`.
   Outcome Run(const std::string& args, const std::string& out = "stdout.txt") {
-    const std::string command =
-        "cd '" + folder_.Path().string() + "' && '" + kRunner + "' " + args + " > " + out + " 2> stderr.txt";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, out == "stdout.txt" ? ReadWholeFile(folder_.File(out)) : "",
-            ReadWholeFile(folder_.File("stderr.txt"))};
+    return RunIn(folder_.Path(), args, out);
   }
 
   ScratchFolder folder_;

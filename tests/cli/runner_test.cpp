@@ -1,10 +1,6 @@
 // The headless runner, run as a separate program the way scripts use it.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,62 +9,33 @@
 
 #include "model/fields.h"
 #include "scenario/scenario_io.h"
+#include "tests/cli/runner_process.h"
+#include "tests/support/scratch_folder.h"
 
 namespace torv {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::kExample;
+using testing_support::kGolden;
+using testing_support::Outcome;
+using testing_support::Quoted;
+using testing_support::ReadWholeFile;
+using testing_support::RunIn;
+using testing_support::RunnerBuilt;
+using testing_support::ScratchFolder;
 
-const std::string kRunner = std::string(TORV_BINARY_DIR) + "/torv-run";
-const std::string kExample = std::string(TORV_SOURCE_DIR) + "/data/Base_listeria.dat";
 // The runner's JSON for the example scenario with seed 1. To regenerate it on
 // purpose (after a deliberate change of the model, the displays or the
 // example), run the test with TORV_UPDATE_GOLDEN=1 and review the diff.
-const std::string kGoldenJson = std::string(TORV_SOURCE_DIR) + "/tests/cli/golden/Base_listeria_seed1.json";
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-std::string Quoted(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-struct RunResult {
-  int Status = -1;
-  std::string Out, Err;
-};
+const std::string kGoldenJson = kGolden + "Base_listeria_seed1.json";
 
 class Runner : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(fs::exists(kRunner)) << "build the torv-run target first: " << kRunner;
-    static std::atomic<int> counter{0};
-    folder_ =
-        fs::temp_directory_path() / ("torv-cli-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::create_directories(folder_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
+  void SetUp() override { ASSERT_TRUE(RunnerBuilt()); }
 
   // Runs torv-run with the given (already quoted) arguments in the scratch folder.
-  RunResult Run(const std::string& args) {
-    const std::string command =
-        "cd " + Quoted(folder_.string()) + " && " + Quoted(kRunner) + " " + args + " > stdout.txt 2> stderr.txt";
-    const int raw = std::system(command.c_str());
-    RunResult r;
-    r.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.Out = ReadBytes(folder_ / "stdout.txt");
-    r.Err = ReadBytes(folder_ / "stderr.txt");
-    return r;
-  }
+  Outcome Run(const std::string& args) { return RunIn(folder_, args); }
 
   // The example scenario with some fields changed, saved in the scratch folder.
   std::string ExampleWith(const std::string& name, const std::vector<std::pair<std::string, std::string>>& texts) {
@@ -80,7 +47,8 @@ class Runner : public ::testing::Test {
     return path;
   }
 
-  fs::path folder_;
+  ScratchFolder scratch_;
+  const fs::path folder_ = scratch_.Path();
 };
 
 struct UsageCase {
@@ -94,7 +62,7 @@ TEST_P(RunnerUsage, WrongUsageExitsTwoWithTheUsageLine) {
   std::string args = GetParam().Args;
   const std::string marker = "EXAMPLE";
   if (size_t at = args.find(marker); at != std::string::npos) args.replace(at, marker.size(), Quoted(kExample));
-  const RunResult r = Run(args);
+  const Outcome r = Run(args);
   EXPECT_EQ(r.Status, 2) << r.Err;
   EXPECT_NE(r.Err.find("usage: torv-run SCENARIO.dat [--seed N] [--lot-file PATH] [--json PATH|-]"), std::string::npos)
       << r.Err;
@@ -113,12 +81,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunnerUsage,
                          [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(Runner, UnreadableScenarioExitsOneNamingTheFile) {
-  const RunResult missing = Run("absent.dat --seed 1");
+  const Outcome missing = Run("absent.dat --seed 1");
   EXPECT_EQ(missing.Status, 1);
   EXPECT_NE(missing.Err.find("\"absent.dat\": No such file or directory"), std::string::npos) << missing.Err;
 
   std::ofstream(folder_ / "short.dat", std::ios::binary) << "\"a\"\r\n\"b\"\r\n";
-  const RunResult damaged = Run("short.dat --seed 1");
+  const Outcome damaged = Run("short.dat --seed 1");
   EXPECT_EQ(damaged.Status, 1);
   EXPECT_NE(damaged.Err.find("\"short.dat\": the file ends early, at record 3"), std::string::npos) << damaged.Err;
   EXPECT_EQ(damaged.Out, "");
@@ -126,7 +94,7 @@ TEST_F(Runner, UnreadableScenarioExitsOneNamingTheFile) {
 
 TEST_F(Runner, RefusedRunExitsOneNamingTheField) {
   const std::string scenario = ExampleWith("few.dat", {{"txtNLots", "50"}, {"txtOutputFile", "few_lots.csv"}});
-  const RunResult r = Run(Quoted(scenario) + " --seed 1");
+  const Outcome r = Run(Quoted(scenario) + " --seed 1");
   EXPECT_EQ(r.Status, 1);
   EXPECT_NE(r.Err.find("(txtNLots)"), std::string::npos) << r.Err;
   EXPECT_EQ(r.Out, "");
@@ -135,44 +103,44 @@ TEST_F(Runner, RefusedRunExitsOneNamingTheField) {
 
 TEST_F(Runner, OutputFileNameClimbingOutOfTheFolderIsRefused) {
   const std::string scenario = ExampleWith("escape.dat", {{"txtOutputFile", "../escaped.csv"}});
-  const RunResult r = Run(Quoted(scenario) + " --seed 1");
+  const Outcome r = Run(Quoted(scenario) + " --seed 1");
   EXPECT_EQ(r.Status, 1);
   EXPECT_NE(r.Err.find("(txtOutputFile)"), std::string::npos) << r.Err;
 }
 
 TEST_F(Runner, SameSeedGivesByteIdenticalJsonAndLotFiles) {
   const std::string example = Quoted(kExample);
-  const RunResult first = Run(example + " --seed 1 --json first.json --lot-file first.csv");
-  const RunResult second = Run(example + " --seed 1 --json second.json --lot-file second.csv");
+  const Outcome first = Run(example + " --seed 1 --json first.json --lot-file first.csv");
+  const Outcome second = Run(example + " --seed 1 --json second.json --lot-file second.csv");
   ASSERT_EQ(first.Status, 0) << first.Err;
   ASSERT_EQ(second.Status, 0) << second.Err;
-  const std::string json = ReadBytes(folder_ / "first.json");
+  const std::string json = ReadWholeFile(folder_ / "first.json");
   EXPECT_FALSE(json.empty());
-  EXPECT_EQ(json, ReadBytes(folder_ / "second.json"));
-  const std::string lots = ReadBytes(folder_ / "first.csv");
+  EXPECT_EQ(json, ReadWholeFile(folder_ / "second.json"));
+  const std::string lots = ReadWholeFile(folder_ / "first.csv");
   EXPECT_GT(lots.size(), 1000000u);
-  EXPECT_EQ(lots, ReadBytes(folder_ / "second.csv"));
+  EXPECT_EQ(lots, ReadWholeFile(folder_ / "second.csv"));
   EXPECT_EQ(first.Out, second.Out) << "the printed tables come from the same grids";
 
-  const RunResult other = Run(example + " --seed 2 --json other.json --lot-file other.csv");
+  const Outcome other = Run(example + " --seed 2 --json other.json --lot-file other.csv");
   ASSERT_EQ(other.Status, 0) << other.Err;
-  EXPECT_NE(ReadBytes(folder_ / "other.csv"), lots) << "another seed gives another run";
+  EXPECT_NE(ReadWholeFile(folder_ / "other.csv"), lots) << "another seed gives another run";
 }
 
 TEST_F(Runner, JsonOnStandardOutputMatchesTheGoldenFile) {
-  const RunResult r = Run(Quoted(kExample) + " --seed 1 --json - --lot-file lots.csv");
+  const Outcome r = Run(Quoted(kExample) + " --seed 1 --json - --lot-file lots.csv");
   ASSERT_EQ(r.Status, 0) << r.Err;
   if (const char* update = std::getenv("TORV_UPDATE_GOLDEN"); update && std::string(update) == "1") {
     std::ofstream(kGoldenJson, std::ios::binary) << r.Out;
     GTEST_SKIP() << "golden file rewritten: " << kGoldenJson;
   }
-  const std::string golden = ReadBytes(kGoldenJson);
+  const std::string golden = ReadWholeFile(kGoldenJson);
   ASSERT_FALSE(golden.empty()) << "missing " << kGoldenJson << "; run with TORV_UPDATE_GOLDEN=1 to create it";
   EXPECT_EQ(r.Out, golden);
 }
 
 TEST_F(Runner, JsonHoldsTheFourGridsHeadingsFirstAndTheLogSSR) {
-  const RunResult r = Run(Quoted(kExample) + " --seed 3 --json - --lot-file lots.csv");
+  const Outcome r = Run(Quoted(kExample) + " --seed 3 --json - --lot-file lots.csv");
   ASSERT_EQ(r.Status, 0) << r.Err;
   const std::string& j = r.Out;
   EXPECT_EQ(j.rfind("{\n  \"flxCalibration\": [\n    [\"Percentile\", \"FDA\", \"Retail\", \"PP Large\"],\n", 0), 0u)
@@ -192,7 +160,7 @@ TEST_F(Runner, JsonHoldsTheFourGridsHeadingsFirstAndTheLogSSR) {
 }
 
 TEST_F(Runner, PrintsAlignedTablesAndTheLogSSR) {
-  const RunResult r = Run(Quoted(kExample) + " --seed 1 --lot-file lots.csv");
+  const Outcome r = Run(Quoted(kExample) + " --seed 1 --lot-file lots.csv");
   ASSERT_EQ(r.Status, 0) << r.Err;
   EXPECT_NE(r.Out.find("Calibration Basics - Retail LM/g (flxCalibration)\nPercentile  "), std::string::npos) << r.Out;
   EXPECT_NE(r.Out.find("\nLog SSR: "), std::string::npos);
@@ -212,12 +180,12 @@ TEST_F(Runner, PrintsAlignedTablesAndTheLogSSR) {
 TEST_F(Runner, LotFileGoesToTheScenarioNameInTheCurrentFolderOrNowhere) {
   const std::string named = ExampleWith("named.dat", {{"txtOutputFile", "named_lots.csv"}});
   ASSERT_EQ(Run(Quoted(named) + " --seed 1").Status, 0);
-  const std::string lots = ReadBytes(folder_ / "named_lots.csv");
+  const std::string lots = ReadWholeFile(folder_ / "named_lots.csv");
   EXPECT_EQ(lots.rfind("\"Plant Size\",\"Lot\",\"Day\",\"Contamintion Day?\",", 0), 0u);
 
   const std::string unnamed = ExampleWith("unnamed.dat", {{"txtOutputFile", ""}});
   const auto before = std::distance(fs::directory_iterator(folder_), fs::directory_iterator());
-  const RunResult r = Run(Quoted(unnamed) + " --seed 1");
+  const Outcome r = Run(Quoted(unnamed) + " --seed 1");
   ASSERT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), before)
       << "an empty output-file name writes no file";
@@ -228,7 +196,7 @@ TEST_F(Runner, LotFileGoesToTheScenarioNameInTheCurrentFolderOrNowhere) {
 // output_checks_test.cpp); one that fails while it is written, on a full
 // disk, fails the run after its results are printed.
 TEST_F(Runner, LotFileThatCannotBeWrittenFailsAfterPrintingTheResults) {
-  const RunResult r = Run(Quoted(kExample) + " --seed 1 --lot-file /dev/full");
+  const Outcome r = Run(Quoted(kExample) + " --seed 1 --lot-file /dev/full");
   EXPECT_EQ(r.Status, 1);
   EXPECT_NE(r.Err.find("/dev/full"), std::string::npos) << r.Err;
   EXPECT_NE(r.Out.find("Log SSR: "), std::string::npos) << "the run's displays still appear";
@@ -246,14 +214,14 @@ class OutputClash : public Runner, public ::testing::WithParamInterface<ClashCas
 
 TEST_P(OutputClash, IsRefusedAndTheScenarioKept) {
   const std::string scenario = ExampleWith("v.dat", {{"txtOutputFile", "v_lots.csv"}});
-  const std::string before = ReadBytes(scenario);
+  const std::string before = ReadWholeFile(scenario);
   fs::create_directory(folder_ / "sub");
   std::string args = GetParam().Args;
   for (size_t at; (at = args.find("SCENARIO")) != std::string::npos;) args.replace(at, 8, "v.dat");
-  const RunResult r = Run(args + " --seed 1");
+  const Outcome r = Run(args + " --seed 1");
   EXPECT_EQ(r.Status, 1) << r.Err;
   EXPECT_NE(r.Err.find(GetParam().Expected), std::string::npos) << r.Err;
-  EXPECT_EQ(ReadBytes(scenario), before);
+  EXPECT_EQ(ReadWholeFile(scenario), before);
   EXPECT_EQ(r.Out, "");
   EXPECT_FALSE(fs::exists(folder_ / "v_lots.csv"));
 }
@@ -272,11 +240,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Runner, OutputFileNamedAfterTheScenarioIsRefused) {
   const std::string scenario = ExampleWith("self.dat", {{"txtOutputFile", "self.dat"}});
-  const std::string before = ReadBytes(scenario);
-  const RunResult r = Run("self.dat --seed 1");
+  const std::string before = ReadWholeFile(scenario);
+  const Outcome r = Run("self.dat --seed 1");
   EXPECT_EQ(r.Status, 1);
   EXPECT_NE(r.Err.find("(txtOutputFile)"), std::string::npos) << r.Err;
-  EXPECT_EQ(ReadBytes(scenario), before);
+  EXPECT_EQ(ReadWholeFile(scenario), before);
 }
 
 TEST_F(Runner, OutputFileNameLeadingOutThroughALinkIsRefused) {
@@ -284,7 +252,7 @@ TEST_F(Runner, OutputFileNameLeadingOutThroughALinkIsRefused) {
   fs::create_directory(outside);
   fs::create_directory_symlink(outside, folder_ / "out");
   ExampleWith("linked.dat", {{"txtOutputFile", "out/lots.csv"}});
-  const RunResult r = Run("linked.dat --seed 1");
+  const Outcome r = Run("linked.dat --seed 1");
   EXPECT_EQ(r.Status, 1);
   EXPECT_NE(r.Err.find("(txtOutputFile)"), std::string::npos) << r.Err;
   EXPECT_NE(r.Err.find("symbolic link"), std::string::npos) << r.Err;
@@ -294,7 +262,7 @@ TEST_F(Runner, OutputFileNameLeadingOutThroughALinkIsRefused) {
 
 TEST_F(Runner, NonFiniteResultsArePrintedAndExitOneNamingTheInput) {
   const std::string scenario = ExampleWith("growth.dat", {{"txtGrowth", "1e308"}, {"txtOutputFile", ""}});
-  const RunResult r = Run(Quoted(scenario) + " --seed 1");
+  const Outcome r = Run(Quoted(scenario) + " --seed 1");
   EXPECT_EQ(r.Status, 1);
   EXPECT_NE(r.Err.find("not finite"), std::string::npos) << r.Err;
   EXPECT_NE(r.Err.find("(txtGrowth) = 1E+308"), std::string::npos) << r.Err;
@@ -305,20 +273,20 @@ TEST_F(Runner, NonFiniteResultsArePrintedAndExitOneNamingTheInput) {
 TEST_F(Runner, TruncatedNormalsOutOfReachAreRefusedNamingTheStandardDeviation) {
   const std::string scenario =
       ExampleWith("wide.dat", {{"txtRatioStdDev", "20000"}, {"txtNLots", "10000"}, {"txtOutputFile", ""}});
-  const RunResult r = Run(Quoted(scenario) + " --seed 1");
+  const Outcome r = Run(Quoted(scenario) + " --seed 1");
   EXPECT_EQ(r.Status, 1);
   EXPECT_NE(r.Err.find("(txtRatioStdDev)"), std::string::npos) << r.Err;
   EXPECT_EQ(r.Err.find("(txtRatioMean)"), std::string::npos) << r.Err;
 }
 
 TEST_F(Runner, ADeviceIsNotReadAsAScenario) {
-  const RunResult r = Run("/dev/zero --seed 1");
+  const Outcome r = Run("/dev/zero --seed 1");
   EXPECT_EQ(r.Status, 1);
   EXPECT_NE(r.Err.find("\"/dev/zero\": it is a device"), std::string::npos) << r.Err;
 }
 
 TEST_F(Runner, LargestSeedIsAccepted) {
-  const RunResult r = Run(Quoted(kExample) + " --seed 4294967295 --lot-file lots.csv --json seed.json");
+  const Outcome r = Run(Quoted(kExample) + " --seed 4294967295 --lot-file lots.csv --json seed.json");
   EXPECT_EQ(r.Status, 0) << r.Err;
   EXPECT_TRUE(fs::exists(folder_ / "seed.json"));
 }

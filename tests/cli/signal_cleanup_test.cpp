@@ -15,20 +15,22 @@
 
 #include "model/fields.h"
 #include "scenario/scenario_io.h"
+#include "tests/cli/runner_process.h"
 #include "tests/support/scratch_folder.h"
 
 namespace torv {
 namespace {
 
+using testing_support::kExample;
+using testing_support::kRunner;
 using testing_support::ReadWholeFile;
+using testing_support::RunnerBuilt;
 using testing_support::ScratchFolder;
 using testing_support::WriteWholeFile;
 
-const std::string kRunner = std::string(TORV_BINARY_DIR) + "/torv-run";
-const std::string kExample = std::string(TORV_SOURCE_DIR) + "/data/Base_listeria.dat";
-
 // Starts torv-run on the scenario in `folder`, writing lots.csv there, with
-// its output thrown away and the three signals at their defaults.
+// its output thrown away and the three signals at their defaults. Not through
+// a shell, so that the wait sees the signal that ended the run itself.
 pid_t StartRun(const std::filesystem::path& folder) {
   const std::string dir = folder.string();
   const char* argv[] = {kRunner.c_str(), "big.dat", "--seed", "1", "--lot-file", "lots.csv", nullptr};
@@ -54,7 +56,7 @@ bool TemporaryFileExists(const ScratchFolder& folder) {
 
 class SignalDuringLotFile : public ::testing::TestWithParam<int> {};
 TEST_P(SignalDuringLotFile, RemovesTheTemporaryFileKeepsTheOldOneAndEndsByTheSignal) {
-  ASSERT_TRUE(std::filesystem::exists(kRunner)) << "build torv-run first: " << kRunner;
+  ASSERT_TRUE(RunnerBuilt());
   ScratchFolder folder;
   Fields fields;
   ASSERT_TRUE(LoadScenario(kExample, fields).Ok());
