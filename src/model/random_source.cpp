@@ -1,5 +1,7 @@
 #include "model/random_source.h"
 
+#include <Random123/philox.h>
+
 #include <chrono>
 #include <limits>
 
@@ -25,10 +27,39 @@ RandomSource::RandomSource() : RandomSource(ClockSeed()) {}
 RandomSource::RandomSource(uint32_t seed) : gen_(seed) { StartUp(); }
 
 RandomSource::RandomSource(ScriptTag, std::vector<float> uniforms)
-    : script_(true), scriptValues_(std::move(uniforms)) {}
+    : kind_(Kind::Scripted), scriptValues_(std::move(uniforms)) {}
+
+// The Mersenne Twister is left default-seeded: the keyed scheme never draws from it.
+RandomSource::RandomSource(KeyedTag, uint32_t seed) : kind_(Kind::Keyed), key_{seed, kKeyedSchemeVersion} {}
 
 RandomSource RandomSource::Scripted(std::vector<float> uniforms) {
   return RandomSource(ScriptTag{}, std::move(uniforms));
+}
+
+RandomSource RandomSource::Keyed(uint32_t seed) { return RandomSource(KeyedTag{}, seed); }
+
+RandomSource MakeRandomSource(DrawScheme scheme, uint32_t seed) {
+  return scheme == DrawScheme::Keyed ? RandomSource::Keyed(seed) : RandomSource(seed);
+}
+
+void RandomSource::EnterKeyed(DrawStream stream, uint64_t entity) {
+  counter_ = {static_cast<uint32_t>(stream), static_cast<uint32_t>(entity), static_cast<uint32_t>(entity >> 32), 0};
+  blockNext_ = block_.size();
+  // A NaN mean matches no mean, so the entity's first Poisson draw fills the cache.
+  poisson_ = {std::numeric_limits<double>::quiet_NaN(), 0, 0, 0};
+  normal_ = {};
+}
+
+// Each block gives four words, used in order. The block index is 32 bits: an
+// entity would need 2^34 draws to wrap it, far past every redraw limit.
+void RandomSource::NextBlock() {
+  using Philox = r123::Philox4x32_R<10>;
+  const Philox::ctr_type ctr = {{counter_[0], counter_[1], counter_[2], counter_[3]}};
+  const Philox::key_type key = {{key_[0], key_[1]}};
+  const Philox::ctr_type out = Philox()(ctr, key);
+  for (size_t i = 0; i < block_.size(); ++i) block_[i] = out.v[i];
+  blockNext_ = 0;
+  ++counter_[3];
 }
 
 void RandomSource::StartUp() { (void)PoissonDeviate(10); }

@@ -1,13 +1,17 @@
 #pragma once
 // The one uniform source of the model and every draw built on it. Draw state
 // (the Poisson cache and the saved normal deviate) lives here too and carries
-// over from run to run; nothing reseeds it.
+// over from run to run; nothing reseeds it. In the keyed scheme the uniforms
+// come from a counter-based generator and Enter starts each entity's draws
+// afresh, its draw state included.
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <random>
 #include <stdexcept>
 #include <vector>
 
+#include "model/draw_scheme.h"
 #include "model/parameter_set.h"
 
 namespace torv {
@@ -38,11 +42,28 @@ class RandomSource {
   // Plays back the given uniforms, with no start-up draw; running past the end
   // throws std::logic_error. For tests that follow the order of draws.
   static RandomSource Scripted(std::vector<float> uniforms);
+  // The keyed scheme: Philox4x32-10 keyed by {seed, kKeyedSchemeVersion}.
+  // There is no start-up draw: nothing is drawn before the first Enter.
+  static RandomSource Keyed(uint32_t seed);
+
+  // Keyed: the next draws are (stream, entity, 0), (stream, entity, 1), ...,
+  // and the entity's carried draw state (saved normal, Poisson cache) starts
+  // fresh. Sequential and scripted: does nothing at all.
+  void Enter(DrawStream stream, uint64_t entity) {
+    if (kind_ == Kind::Keyed) EnterKeyed(stream, entity);
+  }
+  // Scripted sources follow the sequential order, so they count as sequential.
+  DrawScheme Scheme() const { return kind_ == Kind::Keyed ? DrawScheme::Keyed : DrawScheme::Sequential; }
 
   // One single-precision uniform in [0, 1) with 24 random bits.
   float u() {
-    if (script_) return NextScripted();
-    return static_cast<float>(gen_() >> 8) * 0x1p-24f;
+    if (kind_ == Kind::Sequential) [[likely]]
+      return ToUniform(gen_());
+    if (kind_ == Kind::Keyed) {
+      if (blockNext_ == block_.size()) NextBlock();
+      return ToUniform(block_[blockNext_++]);
+    }
+    return NextScripted();
   }
 
   double UniformDeviate(double lo, double hi) { return (hi - lo) * static_cast<double>(u()) + lo; }
@@ -66,18 +87,33 @@ class RandomSource {
   const SavedNormal& Normal() const { return normal_; }
 
  private:
+  enum class Kind { Sequential, Keyed, Scripted };
   struct ScriptTag {};
+  struct KeyedTag {};
   RandomSource(ScriptTag, std::vector<float> uniforms);
+  RandomSource(KeyedTag, uint32_t seed);
+  static float ToUniform(uint32_t word) { return static_cast<float>(word >> 8) * 0x1p-24f; }
   float NextScripted();
   void StartUp();
+  void EnterKeyed(DrawStream stream, uint64_t entity);
+  void NextBlock();
 
+  Kind kind_ = Kind::Sequential;
   std::mt19937 gen_;
+  // Keyed: the Philox key, the counter of the next block (stream, entity low
+  // and high words, block index) and the four words of the current block.
+  std::array<uint32_t, 2> key_{};
+  std::array<uint32_t, 4> counter_{};
+  std::array<uint32_t, 4> block_{};
+  size_t blockNext_ = 4;
   PoissonCache poisson_;
   SavedNormal normal_;
-  bool script_ = false;
   std::vector<float> scriptValues_;
   size_t scriptNext_ = 0;
 };
+
+// Sequential seeds the Mersenne Twister (with its start-up draw), keyed the counter-based generator.
+RandomSource MakeRandomSource(DrawScheme scheme, uint32_t seed);
 
 double LogGamma(double x);
 inline double Log10(double x) { return std::log(x) / std::log(10.0); }
