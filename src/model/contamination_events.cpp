@@ -21,6 +21,8 @@ void generateCE(const ParameterSet& p, RandomSource& rng, RunArrays& a) {
                 std::string(PlantSizeName(s)) + " plant cannot advance over its " + std::to_string(horizon) +
                 " days; raise the mean or \"" + CaptionOf(p, &p.CEIntervalStdDev) + "\".")});
       }
+      // Event k draws its gap and duration from its own entity, gapDraws being k.
+      rng.Enter(DrawStream::ContaminationEvents, PlantEntity(s, static_cast<uint64_t>(gapDraws)));
       d += rng.Log10NormalDays(p.CEIntervalMean, p.CEIntervalStdDev);
       if (d > horizon) break;
       marked[d] = 1;

@@ -27,14 +27,15 @@ enum class DrawStream : uint32_t {
   ContaminationEvents = 1,  // entity: plant size and event k (gap, then duration)
   LotTestSchedule = 2,      // entity: plant size and month (0: the systematic start)
   FCSTestSchedule = 3,      // entity: plant size and month (0: the systematic start)
-  LotOwnDraws = 4,          // entity: plant size and lot (swab area, mass, sampled mass, transfer, ratio)
+  FCSSwab = 4,              // entity: plant size and lot (the swab area)
   ContaminationAdded = 5,   // entity: plant size and lot, on a contamination day
-  FCSArea = 6,              // entity: plant size and lot (0: the area before the first lot)
+  FCSArea = 6,              // entity: plant size and lot, when the surface is clean (0: the area before lot 1)
   FCSTest = 7,              // entity: plant size and lot, when its surface is swabbed
-  PostProcessing = 8,       // entity: plant size and lot
-  ProductTest = 9,          // entity: plant size and lot, when the lot is tested
-  Packaging = 10,           // entity: plant size and lot (packaging and growth to retail)
-  RetailSample = 11,        // entity: plant size (the first lot of its retail selection)
+  LotOwnDraws = 8,          // entity: plant size and lot (mass, sampled mass, transfer, ratio)
+  PostProcessing = 9,       // entity: plant size and lot
+  ProductTest = 10,         // entity: plant size and lot, when the lot is tested
+  Packaging = 11,           // entity: plant size and lot (packaging and growth to retail)
+  RetailSample = 12,        // entity: plant size (the first lot of its retail selection)
 };
 
 // The entity number of item `index` (a lot, month or event) of one plant size.

@@ -37,21 +37,30 @@ void SimulatePlant(const ParameterSet& p, RandomSource& rng, int s, RunArrays& a
     const int32_t d = ProductionDay(j);
     const bool firstLotOfDay = d != previousDay;
     previousDay = d;
+    // Keyed: each source of the lot's draws has its own stream, so a draw one
+    // lot makes or skips moves no other draw.
+    const uint64_t lot = PlantEntity(s, static_cast<uint64_t>(j));
 
+    rng.Enter(DrawStream::FCSSwab, lot);
     L.FCSSwabArea[j] = rng.UniformDeviate(p.FCSSwabMin, p.FCSSwabMax);
 
     if (contaminationDay[d]) {
+      rng.Enter(DrawStream::ContaminationAdded, lot);
       L.CEAdded[j] = std::pow(10.0, rng.NormalDeviate(p.CEAddMean, p.CEAddStdDev));
       L.FCSLsspAtEndLot[j] = L.CEAdded[j] + L.FCSLsspAtEndLot[j - 1];
     } else {
       L.FCSLsspAtEndLot[j] = L.FCSLsspAtEndLot[j - 1];
     }
 
-    if (L.FCSLsspAtEndLot[j] == 0.0)
+    if (L.FCSLsspAtEndLot[j] == 0.0) {
+      rng.Enter(DrawStream::FCSArea, lot);
       L.FCSArea[j] = rng.UniformScaledByLotMass(s, p.FCSAreaLargeMin, p.FCSAreaLargeMax, p.LotMassMean);
-    else L.FCSArea[j] = L.FCSArea[j - 1];
+    } else {
+      L.FCSArea[j] = L.FCSArea[j - 1];
+    }
 
     if (L.FCSSampled[j]) {
+      rng.Enter(DrawStream::FCSTest, lot);
       L.FCSResult[j] = rng.DetectionTest(L.FCSLsspAtEndLot[j], L.FCSSwabArea[j], p.PDetectOneFCS);
       if (L.FCSResult[j]) {
         ++fcsPositiveCount;
@@ -69,6 +78,7 @@ void SimulatePlant(const ParameterSet& p, RandomSource& rng, int s, RunArrays& a
     }
 
     L.Day[j] = d;
+    rng.Enter(DrawStream::LotOwnDraws, lot);
     L.LotMass[j] = DrawLotMass(p, rng, s);
     L.LotMassSampled[j] = rng.UniformDeviate(p.RTESampledMin, p.RTESampledMax);
     L.TC[j] = Min(std::pow(10.0, rng.NormalDeviate(p.TCMean, p.TCStdDev)), 1);
@@ -99,8 +109,10 @@ int64_t FCSReportLagLots(double lagReportFCS) {
 }
 
 void SimulateLots(const ParameterSet& p, RandomSource& rng, RunArrays& a) {
-  for (int s = Large; s <= VerySmall; ++s)
+  for (int s = Large; s <= VerySmall; ++s) {
+    rng.Enter(DrawStream::FCSArea, PlantEntity(s, 0));
     a.Lots[s].FCSArea[0] = rng.UniformScaledByLotMass(s, p.FCSAreaLargeMin, p.FCSAreaLargeMax, p.LotMassMean);
+  }
   for (int s = Large; s <= VerySmall; ++s) SimulatePlant(p, rng, s, a);
 }
 

@@ -24,7 +24,8 @@ void MarkMonth(std::vector<Flag>& marks, int32_t month, const Position& position
   }
 }
 
-void ScheduleRandom(const CountBySize& counts, MarkTable mark, int32_t nLots, RandomSource& rng, RunArrays& a) {
+void ScheduleRandom(const CountBySize& counts, MarkTable mark, DrawStream stream, int32_t nLots, RandomSource& rng,
+                    RunArrays& a) {
   const CountBySize n = TestsPerMonth(counts);
   Position position{};
   const int32_t months = NMonths(nLots);
@@ -32,13 +33,15 @@ void ScheduleRandom(const CountBySize& counts, MarkTable mark, int32_t nLots, Ra
     if (n[s] <= 0) continue;
     std::vector<Flag>& marks = a.Lots[s].*mark;
     for (int32_t m = 1; m <= months; ++m) {
+      rng.Enter(stream, PlantEntity(s, static_cast<uint64_t>(m)));
       GenerateNRandomTests(rng, position, n[s]);
       MarkMonth(marks, m, position, n[s], nLots);
     }
   }
 }
 
-void ScheduleSystematic(const CountBySize& counts, MarkTable mark, int32_t nLots, RandomSource& rng, RunArrays& a) {
+void ScheduleSystematic(const CountBySize& counts, MarkTable mark, DrawStream stream, int32_t nLots, RandomSource& rng,
+                        RunArrays& a) {
   const CountBySize n = TestsPerMonth(counts);
   Position position{};
   const int32_t months = NMonths(nLots);
@@ -46,6 +49,7 @@ void ScheduleSystematic(const CountBySize& counts, MarkTable mark, int32_t nLots
     if (n[s] <= 0) continue;
     std::vector<Flag>& marks = a.Lots[s].*mark;
     const int32_t testInterval = kLotsPerMonth / n[s];
+    rng.Enter(stream, PlantEntity(s, 0));  // months count from 1: entity 0 is the start
     position[1] = rng.RandomInteger(1, testInterval);
     for (int32_t k = 2; k <= n[s]; ++k) position[k] = position[k - 1] + testInterval;
     for (int32_t m = 1; m <= months; ++m) MarkMonth(marks, m, position, n[s], nLots);
@@ -119,16 +123,16 @@ void GenerateNRandomTests(RandomSource& rng, Position& RNDay, int32_t NSamples) 
 }
 
 void ScheduleLotTestsRandom(const ParameterSet& p, RandomSource& rng, RunArrays& a) {
-  ScheduleRandom(p.NLotTests, &PlantLots::SampledByRule, p.NLots, rng, a);
+  ScheduleRandom(p.NLotTests, &PlantLots::SampledByRule, DrawStream::LotTestSchedule, p.NLots, rng, a);
 }
 void ScheduleLotTestsSystematic(const ParameterSet& p, RandomSource& rng, RunArrays& a) {
-  ScheduleSystematic(p.NLotTests, &PlantLots::SampledByRule, p.NLots, rng, a);
+  ScheduleSystematic(p.NLotTests, &PlantLots::SampledByRule, DrawStream::LotTestSchedule, p.NLots, rng, a);
 }
 void ScheduleFCSTestsRandom(const ParameterSet& p, RandomSource& rng, RunArrays& a) {
-  ScheduleRandom(p.NFCSTests, &PlantLots::FCSSampled, p.NLots, rng, a);
+  ScheduleRandom(p.NFCSTests, &PlantLots::FCSSampled, DrawStream::FCSTestSchedule, p.NLots, rng, a);
 }
 void ScheduleFCSTestsSystematic(const ParameterSet& p, RandomSource& rng, RunArrays& a) {
-  ScheduleSystematic(p.NFCSTests, &PlantLots::FCSSampled, p.NLots, rng, a);
+  ScheduleSystematic(p.NFCSTests, &PlantLots::FCSSampled, DrawStream::FCSTestSchedule, p.NLots, rng, a);
 }
 
 }  // namespace torv

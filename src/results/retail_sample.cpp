@@ -28,6 +28,7 @@ void FillSelections(int32_t nLots, RandomSource& rng, RunArrays& a) {
   const int32_t modulus = nLots - WarmUpLots;
   int32_t k = 1;
   for (int s = Large; s <= VerySmall; ++s) {
+    rng.Enter(DrawStream::RetailSample, PlantEntity(s, 0));
     const int32_t start = rng.RandomInteger(WarmUpLots + 1, nLots);
     for (int32_t i = 1; i <= a.NLotsSelected[s]; ++i) {
       const int32_t lot = (start + i - 1) % modulus + WarmUpLots + 1;
