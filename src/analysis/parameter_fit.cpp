@@ -54,8 +54,8 @@ class Objective {
     }
     JobControl job;
     job.Cancel = control_.Cancel;
-    const ReplicationSet set =
-        RunReplications(run, ReplicationPlan{plan_.Replications, plan_.BaseSeed, plan_.Threads}, job);
+    const ReplicationSet set = RunReplications(
+        run, ReplicationPlan{plan_.Replications, plan_.BaseSeed, plan_.Threads, 0, {}, plan_.Draws}, job);
     if (set.Cancelled) throw Stopped{};
     if (!set.Problems.empty()) {
       e.Refused = set.Problems;
@@ -102,7 +102,8 @@ HeldOutCheck CheckHeldOut(const RunInputs& fitted, const FitPlan& plan, const Fi
   const uint32_t base = ReplicationSeed(plan.BaseSeed, plan.Replications);
   JobControl job;
   job.Cancel = control.Cancel;
-  const ReplicationSet set = RunReplications(fitted, ReplicationPlan{plan.Replications, base, plan.Threads}, job);
+  const ReplicationSet set =
+      RunReplications(fitted, ReplicationPlan{plan.Replications, base, plan.Threads, 0, {}, plan.Draws}, job);
   check.Seeds = set.Seeds;
   if (!set.Complete()) return check;
   MaybeValues values;
@@ -297,7 +298,8 @@ std::string FitDescription(const FitPlan& plan, const FitResult& result) {
   out << "Calibrated by mean log SSR against the "
       << (result.Fitted.Product == CalibrationProduct::Frankfurters ? "frankfurter" : "RTE deli meat")
       << " targets over " << plan.Replications << " replications, seeds " << plan.BaseSeed << " to "
-      << (result.Seeds.empty() ? plan.BaseSeed : result.Seeds.back()) << ": ";
+      << (result.Seeds.empty() ? plan.BaseSeed : result.Seeds.back()) << " with " << DrawSchemeName(plan.Draws)
+      << " draws: ";
   for (size_t k = 0; k < plan.Parameters.size(); ++k) {
     const FitParameter& p = plan.Parameters[k];
     if (k > 0) out << "; ";

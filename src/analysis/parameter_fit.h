@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/summary_statistics.h"
+#include "model/draw_scheme.h"
 #include "model/run_inputs.h"
 #include "model/run_problem.h"
 
@@ -31,6 +32,10 @@ struct FitPlan {
   int MaxEvaluations = 60;  // objective evaluations, each R whole runs
   double Tolerance = 1e-3;  // stop when a step changes every parameter by less than this share of its range
   double MaxSeconds = 0;    // 0: no time limit
+  // Keyed draws keep each source of randomness on its own stream, so a small
+  // step of a parameter moves the objective a little rather than reshuffling
+  // every later draw.
+  DrawScheme Draws = DrawScheme::Keyed;
 };
 
 // A replication whose log SSR is not defined (a percentile of 0, too few

@@ -22,7 +22,8 @@ std::vector<double> CurveAtProbabilities(const double* values, int32_t n, int po
   return curve;
 }
 
-ReplicationRun RunReplication(const RunInputs& inputs, uint32_t seed, Workspace& workspace, int curvePoints) {
+ReplicationRun RunReplication(const RunInputs& inputs, uint32_t seed, DrawScheme draws, Workspace& workspace,
+                              int curvePoints) {
   // An empty output-file name writes no lot file; the copy is made only when
   // the caller left a name in.
   std::optional<RunInputs> withoutLotFile;
@@ -35,7 +36,7 @@ ReplicationRun RunReplication(const RunInputs& inputs, uint32_t seed, Workspace&
   ReplicationRun out;
   out.Grids = StartUpGrids();
   SelectCalibrationProduct(out.Grids, run.Product);
-  RandomSource rng(seed);
+  RandomSource rng = MakeRandomSource(draws, seed);
   RunReport report = RunModel(run, LotFilePlacement{}, rng, workspace.Model, out.Grids);
   if (report.Refused()) {
     out.Problems = std::move(report.Problems);

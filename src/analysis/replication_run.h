@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/draw_scheme.h"
 #include "model/run_driver.h"
 #include "model/run_inputs.h"
 #include "model/run_problem.h"
@@ -39,11 +40,12 @@ inline double CurveProbability(int k, int points) { return (k + 0.5) / points; }
 // copy.
 std::vector<double> CurveAtProbabilities(const double* values, int32_t n, int points);
 
-// Seeds a fresh RandomSource with `seed` (start-up draw included), runs the
+// Seeds a fresh RandomSource of the scheme `draws` with `seed`, runs the
 // inputs with the output-file name cleared, and returns the grids. The
 // calibration compares with the targets of inputs.Product. With curvePoints
 // above 0 the retail curve is kept as well.
-ReplicationRun RunReplication(const RunInputs& inputs, uint32_t seed, Workspace& workspace, int curvePoints = 0);
+ReplicationRun RunReplication(const RunInputs& inputs, uint32_t seed, DrawScheme draws, Workspace& workspace,
+                              int curvePoints = 0);
 
 // Seed of replication i of a set with base seed `base`: base + i, wrapping
 // past 4294967295 to 0.

@@ -12,6 +12,7 @@ namespace {
 ReplicationSet EmptySet(const ReplicationPlan& plan) {
   ReplicationSet set;
   set.BaseSeed = plan.BaseSeed;
+  set.Draws = plan.Draws;
   set.Part = plan.Part;
   for (int j = 0; j < plan.Part.Size(plan.Replications); ++j)
     set.Seeds.push_back(ReplicationSeed(plan.BaseSeed, plan.Part.Replication(j)));
@@ -59,7 +60,8 @@ std::vector<ReplicationSet> RunReplicationSets(const std::vector<RunInputs>& sce
       tasks, workers,
       [&](int t, int worker) {
         const uint32_t seed = sets[t % nScenarios].Seeds[t / nScenarios];
-        ReplicationRun run = RunReplication(scenarios[t % nScenarios], seed, workspaces[worker], plan.CurvePoints);
+        ReplicationRun run =
+            RunReplication(scenarios[t % nScenarios], seed, plan.Draws, workspaces[worker], plan.CurvePoints);
         if (!run.Problems.empty()) {
           refused[t] = std::move(run.Problems);
           return false;
@@ -110,6 +112,7 @@ ReplicationSet JoinShards(const std::vector<ReplicationSet>& parts) {
   ReplicationSet whole;
   if (parts.empty()) return whole;
   whole.BaseSeed = parts.front().BaseSeed;
+  whole.Draws = parts.front().Draws;
   const int count = static_cast<int>(parts.size());
   int total = 0;
   for (const ReplicationSet& part : parts) total += static_cast<int>(part.Seeds.size());

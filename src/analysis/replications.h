@@ -8,6 +8,7 @@
 
 #include "analysis/summary_statistics.h"
 #include "analysis/thread_pool.h"
+#include "model/draw_scheme.h"
 #include "model/run_inputs.h"
 #include "model/run_problem.h"
 
@@ -36,12 +37,17 @@ struct ReplicationPlan {
   int CurvePoints = 0;
   // Which of the replications to run; all by default.
   Shard Part{};
+  // Keyed by default: each source of randomness keeps its own stream, so
+  // scenarios run on the same seeds differ by the inputs, not by where their
+  // draws fell.
+  DrawScheme Draws = DrawScheme::Keyed;
 };
 
 // The replications of a plan, by i; a shard's set holds only its own, the
 // j-th being replication Part.Replication(j).
 struct ReplicationSet {
   uint32_t BaseSeed = 0;
+  DrawScheme Draws = DrawScheme::Keyed;
   Shard Part{};
   std::vector<uint32_t> Seeds;  // seed of replication i, by i
   // Values[s][i]: statistic s (in the order of StatisticNames) of

@@ -72,7 +72,7 @@ SensitivityRuns RunSensitivityRuns(const RunInputs& inputs, const SensitivityPla
     runnable.push_back(std::move(variants[v]));
     ran.push_back(v);
   }
-  const ReplicationPlan replications{plan.Replications, plan.BaseSeed, plan.Threads, 0, plan.Part};
+  const ReplicationPlan replications{plan.Replications, plan.BaseSeed, plan.Threads, 0, plan.Part, plan.Draws};
   std::vector<ReplicationSet> sets = RunReplicationSets(runnable, replications, control);
   for (size_t j = 0; j < sets.size(); ++j) {
     if (sets[j].Cancelled) runs.Cancelled = true;

@@ -12,6 +12,7 @@
 #include "analysis/parameter_fit.h"
 #include "analysis/replications.h"
 #include "analysis/thread_pool.h"
+#include "model/draw_scheme.h"
 #include "model/run_inputs.h"
 #include "model/run_problem.h"
 
@@ -24,6 +25,9 @@ struct SensitivityPlan {
   uint32_t BaseSeed = 0;
   int Threads = 0;
   Shard Part{};  // which replications RunSensitivityRuns runs; all by default
+  // Keyed: each variant draws what the base draws wherever the model allows,
+  // so the swings are the parameters' rather than the draws'.
+  DrawScheme Draws = DrawScheme::Keyed;
 };
 
 struct Effect {

@@ -32,9 +32,10 @@
 namespace torv::cli {
 namespace {
 
-// --seed and --shard as given, before their checks.
+// --seed, --draws and --shard as given, before their checks.
 struct OptionTexts {
   std::optional<std::string> Seed;   // checked by SeedOf
+  std::optional<std::string> Draws;  // checked by DrawsOf
   std::optional<std::string> Shard;  // "K/N", checked by ShardUsage
 };
 
@@ -76,7 +77,7 @@ int RunShard(const std::string& command, const AnalysisArgs& args, const analysi
   const std::optional<std::string> build = ThisBuild();
   if (!build) return kFailure;
   std::vector<RunInputs> inputs;
-  PartHeader header{command, *build, {}, plan.BaseSeed, plan.Replications, plan.Part, {}, {}};
+  PartHeader header{command, *build, {}, plan.BaseSeed, plan.Replications, plan.Part, {}, {}, plan.Draws};
   // Every scenario is read before giving up, so each one's fault is told at once.
   bool readAll = true;
   for (const std::string& path : args.Scenarios) {
@@ -109,6 +110,9 @@ void AddCommonOptions(CLI::App& command, AnalysisArgs& args, OptionTexts& texts)
   command.add_option("--seed", texts.Seed,
                      "base seed 0 to 4294967295: replication i is seeded BASE + i "
                      "(default: from the clock)");
+  command.add_option("--draws", texts.Draws,
+                     "sequential or keyed (default): keyed gives each source of randomness its own stream, so "
+                     "scenarios on the same seeds differ by their inputs, not by where their draws fell");
   command.add_option("--json", args.Json, "write the results as JSON to PATH, or - for standard output");
   command.add_option("--csv", args.Csv, "write the table as CSV to PATH");
   command.add_option("--shard", texts.Shard,
@@ -140,9 +144,15 @@ ParsedCommand<AnalysisArgs> ParseAnalysisCommand(int argc, const char* const* ar
     PrintError("--seed must be a whole number from 0 to 4294967295; it is \"" + *texts.Seed + "\".");
     return {};
   }
+  if (texts.Draws) {
+    const std::optional<DrawScheme> draws = DrawsOf(*texts.Draws);
+    if (!draws) return {};
+    args.Draws = *draws;
+  }
   if (!OutputNamesGiven(args.Json, args.Csv)) return {};
-  if (const auto problem =
-          args.Seed ? SeedRangeProblem(*args.Seed, args.Replications, "of the replications") : std::nullopt) {
+  if (const auto problem = args.Seed
+                               ? SeedRangeProblem(*args.Seed, args.Replications, "of the replications", args.Draws)
+                               : std::nullopt) {
     PrintError(*problem);
     return {};
   }
@@ -163,6 +173,7 @@ int RunAnalysisCommand(int argc, const char* const* argv) {
 
   analysis::ReplicationPlan plan{args.Replications, args.Seed ? *args.Seed : ClockSeedFor(args.Replications),
                                  args.Threads};
+  plan.Draws = args.Draws;
   try {
     if (args.Shard) {
       plan.Part = *args.Shard;

@@ -2,8 +2,8 @@
 // The runner's analysis commands, beside the single run:
 //   torv-run replicate SCENARIO.dat --replications R [--threads T] [--seed BASE] [--json PATH|-] [--csv PATH]
 //   torv-run compare A.dat B.dat --replications R [--threads T] [--seed BASE] [--json PATH|-] [--csv PATH]
-// Either with --shard K/N runs only the replications i with i mod N = K and
-// writes them with --json as a part for `torv-run gather`.
+// Both take --draws sequential|keyed (keyed by default). Either with --shard K/N runs only the replications i with i
+// mod N = K and writes them with --json as a part for `torv-run gather`.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,8 +22,9 @@ struct AnalysisArgs {
   std::string Command;                 // "replicate" or "compare"
   std::vector<std::string> Scenarios;  // one for replicate, A and B for compare
   int Replications = 0;
-  int Threads = 0;                  // 0: every core
-  std::optional<uint32_t> Seed;     // none: from the clock
+  int Threads = 0;               // 0: every core
+  std::optional<uint32_t> Seed;  // none: from the clock
+  DrawScheme Draws = DrawScheme::Keyed;
   std::optional<std::string> Json;  // "-" for standard output
   std::optional<std::string> Csv;
   std::optional<analysis::Shard> Shard;

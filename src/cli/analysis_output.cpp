@@ -65,6 +65,15 @@ std::optional<analysis::Interval> MeanBand(const Summary& s) {
   return analysis::MeanInterval(*s.Mean, *s.Sd, s.Defined);
 }
 
+std::string SchemeName(const ReplicationSet& set) { return std::string(DrawSchemeName(set.Draws)); }
+
+// Every row names the scheme, so a table read on its own still says which
+// draws gave it.
+std::string CsvRowWithDraws(std::vector<std::string> cells, const std::string& draws) {
+  cells.push_back(draws);
+  return CsvRow(cells);
+}
+
 std::string SeedRange(const ReplicationSet& set) {
   if (set.Seeds.empty()) return "no seeds";
   return "seeds " + std::to_string(set.Seeds.front()) + " to " + std::to_string(set.Seeds.back());
@@ -114,6 +123,7 @@ std::string ReplicationsJson(const ReplicationSet& set) {
     perReplication[names[s]] = std::move(values);
   }
   return Dumped(Json{{"base_seed", set.BaseSeed},
+                     {"draws", SchemeName(set)},
                      {"seeds", Seeds(set)},
                      {"statistics", std::move(statistics)},
                      {"per_replication", std::move(perReplication)}});
@@ -121,14 +131,15 @@ std::string ReplicationsJson(const ReplicationSet& set) {
 
 std::string ReplicationsCsv(const ReplicationSet& set) {
   const std::vector<std::string>& names = analysis::StatisticNames();
-  std::string out =
-      CsvRow({"statistic", "n", "undefined", "mean", "sd", "median", "q025", "q975", "se", "mean_low", "mean_high"});
+  std::string out = CsvRow(
+      {"statistic", "n", "undefined", "mean", "sd", "median", "q025", "q975", "se", "mean_low", "mean_high", "draws"});
   for (size_t s = 0; s < names.size() && s < set.Values.size(); ++s) {
     const Summary m = analysis::Summarize(set.Values[s]);
     const std::optional<analysis::Interval> band = MeanBand(m);
-    out += CsvRow({CsvText(names[s]), std::to_string(m.Defined), std::to_string(m.Undefined), Exact(m.Mean),
-                   Exact(m.Sd), Exact(m.Median), Exact(m.Q025), Exact(m.Q975), Exact(m.Se),
-                   band ? Exact(band->Low) : "", band ? Exact(band->High) : ""});
+    out += CsvRowWithDraws({CsvText(names[s]), std::to_string(m.Defined), std::to_string(m.Undefined), Exact(m.Mean),
+                            Exact(m.Sd), Exact(m.Median), Exact(m.Q025), Exact(m.Q975), Exact(m.Se),
+                            band ? Exact(band->Low) : "", band ? Exact(band->High) : ""},
+                           SchemeName(set));
   }
   return out;
 }
@@ -136,7 +147,7 @@ std::string ReplicationsCsv(const ReplicationSet& set) {
 std::string ReplicationsText(const ReplicationSet& set) {
   const std::vector<std::string>& names = analysis::StatisticNames();
   std::string out = std::to_string(set.Seeds.size()) + " replications, base seed " + std::to_string(set.BaseSeed) +
-                    " (" + SeedRange(set) + ")\n\n";
+                    " (" + SeedRange(set) + "), " + SchemeName(set) + " draws\n\n";
   std::vector<std::vector<std::string>> rows{
       {"Statistic", "n", "mean", "sd", "median", "2.5%", "97.5%", "se", "mean 95% interval"}};
   for (size_t s = 0; s < names.size() && s < set.Values.size(); ++s) {
@@ -181,22 +192,27 @@ std::string ComparisonJson(const analysis::Comparison& c) {
                                {"q975", d.DiffInterval ? Json(d.DiffInterval->High) : Json(nullptr)},
                                {"share_b_lower", Number(d.ShareBLower)},
                                {"verdict", VerdictKey(d.Judged)}});
-  return Dumped(Json{{"base_seed", c.A.BaseSeed}, {"seeds", Seeds(c.A)}, {"differences", std::move(differences)}});
+  return Dumped(Json{{"base_seed", c.A.BaseSeed},
+                     {"draws", SchemeName(c.A)},
+                     {"seeds", Seeds(c.A)},
+                     {"differences", std::move(differences)}});
 }
 
 std::string ComparisonCsv(const analysis::Comparison& c) {
-  std::string out =
-      CsvRow({"statistic", "pairs", "mean_a", "mean_b", "mean_diff", "q025", "q975", "share_b_lower", "verdict"});
+  std::string out = CsvRow(
+      {"statistic", "pairs", "mean_a", "mean_b", "mean_diff", "q025", "q975", "share_b_lower", "verdict", "draws"});
   for (const Difference& d : c.Differences)
-    out += CsvRow({CsvText(d.Name), std::to_string(d.Pairs), Exact(d.MeanA), Exact(d.MeanB), Exact(d.MeanDiff),
-                   d.DiffInterval ? Exact(d.DiffInterval->Low) : "", d.DiffInterval ? Exact(d.DiffInterval->High) : "",
-                   Exact(d.ShareBLower), CsvText(VerdictKey(d.Judged))});
+    out += CsvRowWithDraws(
+        {CsvText(d.Name), std::to_string(d.Pairs), Exact(d.MeanA), Exact(d.MeanB), Exact(d.MeanDiff),
+         d.DiffInterval ? Exact(d.DiffInterval->Low) : "", d.DiffInterval ? Exact(d.DiffInterval->High) : "",
+         Exact(d.ShareBLower), CsvText(VerdictKey(d.Judged))},
+        SchemeName(c.A));
   return out;
 }
 
 std::string ComparisonText(const analysis::Comparison& c) {
   std::string out = std::to_string(c.A.Seeds.size()) + " replications of A and of B on the same seeds, base seed " +
-                    std::to_string(c.A.BaseSeed) + " (" + SeedRange(c.A) + ")\n\n";
+                    std::to_string(c.A.BaseSeed) + " (" + SeedRange(c.A) + "), " + SchemeName(c.A) + " draws\n\n";
   std::vector<std::vector<std::string>> rows{
       {"Statistic", "pairs", "mean A", "mean B", "B - A", "95% interval", "B lower in", "verdict"}};
   for (const Difference& d : c.Differences)

@@ -9,7 +9,7 @@
 
 namespace torv::cli {
 
-// {"base_seed", "seeds", "statistics": [{"name", "n", "mean", "sd", "median",
+// {"base_seed", "draws", "seeds", "statistics": [{"name", "n", "mean", "sd", "median",
 // "q025", "q975", "se"}...], "per_replication": {name: [R numbers or null]}}
 std::string ReplicationsJson(const analysis::ReplicationSet& set);
 // One row per statistic, with the 95% interval of the mean.
@@ -18,7 +18,7 @@ std::string ReplicationsCsv(const analysis::ReplicationSet& set);
 // log SSR so a reader sees whether R was enough.
 std::string ReplicationsText(const analysis::ReplicationSet& set);
 
-// {"base_seed", "seeds", "differences": [{"name", "pairs", "mean_a", "mean_b",
+// {"base_seed", "draws", "seeds", "differences": [{"name", "pairs", "mean_a", "mean_b",
 // "mean_diff", "q025", "q975", "share_b_lower", "verdict"}...]}; q025 and q975
 // bound the 95% interval of the mean paired difference B - A.
 std::string ComparisonJson(const analysis::Comparison& comparison);

@@ -24,10 +24,11 @@
 namespace torv::cli {
 namespace {
 
-// --param, --seed and --shard as given, before their checks.
+// --param, --seed, --draws and --shard as given, before their checks.
 struct OptionTexts {
   std::vector<std::string> Params;   // CONTROL=LO:HI
   std::optional<std::string> Seed;   // checked by SeedOf
+  std::optional<std::string> Draws;  // checked by DrawsOf
   std::optional<std::string> Shard;  // "K/N", checked by ShardUsage
 };
 
@@ -72,6 +73,9 @@ void AddShared(CLI::App& command, FitArgs& args, OptionTexts& texts) {
   command.add_option("--threads", args.Threads, "worker threads (default: one per core)")
       ->transform(DecimalWholeNumber(1, 4096));
   command.add_option("--seed", texts.Seed, "base seed 0 to 4294967295 (default: from the clock)");
+  command.add_option("--draws", texts.Draws,
+                     "sequential or keyed (default): keyed gives each source of randomness its own stream, so a "
+                     "change of inputs moves the results, not the draws");
   command.add_option("--json", args.Json, "write the results as JSON to PATH, or - for standard output");
   command.add_option("--csv", args.Csv, "write the table as CSV to PATH");
 }
@@ -116,8 +120,8 @@ analysis::FitControl TerminalFitProgress(int replications) {
 int Calibrate(const FitArgs& args, uint32_t seed, const std::vector<analysis::FitParameter>& params) {
   const std::optional<RunInputs> inputs = LoadInputs(args.Scenario);
   if (!inputs) return kFailure;
-  analysis::FitPlan plan{params,         args.Replications, seed, args.Threads, args.MaxEvaluations,
-                         args.Tolerance, args.MaxSeconds};
+  analysis::FitPlan plan{params,         args.Replications, seed,      args.Threads, args.MaxEvaluations,
+                         args.Tolerance, args.MaxSeconds,   args.Draws};
   const analysis::FitResult fit = analysis::FitParameters(*inputs, plan, TerminalFitProgress(args.Replications));
   if (::isatty(STDERR_FILENO)) std::fprintf(stderr, "\n");
   if (!fit.Problems.empty()) {
@@ -150,7 +154,7 @@ std::string RefusedText(const std::vector<Problem>& problems, const std::string&
 int Sensitivity(const FitArgs& args, uint32_t seed, const std::vector<analysis::FitParameter>& params) {
   const std::optional<RunInputs> inputs = LoadInputs(args.Scenario);
   if (!inputs) return kFailure;
-  const analysis::SensitivityPlan plan{params, args.Output, args.Replications, seed, args.Threads, {}};
+  const analysis::SensitivityPlan plan{params, args.Output, args.Replications, seed, args.Threads, {}, args.Draws};
   const analysis::SensitivityRuns runs = analysis::RunSensitivityRuns(*inputs, plan, TerminalProgress());
   const analysis::SensitivityResult r = analysis::SensitivityOf(plan, runs);
   if (!r.Problems.empty()) {
@@ -171,15 +175,21 @@ int SensitivityShard(const FitArgs& args, uint32_t seed, const std::vector<analy
   if (!build) return kFailure;
   const std::optional<HashedInputs> loaded = LoadHashedInputs(args.Scenario);
   if (!loaded) return kFailure;
-  const analysis::SensitivityPlan plan{params, args.Output, args.Replications, seed, args.Threads, shard};
+  const analysis::SensitivityPlan plan{params, args.Output, args.Replications, seed, args.Threads, shard, args.Draws};
   const analysis::SensitivityRuns runs = analysis::RunSensitivityRuns(loaded->Inputs, plan, TerminalProgress());
   if (!runs.Problems.empty()) {
     PrintError(RefusedText(runs.Problems, runs.RefusedRun));
     return kFailure;
   }
-  const PartHeader header{
-      "sensitivity", *build, {{args.Scenario, loaded->Sha256, loaded->Absolute}}, seed, args.Replications, shard,
-      args.Output,   params};
+  const PartHeader header{"sensitivity",
+                          *build,
+                          {{args.Scenario, loaded->Sha256, loaded->Absolute}},
+                          seed,
+                          args.Replications,
+                          shard,
+                          args.Output,
+                          params,
+                          args.Draws};
   const bool finite = ReportNonFiniteRuns(plan, runs, args.Scenario);
   const int status = WritePart(*args.Json, SensitivityPart(header, runs), shard, args.Replications);
   return finite ? status : kFailure;
@@ -220,11 +230,17 @@ ParsedCommand<FitArgs> ParseFitCommand(int argc, const char* const* argv) {
     return {};
   }
   if (!OutputNamesGiven(args.Json, args.Csv)) return {};
+  if (texts.Draws) {
+    const std::optional<DrawScheme> draws = DrawsOf(*texts.Draws);
+    if (!draws) return {};
+    args.Draws = *draws;
+  }
   if (texts.Seed && !(args.Seed = SeedOf(*texts.Seed))) {
     PrintError("--seed must be a whole number from 0 to 4294967295; it is \"" + *texts.Seed + "\".");
     return {};
   }
-  if (const auto problem = args.Seed ? SeedRangeProblem(*args.Seed, SeedsUsed(args), SeedsFor(args)) : std::nullopt) {
+  if (const auto problem =
+          args.Seed ? SeedRangeProblem(*args.Seed, SeedsUsed(args), SeedsFor(args), args.Draws) : std::nullopt) {
     PrintError(*problem);
     return {};
   }

@@ -4,6 +4,7 @@
 //            [--max-evals N] [--tolerance X] [--max-seconds S] [--threads T] [--seed BASE] [--json PATH|-] [--csv PATH]
 //   torv-run sensitivity SCENARIO.dat --param CONTROL=LO:HI ... --output NAME --replications R
 //            [--threads T] [--seed BASE] [--json PATH|-] [--csv PATH] [--shard K/N]
+// Both take --draws sequential|keyed (keyed by default).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,8 +24,9 @@ struct FitArgs {
   std::string Scenario;
   std::vector<analysis::FitParameter> Params;  // checked: finite bounds, within the field's for calibrate
   int Replications = 0;
-  int Threads = 0;                  // 0: every core
-  std::optional<uint32_t> Seed;     // none: from the clock
+  int Threads = 0;               // 0: every core
+  std::optional<uint32_t> Seed;  // none: from the clock
+  DrawScheme Draws = DrawScheme::Keyed;
   std::optional<std::string> Json;  // "-" for standard output
   std::optional<std::string> Csv;
   // calibrate

@@ -71,6 +71,7 @@ std::string CalibrationJson(const analysis::FitPlan& plan, const analysis::FitRe
   }
   const auto& h = fit.HeldOut;
   return Dumped(Json{{"base_seed", plan.BaseSeed},
+                     {"draws", std::string(DrawSchemeName(plan.Draws))},
                      {"seeds", SeedList(fit.Seeds)},
                      {"parameters", std::move(parameters)},
                      {"log_ssr_start", Evaluated(fit) ? Json(fit.Start.Objective) : Json(nullptr)},
@@ -85,19 +86,20 @@ std::string CalibrationJson(const analysis::FitPlan& plan, const analysis::FitRe
 }
 
 std::string CalibrationCsv(const analysis::FitPlan& plan, const analysis::FitResult& fit) {
-  std::string out = CsvRow({"parameter", "lo", "hi", "start", "best"});
+  std::string out = CsvRow({"parameter", "lo", "hi", "start", "best", "draws"});
   for (size_t k = 0; k < plan.Parameters.size(); ++k) {
     const analysis::FitParameter& p = plan.Parameters[k];
     out += CsvRow({Quoted(p.Control), Exact(p.Low), Exact(p.High), Exact(At(fit.Start.Values, k)),
-                   Exact(At(fit.Best.Values, k))});
+                   Exact(At(fit.Best.Values, k)), std::string(DrawSchemeName(plan.Draws))});
   }
   return out;
 }
 
 std::string CalibrationText(const analysis::FitPlan& plan, const analysis::FitResult& fit) {
   std::string out = "Calibrated to the mean log SSR over " + std::to_string(plan.Replications) +
-                    " replications, base seed " + std::to_string(plan.BaseSeed) + ": " +
-                    std::to_string(fit.Evaluations) + " evaluations, " + fit.StopReason + ".\n\n";
+                    " replications, base seed " + std::to_string(plan.BaseSeed) + ", " +
+                    std::string(DrawSchemeName(plan.Draws)) + " draws: " + std::to_string(fit.Evaluations) +
+                    " evaluations, " + fit.StopReason + ".\n\n";
   std::vector<std::vector<std::string>> rows{{"Parameter", "low", "high", "start", "best"}};
   for (size_t k = 0; k < plan.Parameters.size(); ++k) {
     const analysis::FitParameter& p = plan.Parameters[k];
@@ -130,21 +132,24 @@ std::string SensitivityJson(const analysis::SensitivityPlan& plan, const analysi
                            {"at_low", Number(e.AtLow)},
                            {"at_high", Number(e.AtHigh)}});
   return Dumped(Json{{"base_seed", plan.BaseSeed},
+                     {"draws", std::string(DrawSchemeName(plan.Draws))},
                      {"output", plan.Output},
                      {"base", Number(r.Base)},
                      {"effects", std::move(effects)}});
 }
 
-std::string SensitivityCsv(const analysis::SensitivityPlan&, const analysis::SensitivityResult& r) {
-  std::string out = CsvRow({"param", "low", "high", "at_low", "at_high", "swing"});
+std::string SensitivityCsv(const analysis::SensitivityPlan& plan, const analysis::SensitivityResult& r) {
+  std::string out = CsvRow({"param", "low", "high", "at_low", "at_high", "swing", "draws"});
   for (const analysis::Effect& e : r.Effects)
-    out += CsvRow({Quoted(e.Param), Exact(e.Low), Exact(e.High), Exact(e.AtLow), Exact(e.AtHigh), Exact(e.Swing())});
+    out += CsvRow({Quoted(e.Param), Exact(e.Low), Exact(e.High), Exact(e.AtLow), Exact(e.AtHigh), Exact(e.Swing()),
+                   std::string(DrawSchemeName(plan.Draws))});
   return out;
 }
 
 std::string SensitivityText(const analysis::SensitivityPlan& plan, const analysis::SensitivityResult& r) {
   std::string out = "\"" + plan.Output + "\" over " + std::to_string(plan.Replications) + " replications, base seed " +
-                    std::to_string(plan.BaseSeed) + ": " + Short(r.Base) + " at the base values.\n\n";
+                    std::to_string(plan.BaseSeed) + ", " + std::string(DrawSchemeName(plan.Draws)) +
+                    " draws: " + Short(r.Base) + " at the base values.\n\n";
   std::vector<std::vector<std::string>> rows{{"Parameter", "low", "high", "at low", "at high", "swing"}};
   for (const analysis::Effect& e : r.Effects) {
     const std::string refusedLow = e.RefusedLow.empty() ? Short(e.AtLow) : "refused";

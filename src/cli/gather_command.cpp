@@ -91,6 +91,9 @@ std::string Mismatch(const PartFile& first, const PartFile& part) {
   if (b.BaseSeed != a.BaseSeed)
     return mine + " has base seed " + std::to_string(b.BaseSeed) + ", but " + theirs + " has base seed " +
            std::to_string(a.BaseSeed) + ".";
+  if (b.Draws != a.Draws)
+    return mine + " was run with " + std::string(DrawSchemeName(b.Draws)) + " draws, but " + theirs + " with " +
+           std::string(DrawSchemeName(a.Draws)) + " draws: parts of different draw schemes cannot be joined.";
   if (b.Replications != a.Replications)
     return mine + " is one of " + std::to_string(b.Replications) + " replications, but " + theirs + " one of " +
            std::to_string(a.Replications) + ".";

@@ -56,13 +56,24 @@ CLI::Validator FiniteNumber(double low, double high) {
 
 uint32_t LargestBaseSeed(int64_t seedsUsed) { return analysis::LargestBaseSeed(seedsUsed); }
 
-std::optional<std::string> SeedRangeProblem(uint32_t base, int64_t seedsUsed, const std::string& seedsFor) {
+std::optional<std::string> SeedRangeProblem(uint32_t base, int64_t seedsUsed, const std::string& seedsFor,
+                                            DrawScheme draws) {
   if (analysis::BaseSeedFits(base, seedsUsed)) return std::nullopt;
   return "--seed " + std::to_string(base) + " leaves too little room for the " + std::to_string(seedsUsed) +
          " seeds BASE to BASE + " + std::to_string(seedsUsed - 1) + " " + seedsFor +
-         ": seeds stop at 4294967295, and each replication must be replayable as --seed BASE+i. The largest base "
-         "seed here is " +
-         std::to_string(LargestBaseSeed(seedsUsed)) + ".";
+         ": seeds stop at 4294967295, and each replication must be replayable as --seed BASE+i" +
+         ReplayDrawsOption(draws) + ". The largest base seed here is " + std::to_string(LargestBaseSeed(seedsUsed)) +
+         ".";
+}
+
+std::optional<DrawScheme> DrawsOf(const std::string& text) {
+  if (const std::optional<DrawScheme> draws = ParseDrawScheme(text)) return draws;
+  PrintError("--draws must be sequential or keyed; it is \"" + text + "\".");
+  return std::nullopt;
+}
+
+std::string ReplayDrawsOption(DrawScheme draws) {
+  return draws == DrawScheme::Sequential ? std::string() : " --draws " + std::string(DrawSchemeName(draws));
 }
 
 uint32_t ClockSeedFor(int64_t seedsUsed) { return analysis::BaseSeedWithin(ClockSeed(), seedsUsed); }

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "model/draw_scheme.h"
+
 namespace torv::cli {
 
 // A whole number from `low` to `high` in decimal digits only. "0x10", "010",
@@ -24,8 +26,18 @@ CLI::Validator FiniteNumber(double low, double high);
 uint32_t LargestBaseSeed(int64_t seedsUsed);
 
 // None when `base` leaves room for every seed; otherwise the message, naming
-// --seed, what the seeds are for and the largest base allowed.
-std::optional<std::string> SeedRangeProblem(uint32_t base, int64_t seedsUsed, const std::string& seedsFor);
+// --seed, what the seeds are for, how a replication replays and the largest
+// base allowed.
+std::optional<std::string> SeedRangeProblem(uint32_t base, int64_t seedsUsed, const std::string& seedsFor,
+                                            DrawScheme draws);
+
+// --draws as given: the scheme, or none with the reason printed, naming the
+// choices.
+std::optional<DrawScheme> DrawsOf(const std::string& text);
+
+// The options that replay one run of a scheme after --seed N: empty for
+// sequential draws, the single run's default, " --draws keyed" otherwise.
+std::string ReplayDrawsOption(DrawScheme draws);
 
 // A base seed from the clock that leaves room for `seedsUsed` seeds.
 uint32_t ClockSeedFor(int64_t seedsUsed);

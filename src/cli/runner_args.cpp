@@ -18,7 +18,7 @@ std::optional<uint32_t> ParseSeed(std::string_view text) {
 
 ParsedArgs ParseRunnerArgs(int argc, const char* const* argv) {
   RunnerArgs args;
-  bool haveScenario = false;
+  bool haveScenario = false, haveDraws = false;
   auto fail = [](std::string why) { return ParsedArgs{std::nullopt, std::move(why)}; };
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -26,13 +26,19 @@ ParsedArgs ParseRunnerArgs(int argc, const char* const* argv) {
       args.Help = true;
       return {args, {}};
     }
-    if (arg == "--seed" || arg == "--lot-file" || arg == "--json") {
+    if (arg == "--seed" || arg == "--draws" || arg == "--lot-file" || arg == "--json") {
       if (i + 1 >= argc) return fail(std::string(arg) + " needs a value.");
       const std::string value = argv[++i];
       if (arg == "--seed") {
         if (args.Seed) return fail("--seed is given twice.");
         args.Seed = ParseSeed(value);
         if (!args.Seed) return fail("--seed must be a whole number from 0 to 4294967295; it is \"" + value + "\".");
+      } else if (arg == "--draws") {
+        if (haveDraws) return fail("--draws is given twice.");
+        const std::optional<DrawScheme> draws = ParseDrawScheme(value);
+        if (!draws) return fail("--draws must be sequential or keyed; it is \"" + value + "\".");
+        args.Draws = *draws;
+        haveDraws = true;
       } else if (arg == "--lot-file") {
         if (args.LotFile) return fail("--lot-file is given twice.");
         if (value.empty()) return fail("--lot-file needs a file name.");

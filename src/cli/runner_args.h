@@ -1,27 +1,33 @@
 #pragma once
-// The runner's command line: torv-run SCENARIO.dat [--seed N] [--lot-file PATH] [--json PATH|-]
+// The runner's command line: torv-run SCENARIO.dat [--seed N] [--draws sequential|keyed] [--lot-file PATH]
+// [--json PATH|-]
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "model/draw_scheme.h"
+
 namespace torv::cli {
 
 inline constexpr const char* kUsage =
-    "usage: torv-run SCENARIO.dat [--seed N] [--lot-file PATH] [--json PATH|-]\n"
-    "       torv-run replicate SCENARIO.dat --replications R [--threads T] [--seed BASE] [--json PATH|-] [--csv PATH]\n"
-    "                [--shard K/N]\n"
-    "       torv-run compare A.dat B.dat --replications R [--threads T] [--seed BASE] [--json PATH|-] [--csv PATH]\n"
-    "                [--shard K/N]\n"
+    "usage: torv-run SCENARIO.dat [--seed N] [--draws sequential|keyed] [--lot-file PATH] [--json PATH|-]\n"
+    "       torv-run replicate SCENARIO.dat --replications R [--threads T] [--seed BASE] [--draws D] [--json PATH|-]\n"
+    "                [--csv PATH] [--shard K/N]\n"
+    "       torv-run compare A.dat B.dat --replications R [--threads T] [--seed BASE] [--draws D] [--json PATH|-]\n"
+    "                [--csv PATH] [--shard K/N]\n"
     "       torv-run calibrate SCENARIO.dat --param CONTROL=LO:HI ... --replications R --out FITTED.dat\n"
-    "                [--max-evals N] [--tolerance X] [--max-seconds S] [--threads T] [--seed BASE] [--json PATH|-] "
-    "[--csv PATH]\n"
+    "                [--max-evals N] [--tolerance X] [--max-seconds S] [--threads T] [--seed BASE] [--draws D]\n"
+    "                [--json PATH|-] [--csv PATH]\n"
     "       torv-run sensitivity SCENARIO.dat --param CONTROL=LO:HI ... --output NAME --replications R\n"
-    "                [--threads T] [--seed BASE] [--json PATH|-] [--csv PATH] [--shard K/N]\n"
-    "       torv-run gather PART.json... [--json PATH|-] [--csv PATH]";
+    "                [--threads T] [--seed BASE] [--draws D] [--json PATH|-] [--csv PATH] [--shard K/N]\n"
+    "       torv-run gather PART.json... [--json PATH|-] [--csv PATH]\n"
+    "--draws D is sequential (the single run's default: the model's own order of draws) or keyed (the analyses'\n"
+    "default: each source of randomness its own stream, so runs on one seed differ by their inputs, not by noise).";
 
 struct RunnerArgs {
   std::string Scenario;
-  std::optional<uint32_t> Seed;        // none: seeded from the clock
+  std::optional<uint32_t> Seed;  // none: seeded from the clock
+  DrawScheme Draws = DrawScheme::Sequential;
   std::optional<std::string> LotFile;  // none: the scenario's output-file name in the current folder
   std::optional<std::string> Json;     // "-" for standard output
   bool Help = false;

@@ -90,7 +90,7 @@ std::string AlignedText(const TextGrid& grid) {
   return out;
 }
 
-std::string GridsAsText(const ResultGrids& grids) {
+std::string GridsAsText(const ResultGrids& grids, DrawScheme draws) {
   std::string out;
   for (const NamedGrid& g : GridsInOrder(grids)) {
     out += std::string(g.Caption) + " (" + g.Name + ")\n";
@@ -98,10 +98,11 @@ std::string GridsAsText(const ResultGrids& grids) {
     if (g.Grid == &grids.flxCalibration) out += "Log SSR: " + grids.lblLogSSR + "\n";
     out += "\n";
   }
+  if (draws != DrawScheme::Sequential) out += "Draws: " + std::string(DrawSchemeName(draws)) + "\n";
   return out;
 }
 
-std::string GridsAsJson(const ResultGrids& grids) {
+std::string GridsAsJson(const ResultGrids& grids, DrawScheme draws) {
   std::string out = "{\n";
   for (const NamedGrid& g : GridsInOrder(grids)) {
     out += "  \"" + std::string(g.Name) + "\": ";
@@ -110,6 +111,10 @@ std::string GridsAsJson(const ResultGrids& grids) {
   }
   out += "  \"lblLogSSR\": ";
   AppendJsonString(out, grids.lblLogSSR);
+  if (draws != DrawScheme::Sequential) {
+    out += ",\n  \"draws\": ";
+    AppendJsonString(out, std::string(DrawSchemeName(draws)));
+  }
   out += "\n}\n";
   return out;
 }

@@ -3,18 +3,22 @@
 // text for reading or as one JSON object for programs.
 #include <string>
 
+#include "model/draw_scheme.h"
 #include "results/result_grids.h"
 
 namespace torv::cli {
 
 // Each grid under its caption, columns padded to their widest cell (labels
-// to the left, values to the right), then the log SSR.
-std::string GridsAsText(const ResultGrids& grids);
+// to the left, values to the right), then the log SSR. A run of keyed draws
+// ends with a line naming them; sequential draws, the model's own order, add
+// nothing.
+std::string GridsAsText(const ResultGrids& grids, DrawScheme draws = DrawScheme::Sequential);
 
 // {"flxCalibration": [[row 0 headings...], ...], "flxOutputStats": ...,
 //  "flxContingency": ..., "flxContingencyLag": ..., "lblLogSSR": "..."}
 // Every cell as its text, empty cells as "". The same grids give the same bytes.
-std::string GridsAsJson(const ResultGrids& grids);
+// A run of keyed draws adds "draws": "keyed" after the log SSR.
+std::string GridsAsJson(const ResultGrids& grids, DrawScheme draws = DrawScheme::Sequential);
 
 // One grid as lines of padded columns: column 0 to the left, the others to
 // the right, trailing blanks dropped.

@@ -52,15 +52,13 @@ Json HeaderJson(const PartHeader& h) {
   Json seeds = Json::array();
   for (int j = 0; j < h.Part.Size(h.Replications); ++j)
     seeds.push_back(analysis::ReplicationSeed(h.BaseSeed, h.Part.Replication(j)));
-  return Json{{"torv_part", kPartFormat},
-              {"build", h.Build},
-              {"command", h.Command},
-              {"scenarios", std::move(scenarios)},
-              {"base_seed", h.BaseSeed},
-              {"replications", h.Replications},
-              {"shard", Json{{"index", h.Part.Index}, {"count", h.Part.Count}}},
-              {"options", std::move(options)},
-              {"seeds", std::move(seeds)}};
+  return Json{
+      {"torv_part", kPartFormat},       {"build", h.Build},
+      {"command", h.Command},           {"scenarios", std::move(scenarios)},
+      {"base_seed", h.BaseSeed},        {"draws", std::string(DrawSchemeName(h.Draws))},
+      {"replications", h.Replications}, {"shard", Json{{"index", h.Part.Index}, {"count", h.Part.Count}}},
+      {"options", std::move(options)},  {"seeds", std::move(seeds)},
+  };
 }
 
 Json ProblemJson(const Problem& p) {
@@ -339,6 +337,13 @@ PartHeader HeaderOf(const Json& part) {
     h.Scenarios.push_back(std::move(id));
   }
   h.BaseSeed = static_cast<uint32_t>(WholeMember(part, "base_seed", 0, std::numeric_limits<uint32_t>::max(), top));
+  h.Draws = DrawScheme::Sequential;
+  if (part.contains("draws")) {
+    const std::string draws = Text(part, "draws", top);
+    const std::optional<DrawScheme> scheme = ParseDrawScheme(draws);
+    if (!scheme) throw Malformed("its draws \"" + Shown(draws) + "\" are neither sequential nor keyed");
+    h.Draws = *scheme;
+  }
   h.Replications = static_cast<int>(WholeMember(part, "replications", 1, 1000000, top));
   const Json& shard = Member(part, "shard", top);
   h.Part.Count = static_cast<int>(WholeMember(shard, "count", 1, kMaxShards, "\"shard\""));
@@ -373,6 +378,7 @@ PartHeader HeaderOf(const Json& part) {
 ReplicationSet SetOf(const PartHeader& h, const Json& result, const std::string& where) {
   ReplicationSet set;
   set.BaseSeed = h.BaseSeed;
+  set.Draws = h.Draws;
   set.Part = h.Part;
   const int size = h.Part.Size(h.Replications);
   for (int j = 0; j < size; ++j) set.Seeds.push_back(analysis::ReplicationSeed(h.BaseSeed, h.Part.Replication(j)));
@@ -411,6 +417,7 @@ analysis::SensitivityRuns RunsOf(const PartHeader& h, const Json& results) {
     ReplicationSet set;
     if (refused.empty()) {
       set.BaseSeed = h.BaseSeed;
+      set.Draws = h.Draws;
       set.Part = h.Part;
       for (int j = 0; j < size; ++j) set.Seeds.push_back(analysis::ReplicationSeed(h.BaseSeed, h.Part.Replication(j)));
       // Only the output is kept; the other statistics have no value.
@@ -555,6 +562,7 @@ analysis::SensitivityPlan SensitivityPlanOf(const PartHeader& header) {
   plan.Output = header.Output;
   plan.Replications = header.Replications;
   plan.BaseSeed = header.BaseSeed;
+  plan.Draws = header.Draws;
   return plan;
 }
 

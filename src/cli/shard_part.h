@@ -1,8 +1,8 @@
 #pragma once
 // The part a shard of `replicate`, `compare` or `sensitivity` writes, and its
 // reading back by `gather`. A part says what was run (the command, each
-// scenario with the SHA-256 of its bytes, the base seed, R, the shard and the
-// options that change the results) and holds the shard's per-replication
+// scenario with the SHA-256 of its bytes, the base seed, the draw scheme, R,
+// the shard and the options that change the results) and holds the shard's per-replication
 // values, written so that they read back as the same doubles, bit for bit.
 #include <cstdint>
 #include <optional>
@@ -51,6 +51,8 @@ struct PartHeader {
   // sensitivity only: the output and the parameters with their ends
   std::string Output;
   std::vector<analysis::FitParameter> Parameters;
+  // A part without "draws" was written when sequential draws were the only ones.
+  DrawScheme Draws = DrawScheme::Keyed;
 };
 
 // What names this torv-run's build: the GNU build ID the linker wrote into

@@ -64,7 +64,11 @@ int Run(const RunnerArgs& args) {
   torv::ResultGrids grids = torv::StartUpGrids();
   if (load.Calibration) torv::SelectCalibrationProduct(grids, *load.Calibration);
 
-  torv::RandomSource rng = args.Seed ? torv::RandomSource(*args.Seed) : torv::RandomSource();
+  // Sequential draws without a seed take the clock as they always have.
+  torv::RandomSource rng = args.Seed ? torv::MakeRandomSource(args.Draws, *args.Seed)
+                           : args.Draws == torv::DrawScheme::Sequential
+                               ? torv::RandomSource()
+                               : torv::MakeRandomSource(args.Draws, torv::cli::ClockSeed());
   torv::LotFilePlacement placement;  // an empty folder: the name is taken in the current folder
   if (args.LotFile) placement.Override = *args.LotFile;
   placement.Scenario = args.Scenario;
@@ -88,9 +92,10 @@ int Run(const RunnerArgs& args) {
   }
   const bool jsonToStdout = args.Json && *args.Json == "-";
   // The file first: a standard output that fails costs it nothing.
-  if (args.Json && !jsonToStdout && !WriteJsonFile(*args.Json, torv::cli::GridsAsJson(grids))) status = kFailure;
+  const std::string json = torv::cli::GridsAsJson(grids, args.Draws);
+  if (args.Json && !jsonToStdout && !WriteJsonFile(*args.Json, json)) status = kFailure;
   // With the JSON on standard output the tables are left out, so it stays one valid object.
-  if (!WriteAll(stdout, jsonToStdout ? torv::cli::GridsAsJson(grids) : torv::cli::GridsAsText(grids))) {
+  if (!WriteAll(stdout, jsonToStdout ? json : torv::cli::GridsAsText(grids, args.Draws))) {
     PrintError(std::string("cannot write to standard output: ") + std::strerror(errno) + ".");
     status = kFailure;
   }

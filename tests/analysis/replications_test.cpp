@@ -28,12 +28,13 @@ using testing_support::ScenarioInputs;
 struct ReplayCase {
   const char* Scenario;
   uint32_t Seed;
+  DrawScheme Draws;
 };
 
 class ReplicationReplaysSingleRun : public ::testing::TestWithParam<ReplayCase> {};
 
-// The replication against the run the runner makes with --seed: every grid
-// and the log SSR, and no lot file written.
+// The replication against the run the runner makes with --seed and --draws:
+// every grid and the log SSR, and no lot file written.
 TEST_P(ReplicationReplaysSingleRun, AllGridsEqual) {
   const ReplayCase c = GetParam();
   const Fields fields = ScenarioFields(c.Scenario);
@@ -41,7 +42,7 @@ TEST_P(ReplicationReplaysSingleRun, AllGridsEqual) {
 
   ResultGrids single = StartUpGrids();
   if (fields.OptionOf("optCalibrateFrankfurters")) SelectCalibrationProduct(single, CalibrationProduct::Frankfurters);
-  RandomSource rng(c.Seed);
+  RandomSource rng = MakeRandomSource(c.Draws, c.Seed);
   ModelState model;
   LotFilePlacement placement;
   placement.Override = folder.File("lots.csv");
@@ -52,7 +53,7 @@ TEST_P(ReplicationReplaysSingleRun, AllGridsEqual) {
   const auto before = std::filesystem::current_path();
   std::filesystem::current_path(folder.Path());
   Workspace workspace;
-  const ReplicationRun replication = RunReplication(inputs, c.Seed, workspace);
+  const ReplicationRun replication = RunReplication(inputs, c.Seed, c.Draws, workspace);
   const bool lotFileWritten = std::filesystem::exists(inputs.Params.OutputFile);
   std::filesystem::current_path(before);
 
@@ -66,10 +67,14 @@ TEST_P(ReplicationReplaysSingleRun, AllGridsEqual) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GoldenScenarios, ReplicationReplaysSingleRun,
-                         ::testing::Values(ReplayCase{"tests/cli/golden/systematic.dat", 1},
-                                           ReplayCase{"tests/cli/golden/hold_lags.dat", 7},
-                                           ReplayCase{"tests/cli/golden/frankfurters.dat", 7},
-                                           ReplayCase{"tests/cli/golden/random_60.dat", 4294967295u}));
+                         ::testing::Values(ReplayCase{"tests/cli/golden/systematic.dat", 1, DrawScheme::Sequential},
+                                           ReplayCase{"tests/cli/golden/hold_lags.dat", 7, DrawScheme::Sequential},
+                                           ReplayCase{"tests/cli/golden/frankfurters.dat", 7, DrawScheme::Sequential},
+                                           ReplayCase{"tests/cli/golden/random_60.dat", 4294967295u,
+                                                      DrawScheme::Sequential},
+                                           ReplayCase{"tests/cli/golden/systematic.dat", 1, DrawScheme::Keyed},
+                                           ReplayCase{"tests/cli/golden/random_60.dat", 4294967295u, DrawScheme::Keyed},
+                                           ReplayCase{"tests/cli/golden/frankfurters.dat", 7, DrawScheme::Keyed}));
 
 TEST(ReplicationSeeds, AreBasePlusIndexWrappingPastTheLargest) {
   const RunInputs inputs = ScenarioInputs("data/Base_listeria.dat", 200);
@@ -78,12 +83,15 @@ TEST(ReplicationSeeds, AreBasePlusIndexWrappingPastTheLargest) {
 }
 
 // Every figure of replication i is the figure of the single run seeded
-// base + i, whatever the number of workers.
+// base + i with the plan's draws (keyed unless asked), whatever the number of
+// workers.
 TEST(Replications, ThreadCountChangesNothing) {
   const RunInputs inputs = ScenarioInputs("data/Base_listeria.dat", 1000);
   const ReplicationPlan plan{6, 41, 1, 50};
+  ASSERT_EQ(plan.Draws, DrawScheme::Keyed);
   const ReplicationSet one = RunReplications(inputs, plan);
   ASSERT_TRUE(one.Complete());
+  EXPECT_EQ(one.Draws, DrawScheme::Keyed);
   ASSERT_EQ(one.Values.size(), StatisticNames().size());
   ASSERT_EQ(one.RetailCurves.size(), 6u);
   for (const std::vector<double>& curve : one.RetailCurves) {
@@ -93,7 +101,8 @@ TEST(Replications, ThreadCountChangesNothing) {
 
   Workspace workspace;
   for (int i = 0; i < plan.Replications; ++i) {
-    const std::vector<std::optional<double>> single = StatisticValues(RunReplication(inputs, 41 + i, workspace).Grids);
+    const std::vector<std::optional<double>> single =
+        StatisticValues(RunReplication(inputs, 41 + i, plan.Draws, workspace).Grids);
     for (size_t s = 0; s < single.size(); ++s)
       EXPECT_EQ(one.Values[s][i], single[s]) << StatisticNames()[s] << " " << i;
   }

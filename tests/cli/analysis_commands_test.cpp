@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/cli/runner_process.h"
 #include "tests/support/scratch_folder.h"
@@ -31,16 +32,19 @@ class AnalysisCommand : public ::testing::Test {
   ScratchFolder folder_;
 };
 
-// Replication i of base seed 1 is the golden single run with seed 1 + i:
-// every calibration cell and the log SSR, read back as numbers.
+// Replication i of base seed 1 with sequential draws is the golden single
+// run with seed 1 + i: every calibration cell and the log SSR, read back as
+// numbers.
 TEST_F(AnalysisCommand, ReplicateGivesTheSingleRunOfEachSeed) {
-  const Outcome r = Run("replicate " + kGolden + "systematic.dat --replications 7 --seed 1 --threads 2 --json -");
+  const Outcome r =
+      Run("replicate " + kGolden + "systematic.dat --replications 7 --seed 1 --threads 2 --draws sequential --json -");
   ASSERT_EQ(r.Status, 0) << r.Err;
   const Json out = Json::parse(r.Out);
   std::vector<std::string> keys;
   for (const auto& item : out.items()) keys.push_back(item.key());
-  EXPECT_EQ(keys, (std::vector<std::string>{"base_seed", "seeds", "statistics", "per_replication"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"base_seed", "draws", "seeds", "statistics", "per_replication"}));
   EXPECT_EQ(out["base_seed"], 1);
+  EXPECT_EQ(out["draws"], "sequential");
   EXPECT_EQ(out["seeds"], Json({1, 2, 3, 4, 5, 6, 7}));
   for (const char* key : {"name", "mean", "sd", "median", "q025", "q975", "se"})
     EXPECT_TRUE(out["statistics"][0].contains(key)) << key;
@@ -62,14 +66,60 @@ TEST_F(AnalysisCommand, ReplicateGivesTheSingleRunOfEachSeed) {
   }
 }
 
+// Keyed draws, replicate's own: replication i is the single run
+// `torv-run X.dat --seed BASE+i --draws keyed`, each of its grids' numbers.
+TEST_F(AnalysisCommand, KeyedReplicationReplaysAsTheKeyedSingleRunOfItsSeed) {
+  const std::string scenario = kGolden + "random_60.dat";
+  const Outcome r = Run("replicate " + scenario + " --replications 3 --seed 20 --threads 2 --json -");
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  const Json out = Json::parse(r.Out);
+  EXPECT_EQ(out["draws"], "keyed");
+  for (int i = 0; i < 3; ++i) {
+    const std::string seed = std::to_string(20 + i);
+    const Outcome single = Run(scenario + " --seed " + seed + " --draws keyed --json -");
+    ASSERT_EQ(single.Status, 0) << single.Err;
+    const Json grids = Json::parse(single.Out);
+    EXPECT_EQ(grids["draws"], "keyed");
+    const Json& calibration = grids["flxCalibration"];
+    for (int row = 1; row <= 9; ++row)
+      for (int col : {2, 3}) {
+        const std::string name = calibration[0][col].get<std::string>() + " " + calibration[row][0].get<std::string>();
+        EXPECT_EQ(out["per_replication"][name][i].get<double>(), std::stod(calibration[row][col].get<std::string>()))
+            << name << " seed " << seed;
+      }
+    EXPECT_EQ(out["per_replication"]["Log SSR"][i].get<double>(), std::stod(grids["lblLogSSR"].get<std::string>()));
+    EXPECT_EQ(out["per_replication"]["No. Lots Tested (Large)"][i].get<double>(),
+              std::stod(grids["flxOutputStats"][4][1].get<std::string>()));
+  }
+  // The sequential run of the same seed is another run.
+  const Outcome sequential = Run(scenario + " --seed 20 --json -");
+  ASSERT_EQ(sequential.Status, 0) << sequential.Err;
+  EXPECT_FALSE(Json::parse(sequential.Out).contains("draws"));
+  EXPECT_NE(Json::parse(sequential.Out)["flxCalibration"],
+            Json::parse(Run(scenario + " --seed 20 --draws keyed --json -").Out)["flxCalibration"]);
+}
+
+// Each scheme's outputs are the same bytes for any thread count, and name
+// the scheme in the JSON, every CSV row and the table's first line.
 TEST_F(AnalysisCommand, ThreadCountChangesNoByteOfTheOutputs) {
   const std::string common = "replicate " + kGolden + "hold_lags.dat --replications 5 --seed 99 ";
-  ASSERT_EQ(Run(common + "--threads 1 --json one.json --csv one.csv").Status, 0);
-  const Outcome two = Run(common + "--threads 2 --json two.json --csv two.csv");
-  ASSERT_EQ(two.Status, 0) << two.Err;
-  EXPECT_EQ(ReadWholeFile(Path("one.json")), ReadWholeFile(Path("two.json")));
-  EXPECT_EQ(ReadWholeFile(Path("one.csv")), ReadWholeFile(Path("two.csv")));
-  EXPECT_NE(two.Out.find("5 replications, base seed 99 (seeds 99 to 103)"), std::string::npos) << two.Out;
+  for (const std::string draws : {"keyed", "sequential"}) {
+    const std::string scheme = draws == "keyed" ? "" : "--draws sequential ";  // keyed is the default
+    ASSERT_EQ(Run(common + scheme + "--threads 1 --json one.json --csv one.csv").Status, 0);
+    const Outcome two = Run(common + scheme + "--threads 2 --json two.json --csv two.csv");
+    ASSERT_EQ(two.Status, 0) << two.Err;
+    EXPECT_EQ(ReadWholeFile(Path("one.json")), ReadWholeFile(Path("two.json")));
+    EXPECT_EQ(ReadWholeFile(Path("one.csv")), ReadWholeFile(Path("two.csv")));
+    EXPECT_NE(two.Out.find("5 replications, base seed 99 (seeds 99 to 103), " + draws + " draws\n"), std::string::npos)
+        << two.Out;
+    EXPECT_EQ(Json::parse(ReadWholeFile(Path("two.json")))["draws"], draws);
+    const std::string csv = ReadWholeFile(Path("two.csv"));
+    std::vector<std::string> rows;
+    for (size_t start = 0, end; (end = csv.find("\r\n", start)) != std::string::npos; start = end + 2)
+      rows.push_back(csv.substr(start, end - start));
+    ASSERT_GT(rows.size(), 1u);
+    for (size_t k = 0; k < rows.size(); ++k) EXPECT_TRUE(rows[k].ends_with(k == 0 ? ",draws" : "," + draws)) << rows[k];
+  }
 }
 
 TEST_F(AnalysisCommand, CompareWithItselfFindsNoDifferenceAndSaysSo) {
@@ -87,6 +137,10 @@ TEST_F(AnalysisCommand, CompareWithItselfFindsNoDifferenceAndSaysSo) {
     EXPECT_EQ(d["share_b_lower"], 0.0) << d["name"];
   }
   EXPECT_NE(r.Out.find("The same in every replication: every statistic."), std::string::npos) << r.Out;
+  EXPECT_EQ(out["draws"], "keyed");
+  EXPECT_NE(r.Out.find("3 replications of A and of B on the same seeds, base seed 5 (seeds 5 to 7), keyed draws\n"),
+            std::string::npos)
+      << r.Out;
 }
 
 struct UsageCase {
@@ -108,6 +162,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, AnalysisUsage,
                                            UsageCase{"replicate EXAMPLE --replications 2 --seed -1", 2,
                                                      "--seed must be a whole number"},
                                            UsageCase{"compare EXAMPLE --replications 2", 2, "B.dat is required"},
+                                           UsageCase{"replicate EXAMPLE --replications 2 --draws fast", 2,
+                                                     "--draws must be sequential or keyed; it is \"fast\"."},
+                                           UsageCase{"compare EXAMPLE EXAMPLE --replications 2 --draws Keyed", 2,
+                                                     "--draws must be sequential or keyed; it is \"Keyed\"."},
+                                           UsageCase{"replicate EXAMPLE --replications 2 --draws", 2, "--draws"},
+                                           UsageCase{"replicate EXAMPLE --replications 9 --seed 4294967290", 2,
+                                                     "replayable as --seed BASE+i --draws keyed."},
+                                           UsageCase{"replicate EXAMPLE --replications 9 --seed 4294967290 --draws "
+                                                     "sequential",
+                                                     2, "replayable as --seed BASE+i. The largest"},
                                            UsageCase{"replicate missing.dat --replications 2", 1, "missing.dat"},
                                            UsageCase{"replicate EXAMPLE --replications 2 --json out.txt --csv out.txt",
                                                      1, "is the same file as"}));

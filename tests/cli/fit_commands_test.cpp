@@ -46,8 +46,9 @@ TEST_F(FitCommand, CalibrateWritesAFittedScenarioThatReproducesItsLogSSR) {
   ASSERT_EQ(r.Status, 0) << r.Err;
   const Json fit = Json::parse(r.Out);
   EXPECT_EQ(Keys(fit),
-            (std::vector<std::string>{"base_seed", "seeds", "parameters", "log_ssr_start", "log_ssr_best",
+            (std::vector<std::string>{"base_seed", "draws", "seeds", "parameters", "log_ssr_start", "log_ssr_best",
                                       "evaluations", "held_out", "stop_reason", "evaluations_with_undefined"}));
+  EXPECT_EQ(fit["draws"], "keyed");
   EXPECT_EQ(fit["seeds"], Json({4, 5, 6}));
   EXPECT_EQ(Keys(fit["parameters"]["txtCEAddMean"]), (std::vector<std::string>{"start", "best", "lo", "hi"}));
   EXPECT_EQ(fit["held_out"]["seeds"], Json({7, 8, 9}));
@@ -56,7 +57,7 @@ TEST_F(FitCommand, CalibrateWritesAFittedScenarioThatReproducesItsLogSSR) {
 
   const std::string fitted = ReadWholeFile(Path("fitted.dat"));
   EXPECT_NE(fitted.find("Calibrated by mean log SSR against the RTE deli meat targets over 3 replications, seeds 4 "
-                        "to 6: txtCEAddMean in [-8, 2]"),
+                        "to 6 with keyed draws: txtCEAddMean in [-8, 2]"),
             std::string::npos);
   const Outcome again = Run("replicate fitted.dat --replications 3 --seed 4 --json -");
   ASSERT_EQ(again.Status, 0) << again.Err;
@@ -72,15 +73,20 @@ TEST_F(FitCommand, SensitivityListsEffectsBySwing) {
                         "--seed 3 --json out.json --csv out.csv");
   ASSERT_EQ(r.Status, 0) << r.Err;
   const Json out = Json::parse(ReadWholeFile(Path("out.json")));
-  EXPECT_EQ(Keys(out), (std::vector<std::string>{"base_seed", "output", "base", "effects"}));
+  EXPECT_EQ(Keys(out), (std::vector<std::string>{"base_seed", "draws", "output", "base", "effects"}));
+  EXPECT_EQ(out["draws"], "keyed");
+  EXPECT_EQ(r.Out.rfind("\"Log SSR\" over 2 replications, base seed 3, keyed draws: ", 0), 0u) << r.Out;
   EXPECT_EQ(out["output"], "Log SSR");
   ASSERT_EQ(out["effects"].size(), 2u);
   EXPECT_EQ(Keys(out["effects"][0]), (std::vector<std::string>{"param", "low", "high", "at_low", "at_high"}));
   auto swing = [](const Json& e) { return std::fabs(e["at_high"].get<double>() - e["at_low"].get<double>()); };
   EXPECT_GE(swing(out["effects"][0]), swing(out["effects"][1]));
   const std::string csv = ReadWholeFile(Path("out.csv"));
-  EXPECT_EQ(csv.rfind("param,low,high,at_low,at_high,swing\r\n", 0), 0u) << csv;
+  EXPECT_EQ(csv.rfind("param,low,high,at_low,at_high,swing,draws\r\n", 0), 0u) << csv;
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3) << "a heading and one row per parameter";
+  int keyedRows = 0;
+  for (size_t at = 0; (at = csv.find(",keyed\r\n", at)) != std::string::npos; ++at) ++keyedRows;
+  EXPECT_EQ(keyedRows, 2) << csv;
 }
 
 struct UsageCase {
@@ -113,7 +119,16 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"UnknownControl", "calibrate EXAMPLE --param txtNothing=-1:1 --replications 2 --out f.dat", 1,
                   "not a number field"},
         UsageCase{"UnknownOutput", "sensitivity EXAMPLE --param txtTCMean=-1:1 --output Q42 --replications 2", 1,
-                  "\"Q42\""}),
+                  "\"Q42\""},
+        UsageCase{"CalibrateUnknownDraws",
+                  "calibrate EXAMPLE --param txtTCMean=-1:1 --replications 2 --out f.dat --draws random", 2,
+                  "--draws must be sequential or keyed; it is \"random\"."},
+        UsageCase{"SensitivityUnknownDraws",
+                  "sensitivity EXAMPLE --param txtTCMean=-1:1 --output 'Log SSR' --replications 2 --draws ''", 2,
+                  "--draws must be sequential or keyed; it is \"\"."},
+        UsageCase{"CalibrateSeedRoomSaysHowToReplay",
+                  "calibrate EXAMPLE --param txtTCMean=-1:1 --replications 2 --out f.dat --seed 4294967295", 2,
+                  "replayable as --seed BASE+i --draws keyed."}),
     [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -107,6 +107,11 @@ INSTANTIATE_TEST_SUITE_P(
         // seeds up to the last, 4294967295, and shards of 3, 2 and 2
         JoinCase{"Replicate", "replicate a.dat --replications 7 --seed 4294967289", 3},
         JoinCase{"Compare", "compare a.dat b.dat --replications 5 --seed 11", 2},
+        JoinCase{"SequentialDraws", "compare a.dat b.dat --replications 5 --seed 11 --draws sequential", 2},
+        JoinCase{"SensitivitySequentialDraws",
+                 "sensitivity a.dat --param txtGrowth=0:0.5 --output 'Log SSR' --replications 3 --seed 5 --draws "
+                 "sequential",
+                 2},
         // one end refused by the checks, so a variant with no runs is joined too
         JoinCase{"Sensitivity",
                  "sensitivity a.dat --param txtGrowth=0:0.5 --param txtWipeEff=-0.5:0.9 --output 'Q99 (cfu/gm)' "
@@ -130,6 +135,7 @@ TEST_F(ShardsGathered, APartNamesWhatItRan) {
   EXPECT_EQ(part["scenarios"][0]["file"], "a.dat");
   EXPECT_EQ(part["scenarios"][0]["absolute_path"], std::filesystem::canonical(folder_.File("a.dat")).string());
   EXPECT_EQ(part["base_seed"], 9);
+  EXPECT_EQ(part["draws"], "keyed");
   EXPECT_EQ(part["replications"], 5);
   EXPECT_EQ(part["shard"], Json({{"index", 1}, {"count", 2}}));
   EXPECT_EQ(part["seeds"], Json({10, 12}));
@@ -147,6 +153,8 @@ class GatherRefuses : public ::testing::TestWithParam<std::pair<const char*, con
     const std::string sensitivity = "sensitivity a.dat --output 'Log SSR' --replications 4 --seed 1 --param ";
     RunShards(f, "replicate a.dat --replications 4 --seed 1", 2, "r");
     RunShards(f, "replicate a.dat --replications 4 --seed 2", 2, "seed2");
+    RunShards(f, "replicate a.dat --replications 4 --seed 1 --draws sequential", 2, "sequential");
+    RunShards(f, sensitivity + "txtWipeEff=-0.5:0.9 --draws sequential", 2, "s_sequential");
     RunShards(f, "replicate a.dat --replications 5 --seed 1", 2, "r5");
     RunShards(f, "replicate b.dat --replications 4 --seed 1", 2, "other");
     RunShards(f, "compare a.dat b.dat --replications 4 --seed 1", 2, "compare");
@@ -167,6 +175,9 @@ class GatherRefuses : public ::testing::TestWithParam<std::pair<const char*, con
     edited("r_1.json", "format_text.json", [](Json& p) { p["torv_part"] = "1"; });
     edited("r_1.json", "short.json", [](Json& p) { p["results"][0]["per_replication"]["Log SSR"].erase(0); });
     edited("r_1.json", "seeds.json", [](Json& p) { p["seeds"][0] = 3; });
+    edited("r_1.json", "draws_unknown.json", [](Json& p) { p["draws"] = "shuffled"; });
+    // As an earlier build wrote it, when sequential draws were the only ones.
+    edited("sequential_1.json", "draws_unnamed.json", [](Json& p) { p.erase("draws"); });
     edited("r_1.json", "unknown_statistic.json", [](Json& p) {
       p["results"][0]["per_replication"]["Retail 42nd"] = Json::array({1.0, 2.0});
     });
@@ -221,6 +232,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "\"compare_1.json\" is a part of compare, but \"r_0.json\" is a part of replicate"},
         std::pair{"r_0.json other_1.json", "\"other_1.json\" ran scenario \"b.dat\""},
         std::pair{"r_0.json seed2_1.json", "\"seed2_1.json\" has base seed 2, but \"r_0.json\" has base seed 1"},
+        std::pair{"r_0.json sequential_1.json",
+                  "\"sequential_1.json\" was run with sequential draws, but \"r_0.json\" with keyed draws: parts of "
+                  "different draw schemes cannot be joined."},
+        std::pair{"s_sequential_0.json s_1.json",
+                  "\"s_1.json\" was run with keyed draws, but \"s_sequential_0.json\" with sequential draws"},
+        std::pair{"r_0.json draws_unnamed.json",
+                  "\"draws_unnamed.json\" was run with sequential draws, but \"r_0.json\" with keyed draws"},
+        std::pair{"r_0.json draws_unknown.json", "its draws \"shuffled\" are neither sequential nor keyed"},
         std::pair{"r_0.json r5_1.json", "\"r5_1.json\" is one of 5 replications, but \"r_0.json\" one of 4"},
         std::pair{"r_0.json split3_1.json", "\"split3_1.json\" is shard 1/3, but \"r_0.json\" is shard 0/2"},
         std::pair{"s_0.json s_params_1.json",

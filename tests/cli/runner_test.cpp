@@ -54,6 +54,7 @@ class Runner : public ::testing::Test {
 struct UsageCase {
   const char* Name;
   const char* Args;
+  const char* Says = "";  // in the message before the usage
 };
 
 class RunnerUsage : public Runner, public ::testing::WithParamInterface<UsageCase> {};
@@ -64,21 +65,27 @@ TEST_P(RunnerUsage, WrongUsageExitsTwoWithTheUsageLine) {
   if (size_t at = args.find(marker); at != std::string::npos) args.replace(at, marker.size(), Quoted(kExample));
   const Outcome r = Run(args);
   EXPECT_EQ(r.Status, 2) << r.Err;
-  EXPECT_NE(r.Err.find("usage: torv-run SCENARIO.dat [--seed N] [--lot-file PATH] [--json PATH|-]"), std::string::npos)
+  EXPECT_NE(r.Err.find("usage: torv-run SCENARIO.dat [--seed N] [--draws sequential|keyed] [--lot-file PATH] "
+                       "[--json PATH|-]"),
+            std::string::npos)
       << r.Err;
+  EXPECT_NE(r.Err.find(GetParam().Says), std::string::npos) << r.Err;
   EXPECT_EQ(r.Out, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RunnerUsage,
-                         ::testing::Values(UsageCase{"NoArguments", ""}, UsageCase{"UnknownOption", "EXAMPLE --sead 1"},
-                                           UsageCase{"SeedWithoutValue", "EXAMPLE --seed"},
-                                           UsageCase{"NegativeSeed", "EXAMPLE --seed -1"},
-                                           UsageCase{"SeedBeyond32Bits", "EXAMPLE --seed 4294967296"},
-                                           UsageCase{"SeedNotANumber", "EXAMPLE --seed 12abc"},
-                                           UsageCase{"TwoScenarios", "EXAMPLE EXAMPLE"},
-                                           UsageCase{"JsonTwice", "EXAMPLE --json - --json -"},
-                                           UsageCase{"OnlyOptions", "--seed 1 --json -"}),
-                         [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunnerUsage,
+    ::testing::Values(UsageCase{"NoArguments", ""}, UsageCase{"UnknownOption", "EXAMPLE --sead 1"},
+                      UsageCase{"SeedWithoutValue", "EXAMPLE --seed"}, UsageCase{"NegativeSeed", "EXAMPLE --seed -1"},
+                      UsageCase{"SeedBeyond32Bits", "EXAMPLE --seed 4294967296"},
+                      UsageCase{"SeedNotANumber", "EXAMPLE --seed 12abc"}, UsageCase{"TwoScenarios", "EXAMPLE EXAMPLE"},
+                      UsageCase{"JsonTwice", "EXAMPLE --json - --json -"},
+                      UsageCase{"OnlyOptions", "--seed 1 --json -"},
+                      UsageCase{"UnknownDraws", "EXAMPLE --draws parallel",
+                                "--draws must be sequential or keyed; it is \"parallel\"."},
+                      UsageCase{"DrawsWithoutValue", "EXAMPLE --draws", "--draws needs a value."},
+                      UsageCase{"DrawsTwice", "EXAMPLE --draws keyed --draws keyed", "--draws is given twice."}),
+    [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(Runner, UnreadableScenarioExitsOneNamingTheFile) {
   const Outcome missing = Run("absent.dat --seed 1");
@@ -157,6 +164,32 @@ TEST_F(Runner, JsonHoldsTheFourGridsHeadingsFirstAndTheLogSSR) {
   ASSERT_NE(label, std::string::npos);
   EXPECT_NE(j[label + 14], '"') << "the log SSR label is filled";
   EXPECT_EQ(j.substr(j.size() - 4), "\"\n}\n");
+}
+
+// --draws sequential is the run without it, byte for byte; keyed draws give
+// another run, the same bytes for the same seed (lot file too), and name
+// themselves at the end of the JSON and the tables.
+TEST_F(Runner, DrawSchemeIsChosenAndKeyedRunsNameIt) {
+  const std::string example = Quoted(kExample);
+  const Outcome plain = Run(example + " --seed 5 --json plain.json --lot-file plain.csv");
+  const Outcome sequential = Run(example + " --seed 5 --draws sequential --json seq.json --lot-file seq.csv");
+  ASSERT_EQ(plain.Status, 0) << plain.Err;
+  ASSERT_EQ(sequential.Status, 0) << sequential.Err;
+  EXPECT_EQ(ReadWholeFile(folder_ / "plain.json"), ReadWholeFile(folder_ / "seq.json"));
+  EXPECT_EQ(ReadWholeFile(folder_ / "plain.csv"), ReadWholeFile(folder_ / "seq.csv"));
+  EXPECT_EQ(plain.Out, sequential.Out);
+  EXPECT_EQ(plain.Out.find("Draws:"), std::string::npos);
+
+  const Outcome keyed = Run(example + " --draws keyed --seed 5 --json keyed.json --lot-file keyed.csv");
+  const Outcome again = Run(example + " --seed 5 --draws keyed --json again.json --lot-file again.csv");
+  ASSERT_EQ(keyed.Status, 0) << keyed.Err;
+  ASSERT_EQ(again.Status, 0) << again.Err;
+  const std::string json = ReadWholeFile(folder_ / "keyed.json");
+  EXPECT_EQ(json, ReadWholeFile(folder_ / "again.json"));
+  EXPECT_EQ(ReadWholeFile(folder_ / "keyed.csv"), ReadWholeFile(folder_ / "again.csv"));
+  EXPECT_NE(ReadWholeFile(folder_ / "keyed.csv"), ReadWholeFile(folder_ / "plain.csv"));
+  EXPECT_NE(json.find("\",\n  \"draws\": \"keyed\"\n}\n"), std::string::npos) << json.substr(json.size() - 80);
+  EXPECT_TRUE(keyed.Out.ends_with("\nDraws: keyed\n")) << keyed.Out.substr(keyed.Out.size() - 80);
 }
 
 TEST_F(Runner, PrintsAlignedTablesAndTheLogSSR) {
