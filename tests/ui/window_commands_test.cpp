@@ -26,6 +26,7 @@
 #include "model/run_driver.h"
 #include "results/grid_captions.h"
 #include "results/run_model.h"
+#include "tests/support/write_failure.h"
 #include "ui/field_binding.h"
 #include "ui/graph_chart.h"
 #include "ui/result_grid.h"
@@ -215,11 +216,28 @@ void WindowCommandsTest::refusedRunLeavesThePreviousResults() {
   QVERIFY(w.Window->centralWidget()->isEnabled());
 }
 
+// A lot file in a folder that does not exist is refused before the run,
+// naming the field; a disk that fills part way is found only while writing,
+// and is reported after every display has appeared.
 void WindowCommandsTest::lotFileThatCannotBeWrittenIsReportedAfterTheDisplays() {
+  {
+    WindowUnderTest w;
+    LOAD_EXAMPLE(w);
+    w.Find<QLineEdit>("txtOutputFile")->setText(u"no such folder/lots.csv"_s);
+    QVERIFY(RunAndWait(w));
+    QCOMPARE(w.Dialogs.Messages.size(), size_t{2});
+    const MessageRequest& refusal = w.Dialogs.Messages.back();
+    QVERIFY2(refusal.Text.contains(u"lots.csv"_s) && refusal.Text.contains(u"does not exist"_s),
+             qPrintable(refusal.Text));
+    QVERIFY2(refusal.Text.contains(u"on the Simulation page"_s), qPrintable(refusal.Text));
+    QVERIFY(ShownResults(w).LogSSR.isEmpty());
+  }
   WindowUnderTest w;
   LOAD_EXAMPLE(w);
-  w.Find<QLineEdit>("txtOutputFile")->setText(u"no such folder/lots.csv"_s);
-  QVERIFY(RunAndWait(w));
+  {
+    testing_support::FileSizeLimit limit(4096);
+    QVERIFY(RunAndWait(w));
+  }
   QCOMPARE(w.Dialogs.Messages.size(), size_t{2});
   const MessageRequest& report = w.Dialogs.Messages.back();
   QVERIFY2(report.Text.contains(u"lots.csv"_s), qPrintable(report.Text));
