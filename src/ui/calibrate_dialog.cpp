@@ -23,6 +23,7 @@
 #include "model/run_inputs.h"
 #include "scenario/parameter_display.h"
 #include "ui/controls.h"
+#include "ui/draws_choice.h"
 #include "ui/parameter_table.h"
 #include "ui/scenario_watch.h"
 #include "ui/ui_text.h"
@@ -66,7 +67,7 @@ QString FitNote(const analysis::FitPlan& plan, const analysis::FitResult& fit, c
       ShortNumber(fit.Best.Objective), SeedRange(fit.Seeds));
   if (fit.HeldOut.Mean)
     note += u" (%1 over the held-out seeds %2)"_s.arg(ShortNumber(*fit.HeldOut.Mean), SeedRange(fit.HeldOut.Seeds));
-  return note + u"."_s;
+  return note + u", %1 draws."_s.arg(DrawsName(plan.Draws));
 }
 
 // The user's description with the note after it, on a line of its own.
@@ -306,8 +307,8 @@ void CalibrateDialog::ShowFit() {
         fit.NothingDefined ? u"not fitted"_s : ExactNumber(fit.Best.Values.at(k)),
         u"%1, bounds %2 to %3"_s.arg(Qs(p.Control), ExactNumber(p.Low), ExactNumber(p.High)));
   }
-  row(u"Mean log SSR, fitting seeds %1"_s.arg(SeedRange(fit.Seeds)), ShortNumber(fit.Start.Objective),
-      ShortNumber(fit.Best.Objective));
+  row(u"Mean log SSR, fitting seeds %1 (%2 draws)"_s.arg(SeedRange(fit.Seeds), DrawsName(plan.Draws)),
+      ShortNumber(fit.Start.Objective), ShortNumber(fit.Best.Objective));
   const analysis::HeldOutCheck& held = fit.HeldOut;
   if (held.Mean) {
     row(u"Mean log SSR, held-out seeds %1"_s.arg(SeedRange(held.Seeds)), QString(), ShortNumber(*held.Mean));

@@ -18,7 +18,12 @@ QString HelpContentsHtml() {
 plants, one Large, one Small and one Very Small, into their product lot by lot, and carries every
 lot through post-processing, packaging and growth to retail. Each run draws new random numbers,
 so two runs of one scenario differ a little; the seed shown after a run, typed into the Seed box on
-the Simulation page, repeats that run exactly.</p>
+the Simulation page with the same choice of <b>Random numbers</b>, repeats that run exactly.
+<i>Sequential</i> random numbers (Run Model's default) come from one stream in the model's own order
+of draws. <i>Keyed</i> ones give each source of randomness (contamination events, each lot, each test,
+the retail sample) its own stream, so runs on one seed with other inputs differ by the inputs rather
+than by where their draws fell; replications, comparisons, calibration and sensitivity use them by
+default.</p>
 
 <h3>Working with a scenario</h3>
 <ol>

@@ -353,7 +353,8 @@ void MainWindow::cmdRunModel_Click() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   SetTakingInput(false);
   ShowRunProgress(Qs(stage::kPreparing), 0.0);
-  runs_->Start(RunRequest{runFields_, grids_, placement, *seed, {CurrentScenarioPath(), scenario_->Modified()}});
+  runs_->Start(RunRequest{
+      runFields_, grids_, placement, *seed, {CurrentScenarioPath(), scenario_->Modified()}, simulation_->Draws()});
 }
 
 // The seed box: empty takes the window's next seed, a whole number is the
@@ -433,10 +434,12 @@ void MainWindow::RecordRun() {
   facts.Seconds = run.Seconds;
   facts.Lots = run.Lots;
   facts.Seed = run.Seed;
+  facts.Draws = run.Draws;
   facts.RunNumber = run.RunNumber;
   if (run.Report.LotFile) facts.LotFile = QFile::decodeName(run.Report.LotFile->string().c_str());
   results_->RunRecorded(facts);
-  simulation_->LastSeed()->setText(QString::number(run.Seed));
+  simulation_->LastSeed()->setText(LastSeedText(run.Seed, run.Draws));
+  simulation_->LastSeed()->setToolTip(ReplayHint(run.Seed, run.Draws));
   statusBar()->showMessage(RunStatus(facts, !run.Report.LotFileError.empty()));
 }
 

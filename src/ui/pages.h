@@ -5,6 +5,9 @@
 // drives itself each page hands out typed.
 #include <QWidget>
 
+#include "model/draw_scheme.h"
+
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -49,6 +52,8 @@ class SimulationPage : public QWidget {  // "&Simulation", elaSimulation
   explicit SimulationPage(QWidget* parent = nullptr);
   QPushButton* RunButton() const { return run_; }                        // cmdRunModel
   QLineEdit* SeedBox() const { return seed_; }                           // edtSeed
+  QComboBox* DrawsBox() const { return draws_; }                         // cboDraws
+  DrawScheme Draws() const;                                              // as cboDraws shows it
   QLabel* LastSeed() const { return lastSeed_; }                         // lblLastSeed
   QLabel* LogSSR() const { return logSSR_; }                             // lblLogSSR
   ResultGrid* Calibration() const { return calibration_; }               // flxCalibration
@@ -58,6 +63,7 @@ class SimulationPage : public QWidget {  // "&Simulation", elaSimulation
  private:
   QPushButton* run_;
   QLineEdit* seed_ = nullptr;
+  QComboBox* draws_ = nullptr;
   QLabel* lastSeed_ = nullptr;
   QLabel* logSSR_ = nullptr;
   ResultGrid* calibration_ = nullptr;

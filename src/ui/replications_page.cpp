@@ -38,6 +38,7 @@
 #include "ui/calibrate_dialog.h"
 #include "ui/chart_image.h"
 #include "ui/controls.h"
+#include "ui/draws_choice.h"
 #include "ui/results_export.h"
 #include "ui/scenario_watch.h"
 #include "ui/sensitivity_view.h"
@@ -242,6 +243,7 @@ ReplicationsPage::ReplicationsPage(AnalysisContext context, QWidget* parent)
       context_(std::move(context)),
       replications_(new QSpinBox),
       seed_(SeedBox(u"edtReplicationsSeed"_s)),
+      draws_(DrawsChoice("cboReplicationsDraws", DrawScheme::Keyed)),
       run_(CommandButton("cmdRunReplications", u"Run Replications"_s)),
       compare_(CommandButton("cmdCompare", u"Compare"_s)),
       facts_(Label(QString(), "lblReplicationsFacts")),
@@ -291,7 +293,15 @@ ReplicationsPage::ReplicationsPage(AnalysisContext context, QWidget* parent)
   controls->addWidget(Label(u"Replications (R):"_s), 0, 0);
   controls->addWidget(replications_, 0, 1);
   controls->addWidget(Label(u"Base seed:"_s), 0, 2);
-  controls->addWidget(seed_, 0, 3);
+  auto* seedLine = new QHBoxLayout;
+  seedLine->setContentsMargins(0, 0, 0, 0);
+  seedLine->addWidget(seed_);
+  QLabel* drawsLabel = Label(u"Random numbers:"_s);
+  drawsLabel->setBuddy(draws_);
+  drawsLabel->setToolTip(draws_->toolTip());
+  seedLine->addWidget(drawsLabel);
+  seedLine->addWidget(draws_);
+  controls->addLayout(seedLine, 0, 3);
   controls->addWidget(run_, 0, 4);
   controls->setColumnStretch(5, 1);
   QPushButton* calibrate = CommandButton("cmdOpenCalibrate", u"Calibrate\u2026"_s);
@@ -401,6 +411,7 @@ std::optional<analysis::ReplicationPlan> ReplicationsPage::Plan() {
   analysis::ReplicationPlan plan;
   plan.Replications = replications_->value();
   plan.BaseSeed = *baseSeed;
+  plan.Draws = ChosenDraws(*draws_);
   plan.CurvePoints = kBandCurvePoints;
   return plan;
 }
@@ -418,6 +429,7 @@ void ReplicationsPage::SetBusy(bool busy) {
   compare_->setEnabled(!busy && !alternative_.isEmpty());
   replications_->setEnabled(!busy);
   seed_->setEnabled(!busy);
+  draws_->setEnabled(!busy);
 }
 
 // ---- Replications ---------------------------------------------------------------
@@ -499,11 +511,12 @@ void ReplicationsPage::ShowSet() {
     table_->setItem(row, 7, NumberItem(static_cast<double>(summary.Undefined)));
   }
   const int r = static_cast<int>(set.Seeds.size());
-  QString facts = u"%1 replications of \"%2\" at %3 lots, base seed %4 (%5)."_s.arg(r)
+  QString facts = u"%1 replications of \"%2\" at %3 lots, base seed %4 (%5), %6 draws."_s.arg(r)
                       .arg(shown_->ScenarioName)
                       .arg(shown_->Lots)
                       .arg(set.BaseSeed)
-                      .arg(SeedsText(set.Seeds));
+                      .arg(SeedsText(set.Seeds))
+                      .arg(DrawsName(set.Draws));
   facts +=
       undefinedLogSSR == 0
           ? u" The log SSR is defined in every replication."_s
@@ -624,12 +637,13 @@ void ReplicationsPage::ShowComparison() {
     comparison_->setItem(row, 6, NumberItem(d.ShareBLower));
     comparison_->setItem(row, 7, TextItem(VerdictText(d.Judged)));
   }
-  compareFacts_->setText(
-      u"A: \"%1\" in the fields; B: %2. %3 replications each, base seed %4 (%5)."_s.arg(compared_->ScenarioName)
-          .arg(QFileInfo(compared_->Alternative).fileName())
-          .arg(c.A.Seeds.size())
-          .arg(c.A.BaseSeed)
-          .arg(SeedsText(c.A.Seeds)));
+  compareFacts_->setText(u"A: \"%1\" in the fields; B: %2. %3 replications each, base seed %4 (%5), %6 draws."_s
+                             .arg(compared_->ScenarioName)
+                             .arg(QFileInfo(compared_->Alternative).fileName())
+                             .arg(c.A.Seeds.size())
+                             .arg(c.A.BaseSeed)
+                             .arg(SeedsText(c.A.Seeds))
+                             .arg(DrawsName(c.A.Draws)));
   ShowNonFinite(*compareNonFinite_, NonFiniteLine({&c.A, &c.B}));
   words_->setPlainText(Qs(analysis::ComparisonInWords(c.Differences)));
   exportComparison_->setEnabled(true);
@@ -674,6 +688,7 @@ void ReplicationsPage::ExportTable() {
   csv += CsvLine({u"Lots simulated per plant size"_s, QString::number(shown_->Lots)});
   csv += CsvLine({u"Replications"_s, QString::number(set.Seeds.size())});
   csv += CsvLine({u"Base seed"_s, QString::number(set.BaseSeed)});
+  csv += CsvLine({u"Random numbers"_s, DrawsName(set.Draws)});
   csv += CsvLine({u"Results not finite"_s, NonFiniteLine({&set})});
   csv += u"\r\n"_s + CsvLine(kStatisticHeadings);
   const std::vector<std::string>& names = analysis::StatisticNames();
@@ -697,6 +712,7 @@ void ReplicationsPage::ExportComparison() {
   csv += CsvLine({u"Scenario B file"_s, QDir::toNativeSeparators(compared_->Alternative)});
   csv += CsvLine({u"Replications"_s, QString::number(c.A.Seeds.size())});
   csv += CsvLine({u"Base seed"_s, QString::number(c.A.BaseSeed)});
+  csv += CsvLine({u"Random numbers"_s, DrawsName(c.A.Draws)});
   csv += CsvLine({u"Results not finite"_s, NonFiniteLine({&c.A, &c.B})});
   csv += u"\r\n"_s + CsvLine(kComparisonHeadings);
   for (const analysis::Difference& d : c.Differences)

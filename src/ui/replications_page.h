@@ -19,6 +19,7 @@
 #include "ui/analysis_job.h"
 
 class QAreaSeries;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QLineSeries;
@@ -127,6 +128,7 @@ class ReplicationsPage : public QWidget {
 
   QSpinBox* replications_;
   QLineEdit* seed_;
+  QComboBox* draws_;  // keyed by default: replications and comparisons want common random numbers
   QPushButton* run_;
   QPushButton* compare_;
   QLabel* facts_;

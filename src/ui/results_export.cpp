@@ -11,6 +11,7 @@
 #include "analysis/statistic_table.h"
 #include "model/control_catalogue.h"
 #include "model/number_text.h"
+#include "ui/draws_choice.h"
 #include "ui/ui_text.h"
 
 using namespace Qt::StringLiterals;
@@ -163,6 +164,17 @@ QString CsvField(const QString& text) {
   return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+QString LastSeedText(uint32_t seed, DrawScheme draws) {
+  if (draws == DrawScheme::Sequential) return QString::number(seed);
+  return u"%1, %2 draws"_s.arg(seed).arg(DrawsName(draws));
+}
+
+QString ReplayHint(uint32_t seed, DrawScheme draws) {
+  return u"Typed into the Seed box with \"Random numbers:\" %1, this seed repeats the run; so does "
+         "torv-run SCENARIO.dat %2."_s.arg(draws == DrawScheme::Keyed ? u"Keyed"_s : u"Sequential"_s)
+             .arg(ReplayOptions(seed, draws));
+}
+
 QString ResultsCsv(const RunFacts& facts, const QString& logSSR, const std::vector<TitledGrid>& grids) {
   QString csv = Line({u"Torv results"_s});
   csv += Line({u"Item"_s, u"Value"_s});
@@ -173,6 +185,8 @@ QString ResultsCsv(const RunFacts& facts, const QString& logSSR, const std::vect
   csv += Line({u"Run time (s)"_s, QString::number(facts.Seconds, 'f', 2)});
   csv += Line({u"Lots simulated per plant size"_s, QString::number(facts.Lots)});
   csv += Line({u"Random seed"_s, QString::number(facts.Seed)});
+  csv += Line({u"Random numbers"_s, DrawsName(facts.Draws)});
+  csv += Line({u"Replayed by torv-run SCENARIO.dat"_s, ReplayOptions(facts.Seed, facts.Draws)});
   csv += Line({u"Run number since program start"_s, QString::number(facts.RunNumber)});
   csv += Line({u"Lot file"_s, facts.LotFile});
   csv += Line({u"Log SSR"_s, logSSR});

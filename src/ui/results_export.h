@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "model/draw_scheme.h"
 #include "model/fields.h"
 #include "results/result_grids.h"
 #include "results/text_grid.h"
@@ -27,8 +28,10 @@ struct RunFacts {
   QDateTime Finished;
   double Seconds = 0;
   int32_t Lots = 0;
-  // The run's own seed: the run is replayed by giving it in the Seed box.
+  // The run's own seed: the run is replayed by giving it in the Seed box,
+  // with the same choice of random numbers.
   uint32_t Seed = 0;
+  DrawScheme Draws = DrawScheme::Sequential;
   int RunNumber = 0;
   QString LotFile;  // written by the run; empty when none
 };
@@ -50,6 +53,12 @@ QString ResultsCsv(const RunFacts& facts, const QString& logSSR, const std::vect
 
 // How many result cells (and the log SSR) differ from the texts the run left.
 int ChangedSinceRun(const RunFacts& facts, const QString& logSSR, const std::vector<TitledGrid>& grids);
+
+// The seed shown after a run: the number alone for sequential draws, the
+// model's own, which the Seed box alone replays; "17, keyed draws" otherwise.
+QString LastSeedText(uint32_t seed, DrawScheme draws);
+// How the run of this seed and scheme is repeated, in the window and by the runner.
+QString ReplayHint(uint32_t seed, DrawScheme draws);
 
 // The status bar's line after a run: its time, and the lot file written with
 // its size and folder, or that none was asked for.

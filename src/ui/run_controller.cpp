@@ -75,7 +75,7 @@ bool RunController::Start(RunRequest request) {
 
   const bool started = worker_->Start([this, request = std::move(request), hooks, seed, retail] {
     if (beforeRun_) beforeRun_();
-    RandomSource rng(seed);
+    RandomSource rng = MakeRandomSource(request.Draws, seed);
     ShownRun run;
     run.Grids = request.Grids;
     try {
@@ -91,6 +91,7 @@ bool RunController::Start(RunRequest request) {
     run.Inputs = request.Inputs;
     run.Source = request.Source;
     run.Seed = seed;
+    run.Draws = request.Draws;
     run.Lots = workspace_.Params.NLots;
     next_ = std::move(run);
   });

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+#include "model/draw_scheme.h"
 #include "model/fields.h"
 #include "model/run_driver.h"
 #include "results/graph_curve.h"
@@ -38,6 +39,8 @@ struct RunRequest {
   // The run's seed; none takes the next of the window's own seeds.
   std::optional<uint32_t> Seed;
   InputSource Source = {};
+  // Run Model draws in the model's own order unless keyed draws are chosen.
+  DrawScheme Draws = DrawScheme::Sequential;
 };
 
 // What a completed run leaves for the displays.
@@ -50,6 +53,7 @@ struct ShownRun {
   std::optional<CurvePoints> SurfaceCurve;
   RunReport Report;
   uint32_t Seed = 0;
+  DrawScheme Draws = DrawScheme::Sequential;  // the seed replays the run only with these draws
   int32_t Lots = 0;
   double Seconds = 0;
   int RunNumber = 0;  // completed runs since the window opened, this one included

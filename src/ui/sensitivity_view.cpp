@@ -32,6 +32,7 @@
 #include "model/run_inputs.h"
 #include "ui/chart_image.h"
 #include "ui/controls.h"
+#include "ui/draws_choice.h"
 #include "ui/parameter_table.h"
 #include "ui/results_export.h"
 #include "ui/scenario_watch.h"
@@ -427,12 +428,13 @@ void SensitivityView::ShowStudy() {
   table_->setHorizontalHeaderLabels({kHeadings[kParameter], kHeadings[kLow], kHeadings[kHigh],
                                      u"%1 at low"_s.arg(output), u"%1 at high"_s.arg(output), kHeadings[kSwing]});
   facts_->setText(
-      u"%1 over %2 replications, base seed %3 (%4), the same seeds for every value. At the values in "
+      u"%1 over %2 replications, base seed %3 (%4), %6 draws, the same seeds for every value. At the values in "
       u"the fields: %5."_s.arg(output)
           .arg(plan.Replications)
           .arg(plan.BaseSeed)
           .arg(SeedsText(r.Seeds))
-          .arg(r.Base ? ShortNumber(*r.Base) : u"no value"_s));
+          .arg(r.Base ? ShortNumber(*r.Base) : u"no value"_s)
+          .arg(DrawsName(plan.Draws)));
   ShowNonFinite(*nonFinite_, shown_->NonFinite);
   chart_->ShowEffects(r, output);
   exportTable_->setEnabled(true);
@@ -458,6 +460,7 @@ void SensitivityView::ExportTable() {
   csv += CsvLine({u"Output"_s, Qs(plan.Output)});
   csv += CsvLine({u"Replications"_s, QString::number(plan.Replications)});
   csv += CsvLine({u"Base seed"_s, QString::number(plan.BaseSeed)});
+  csv += CsvLine({u"Random numbers"_s, DrawsName(plan.Draws)});
   csv += CsvLine({u"At the base values"_s, Exact(r.Base)});
   csv += CsvLine({u"Results not finite"_s, shown_->NonFinite});
   csv +=

@@ -1,3 +1,4 @@
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,6 +9,7 @@
 
 #include "results/result_grids.h"
 #include "ui/controls.h"
+#include "ui/draws_choice.h"
 #include "ui/pages.h"
 #include "ui/result_grid.h"
 #include "ui/window_geometry.h"
@@ -18,7 +20,7 @@ namespace torv::ui {
 
 namespace {
 
-QGroupBox* SimulationDataFrame(QLineEdit*& seedBox, QLabel*& lastSeedLabel) {
+QGroupBox* SimulationDataFrame(QLineEdit*& seedBox, QComboBox*& drawsBox, QLabel*& lastSeedLabel) {
   QGroupBox* frame = Frame("frmSimulationData", u"Simulation Data"_s);
   QGridLayout* grid = FrameGrid(frame);
   grid->addWidget(Label(u"No. Lots to Simulate:"_s), 0, 0);
@@ -40,14 +42,27 @@ QGroupBox* SimulationDataFrame(QLineEdit*& seedBox, QLabel*& lastSeedLabel) {
   seed->setPlaceholderText(u"new each run"_s);
   seed->setToolTip(
       u"Empty: each run takes a new seed. A whole number from 0 to 4294967295 repeats the run it "
-      "seeded, here or with torv-run --seed."_s);
-  grid->addWidget(seed, 5, 1, Qt::AlignLeft);
+      "seeded with the same random numbers, here or with torv-run --seed (and --draws keyed for keyed ones)."_s);
+  // Run Model draws as the model is specified unless asked otherwise.
+  QComboBox* draws = DrawsChoice("cboDraws", DrawScheme::Sequential);
+  auto* seedLine = new QHBoxLayout;
+  seedLine->setContentsMargins(0, 0, 0, 0);
+  seedLine->addWidget(seed);
+  QLabel* drawsLabel = Label(u"Random numbers:"_s, "lblDraws");
+  drawsLabel->setBuddy(draws);
+  drawsLabel->setToolTip(draws->toolTip());
+  seedLine->addSpacing(8);
+  seedLine->addWidget(drawsLabel);
+  seedLine->addWidget(draws);
+  seedLine->addStretch(1);
+  grid->addLayout(seedLine, 5, 1, 1, 2);
   grid->addWidget(Label(u"Last run's seed:"_s), 6, 0);
   QLabel* lastSeed = Label(u"none yet"_s, "lblLastSeed");
   lastSeed->setTextInteractionFlags(Qt::TextSelectableByMouse);
   grid->addWidget(lastSeed, 6, 1, 1, 2);
   grid->setColumnStretch(2, 1);
   seedBox = seed;
+  drawsBox = draws;
   lastSeedLabel = lastSeed;
   return frame;
 }
@@ -91,11 +106,13 @@ QGroupBox* CalibrationFrame(ResultGrid*& calibration) {
 
 }  // namespace
 
+DrawScheme SimulationPage::Draws() const { return ChosenDraws(*draws_); }
+
 SimulationPage::SimulationPage(QWidget* parent) : QWidget(parent), run_(CommandButton("cmdRunModel", u"&Run Model"_s)) {
   setObjectName(u"elaSimulation"_s);
   auto* left = new QVBoxLayout;
   left->setSpacing(10);
-  left->addWidget(SimulationDataFrame(seed_, lastSeed_));
+  left->addWidget(SimulationDataFrame(seed_, draws_, lastSeed_));
   run_->setToolTip(u"Click button to start the model."_s);
   run_->setMinimumSize(120, 32);
   left->addWidget(run_, 0, Qt::AlignLeft);

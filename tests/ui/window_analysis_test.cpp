@@ -2,6 +2,7 @@
 // chart, comparison, export, stale marker, Cancel), the Calibrate dialog and
 // the Sensitivity view, each checked against the analysis library run on the
 // same inputs and seeds outside the window.
+#include <QComboBox>
 #include <QDate>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -102,6 +103,8 @@ class WindowAnalysisTest : public QObject {
  private Q_SLOTS:
   void pageIsTheNinthTabWithItsMenu();
   void replicationsEqualTheLibrarysForTheSameSeed();
+  void replicationsDrawAsTheRandomNumbersChoiceSays_data();
+  void replicationsDrawAsTheRandomNumbersChoiceSays();
   void cancelLeavesThePreviousResults();
   void changedInputsMarkTheResultsStale_data();
   void changedInputsMarkTheResultsStale();
@@ -181,6 +184,51 @@ void WindowAnalysisTest::replicationsEqualTheLibrarysForTheSameSeed() {
   while (band.Median[k] <= 0) ++k;
   QCOMPARE(median.first(), QPointF(std::log10(band.Median[k]), band.Probability[k]));
   QCOMPARE(median.last(), QPointF(std::log10(band.Median.back()), band.Probability.back()));
+}
+
+void WindowAnalysisTest::replicationsDrawAsTheRandomNumbersChoiceSays_data() {
+  QTest::addColumn<int>("choice");  // the index chosen; -1 leaves the page's default
+  QTest::addColumn<int>("draws");
+  QTest::newRow("keyed by default") << -1 << static_cast<int>(DrawScheme::Keyed);
+  QTest::newRow("sequential chosen") << 0 << static_cast<int>(DrawScheme::Sequential);
+}
+
+// The page's choice reaches the runs: the set is the library's for that
+// scheme, and the facts and the exported table name it.
+void WindowAnalysisTest::replicationsDrawAsTheRandomNumbersChoiceSays() {
+  QFETCH(int, choice);
+  QFETCH(int, draws);
+  const DrawScheme scheme = static_cast<DrawScheme>(draws);
+  WindowUnderTest w;
+  SMALL_EXAMPLE(w);
+  auto* box = w.Find<QComboBox>("cboReplicationsDraws");
+  QCOMPARE(box->currentText(), u"Keyed"_s);
+  QVERIFY(box->toolTip().contains(u"Sequential:"_s) && box->toolTip().contains(u"Keyed:"_s));
+  if (choice >= 0) box->setCurrentIndex(choice);
+  QVERIFY(RunOnPage(w, 2, u"31"_s));
+  const analysis::ReplicationSet* shown = Page(w)->ShownSet();
+  QVERIFY(shown);
+  QCOMPARE(shown->Draws, scheme);
+
+  analysis::ReplicationPlan plan;
+  plan.Replications = 2;
+  plan.BaseSeed = 31;
+  plan.Draws = scheme;
+  plan.CurvePoints = kBandCurvePoints;
+  const analysis::ReplicationSet expected = analysis::RunReplications(InputsOf(w), plan);
+  QVERIFY(shown->Values == expected.Values);
+  plan.Draws = scheme == DrawScheme::Keyed ? DrawScheme::Sequential : DrawScheme::Keyed;
+  QVERIFY(shown->Values != analysis::RunReplications(InputsOf(w), plan).Values);
+
+  const QString name = Qs(DrawSchemeName(scheme));
+  const QString facts = w.Find<QLabel>("lblReplicationsFacts")->text();
+  QVERIFY2(facts.contains(u"(seeds 31 to 32), %1 draws."_s.arg(name)), qPrintable(facts));
+  w.Dialogs.Paths.push_back(w.Folder.filePath(u"table.csv"_s));
+  w.Find<QPushButton>("cmdExportReplications")->click();
+  QFile written(w.Folder.filePath(u"table.csv"_s));
+  QVERIFY(written.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(written.readAll()).split(u"\r\n"_s);
+  QVERIFY2(lines.contains(u"Random numbers,%1"_s.arg(name)), qPrintable(lines.join(u'\n')));
 }
 
 // Cancel part way: the table, the facts and the set stay those of the run

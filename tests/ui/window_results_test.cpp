@@ -300,6 +300,8 @@ void WindowResultsTest::exportWritesTheRunAndEveryGrid() {
   QVERIFY(csv.contains(CsvLine({u"Scenario"_s, u"\"Deli, base case\""_s})));
   QVERIFY(csv.contains(CsvLine({u"Lots simulated per plant size"_s, u"10000"_s})));
   QVERIFY(csv.contains(CsvLine({u"Random seed"_s, u"1"_s})));
+  QVERIFY(csv.contains(CsvLine({u"Random numbers"_s, u"sequential"_s})));
+  QVERIFY(csv.contains(CsvLine({u"Replayed by torv-run SCENARIO.dat"_s, u"--seed 1"_s})));
   QVERIFY(csv.contains(CsvLine({u"Run number since program start"_s, u"1"_s})));
   QVERIFY(csv.contains(CsvLine({u"Log SSR"_s, w.Find<QLabel>("lblLogSSR")->text()})));
   QVERIFY(csv.contains(CsvLine({u"Lot file"_s, w.Folder.filePath(u"Base_listeria_lots.csv"_s)})));

@@ -2,6 +2,8 @@
 // the run arrays kept from one run to the next.
 #include <sys/resource.h>
 #include <QApplication>
+#include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,9 +26,9 @@ namespace torv::ui::testing {
 
 namespace {
 
-// The grids a run with this seed gives outside the window.
-ResultGrids GridsOfSeed(const Fields& fields, uint32_t seed) {
-  RandomSource rng(seed);
+// The grids a run with this seed and scheme gives outside the window.
+ResultGrids GridsOfSeed(const Fields& fields, uint32_t seed, DrawScheme draws = DrawScheme::Sequential) {
+  RandomSource rng = MakeRandomSource(draws, seed);
   ModelState model;
   ResultGrids grids = StartUpGrids();
   QTemporaryDir elsewhere;
@@ -55,6 +57,7 @@ class WindowRunsTest : public QObject {
   void seedBoxTextThatIsNotASeedIsRefused_data();
   void seedBoxTextThatIsNotASeedIsRefused();
   void aSecondRunReusesTheFirstRunsMemory();
+  void keyedRandomNumbersAreChosenBesideTheSeedAndNamedAfterTheRun();
 };
 
 // With the seed box empty, runs take the window's seeds in turn (1, 2, ...
@@ -122,6 +125,47 @@ void WindowRunsTest::seedBoxTextThatIsNotASeedIsRefused() {
   QCOMPARE(QApplication::focusWidget(), box);
   QCOMPARE(w.Find<QLabel>("lblLastSeed")->text(), u"none yet"_s);
   QVERIFY(!w.Window->RunInProgress());
+}
+
+// Run Model draws sequentially unless "Random numbers:" says Keyed; a keyed
+// run is the keyed run of its seed outside the window, and the seed shown and
+// its replay hint name the scheme.
+void WindowRunsTest::keyedRandomNumbersAreChosenBesideTheSeedAndNamedAfterTheRun() {
+  WindowUnderTest w(true, 1);
+  LOAD_EXAMPLE(w);
+  w.Find<QLineEdit>("txtNLots")->setText(u"2000"_s);
+  const Fields fields = ReadFields(*w.Window);
+  auto* draws = w.Find<QComboBox>("cboDraws");
+  QCOMPARE(draws->currentText(), u"Sequential"_s);
+  QVERIFY2(draws->toolTip().contains(u"model's own order"_s) && draws->toolTip().contains(u"its own stream"_s),
+           qPrintable(draws->toolTip()));
+  w.Find<QLineEdit>("edtSeed")->setText(u"7"_s);
+
+  draws->setCurrentIndex(draws->findText(u"Keyed"_s));
+  QVERIFY(RunAndWait(w));
+  QCOMPARE(w.Find<QLabel>("lblLastSeed")->text(), u"7, keyed draws"_s);
+  const QString hint = w.Find<QLabel>("lblLastSeed")->toolTip();
+  QVERIFY2(hint.contains(u"torv-run SCENARIO.dat --seed 7 --draws keyed"_s), qPrintable(hint));
+  const ResultGrids keyed = GridsOfSeed(fields, 7, DrawScheme::Keyed);
+  QVERIFY(ShownCalibration(w) == keyed.flxCalibration);
+  QVERIFY(ShownStats(w) == keyed.flxOutputStats);
+  // The record of the run says how to repeat it.
+  w.Dialogs.Paths.push_back(w.Folder.filePath(u"record.csv"_s));
+  MenuItem(w, "mnuExportResults")->trigger();
+  QFile record(w.Folder.filePath(u"record.csv"_s));
+  QVERIFY(record.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(record.readAll()).split(u"\r\n"_s);
+  QVERIFY(lines.contains(u"Random seed,7"_s));
+  QVERIFY(lines.contains(u"Random numbers,keyed"_s));
+  QVERIFY(lines.contains(u"Replayed by torv-run SCENARIO.dat,--seed 7 --draws keyed"_s));
+
+  draws->setCurrentIndex(draws->findText(u"Sequential"_s));
+  QVERIFY(RunAndWait(w));
+  QCOMPARE(w.Find<QLabel>("lblLastSeed")->text(), u"7"_s);
+  QVERIFY2(w.Find<QLabel>("lblLastSeed")->toolTip().endsWith(u"--seed 7."_s),
+           qPrintable(w.Find<QLabel>("lblLastSeed")->toolTip()));
+  QVERIFY(ShownStats(w) == GridsOfSeed(fields, 7).flxOutputStats);
+  QVERIFY(!(ShownCalibration(w) == keyed.flxCalibration));
 }
 
 // A run writes into the arrays the last one left rather than beside them:
