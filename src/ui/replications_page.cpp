@@ -293,15 +293,7 @@ ReplicationsPage::ReplicationsPage(AnalysisContext context, QWidget* parent)
   controls->addWidget(Label(u"Replications (R):"_s), 0, 0);
   controls->addWidget(replications_, 0, 1);
   controls->addWidget(Label(u"Base seed:"_s), 0, 2);
-  auto* seedLine = new QHBoxLayout;
-  seedLine->setContentsMargins(0, 0, 0, 0);
-  seedLine->addWidget(seed_);
-  QLabel* drawsLabel = Label(u"Random numbers:"_s);
-  drawsLabel->setBuddy(draws_);
-  drawsLabel->setToolTip(draws_->toolTip());
-  seedLine->addWidget(drawsLabel);
-  seedLine->addWidget(draws_);
-  controls->addLayout(seedLine, 0, 3);
+  controls->addWidget(seed_, 0, 3);
   controls->addWidget(run_, 0, 4);
   controls->setColumnStretch(5, 1);
   QPushButton* calibrate = CommandButton("cmdOpenCalibrate", u"Calibrate\u2026"_s);
@@ -310,7 +302,13 @@ ReplicationsPage::ReplicationsPage(AnalysisContext context, QWidget* parent)
   sensitivity->setToolTip(u"An output at each chosen input's low and high value, as a tornado chart."_s);
   controls->addWidget(calibrate, 0, 6);
   controls->addWidget(sensitivity, 0, 7);
-  controls->addWidget(new JobProgress(job_, u"Replications"_s), 1, 0, 1, 8);
+  // Under the seed: the seed replays a replication only with the same draws.
+  QLabel* drawsLabel = Label(u"Random numbers:"_s);
+  drawsLabel->setBuddy(draws_);
+  drawsLabel->setToolTip(draws_->toolTip());
+  controls->addWidget(drawsLabel, 1, 2);
+  controls->addWidget(draws_, 1, 3, 1, 2, Qt::AlignLeft);
+  controls->addWidget(new JobProgress(job_, u"Replications"_s), 2, 0, 1, 8);
 
   auto* factsLine = new QHBoxLayout;
   factsLine->addWidget(facts_, 1);
