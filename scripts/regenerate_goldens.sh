@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Rewrites the golden runner outputs in tests/cli/golden/: for every scenario
 # there (*.dat) and seeds 1 and 7, the runner's JSON (<name>_seed<N>.json) and
-# the SHA-256 of its lot file (lot_file_sha256.txt).
+# the SHA-256 of its lot file (lot_file_sha256.txt); and the same with keyed
+# draws for seed 1 (<name>_keyed_seed1.json).
 #
 # Run it ONLY when a change of results is intended (the model, the example's
 # values, the lot file's layout or the displays changed on purpose), and
@@ -14,6 +15,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 golden="$here/tests/cli/golden"
 runner=$(realpath "${1:-$here/build/torv-run}")
 seeds=(1 7)
+keyed_seeds=(1)
 
 if [ ! -x "$runner" ]; then
   echo "no runner at $runner: build the torv-run target first" >&2
@@ -30,6 +32,14 @@ for scenario in "$golden"/*.dat; do
     case_name="${name}_seed${seed}"
     # The runner writes relative paths into the current folder, as the test runs it.
     (cd "$work" && "$runner" "$scenario" --seed "$seed" --json "$case_name.json" \
+                             --lot-file "${case_name}_lots.csv" > /dev/null)
+    cp "$work/$case_name.json" "$golden/$case_name.json"
+    (cd "$work" && sha256sum "${case_name}_lots.csv") >> "$hashes"
+    echo "$case_name"
+  done
+  for seed in "${keyed_seeds[@]}"; do
+    case_name="${name}_keyed_seed${seed}"
+    (cd "$work" && "$runner" "$scenario" --seed "$seed" --draws keyed --json "$case_name.json" \
                              --lot-file "${case_name}_lots.csv" > /dev/null)
     cp "$work/$case_name.json" "$golden/$case_name.json"
     (cd "$work" && sha256sum "${case_name}_lots.csv") >> "$hashes"

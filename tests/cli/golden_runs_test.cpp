@@ -37,7 +37,8 @@ std::map<std::string, std::string> RecordedLotFileHashes() {
 struct GoldenCase {
   const char* Scenario;  // tests/cli/golden/<Scenario>.dat
   unsigned Seed;
-  std::string Name() const { return std::string(Scenario) + "_seed" + std::to_string(Seed); }
+  bool Keyed = false;  // run with --draws keyed
+  std::string Name() const { return std::string(Scenario) + (Keyed ? "_keyed" : "") + "_seed" + std::to_string(Seed); }
 };
 
 class GoldenRun : public ::testing::TestWithParam<GoldenCase> {};
@@ -53,8 +54,9 @@ TEST_P(GoldenRun, JsonAndLotFileAreByteIdenticalToTheRecordedOnes) {
   ASSERT_NE(expectedHash, hashes.end()) << "no hash recorded for " << name << "_lots.csv";
 
   ScratchFolder folder;
-  const Outcome r = RunIn(folder.Path(), Quoted(kGolden + c.Scenario + ".dat") + " --seed " + std::to_string(c.Seed) +
-                                             " --json run.json --lot-file lots.csv");
+  const Outcome r =
+      RunIn(folder.Path(), Quoted(kGolden + c.Scenario + ".dat") + " --seed " + std::to_string(c.Seed) +
+                               (c.Keyed ? " --draws keyed" : "") + " --json run.json --lot-file lots.csv");
   ASSERT_EQ(r.Status, 0) << r.Err;
 
   EXPECT_EQ(ReadWholeFile(folder.File("run.json")), expectedJson);
@@ -69,7 +71,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, GoldenRun,
                                            GoldenCase{"hold_lags", 1}, GoldenCase{"hold_lags", 7},        //
                                            GoldenCase{"frankfurters", 1}, GoldenCase{"frankfurters", 7},  //
                                            GoldenCase{"disposal_off", 1}, GoldenCase{"disposal_off", 7},  //
-                                           GoldenCase{"random_60", 1}, GoldenCase{"random_60", 7}),
+                                           GoldenCase{"random_60", 1}, GoldenCase{"random_60", 7},
+                                           // A keyed seed replays the same whatever changes in the code:
+                                           // a new assignment of draws needs a new scheme version.
+                                           GoldenCase{"example", 1, true}, GoldenCase{"systematic", 1, true},
+                                           GoldenCase{"hold_lags", 1, true}, GoldenCase{"frankfurters", 1, true},
+                                           GoldenCase{"disposal_off", 1, true}, GoldenCase{"random_60", 1, true}),
                          [](const ::testing::TestParamInfo<GoldenCase>& info) { return info.param.Name(); });
 
 // The published test vectors: empty, one block, a message whose padding needs
