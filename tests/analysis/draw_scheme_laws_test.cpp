@@ -40,8 +40,8 @@ MeanAndVariance Moments(const std::vector<double>& x) {
 }
 
 // Differences of means (and of the share of replications without a value)
-// beyond 4 standard errors of the difference: with some 50 statistics that
-// vary, a correct model trips one of them about once in 300 seed sets.
+// beyond 4 standard errors of the difference: with some 60 statistics that
+// vary, a correct model trips one of them about once in 250 seed sets.
 constexpr double kStandardErrors = 4;
 
 TEST(DrawSchemeLaws, EveryStatisticHasTheSameMeanInBothSchemes) {
