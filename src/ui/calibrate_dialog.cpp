@@ -99,6 +99,7 @@ CalibrateDialog::CalibrateDialog(AnalysisContext context, QWidget* parent)
       parameters_(new ParameterTable(context_.ReadInputs, u"Calibrate"_s)),
       replications_(new QSpinBox),
       seed_(SeedBox(u"edtCalibrateSeed"_s)),
+      draws_(DrawsChoice("cboCalibrateDraws", DrawScheme::Keyed)),
       maxEvaluations_(new QSpinBox),
       tolerance_(new QDoubleSpinBox),
       maxSeconds_(new QSpinBox),
@@ -140,6 +141,11 @@ CalibrateDialog::CalibrateDialog(AnalysisContext context, QWidget* parent)
   form->addWidget(replications_, 0, 1);
   form->addWidget(Label(u"Base seed:"_s), 0, 2);
   form->addWidget(seed_, 0, 3);
+  QLabel* drawsLabel = Label(u"Random numbers:"_s);
+  drawsLabel->setBuddy(draws_);
+  drawsLabel->setToolTip(draws_->toolTip());
+  form->addWidget(drawsLabel, 0, 4);
+  form->addWidget(draws_, 0, 5);
   form->addWidget(Label(u"Max. evaluations:"_s), 1, 0);
   form->addWidget(maxEvaluations_, 1, 1);
   form->addWidget(Label(u"Tolerance:"_s), 1, 2);
@@ -205,6 +211,7 @@ void CalibrateDialog::Message(const QString& text) {
 void CalibrateDialog::SetBusy(bool busy) {
   start_->setEnabled(!busy);
   parameters_->setEnabled(!busy);
+  draws_->setEnabled(!busy);
   // A fit in which no evaluation gave a log SSR found nothing to load.
   load_->setEnabled(!busy && shown_.has_value() && !shown_->Result.NothingDefined);
 }
@@ -225,6 +232,7 @@ void CalibrateDialog::StartFit() {
   if (!baseSeed) return;
   plan.Replications = replications_->value();
   plan.BaseSeed = *baseSeed;
+  plan.Draws = ChosenDraws(*draws_);
   plan.MaxEvaluations = maxEvaluations_->value();
   plan.Tolerance = tolerance_->value();
   plan.MaxSeconds = maxSeconds_->value();

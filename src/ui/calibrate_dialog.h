@@ -14,6 +14,7 @@
 #include "analysis/parameter_fit.h"
 #include "ui/analysis_job.h"
 
+class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
@@ -63,6 +64,7 @@ class CalibrateDialog : public QDialog {
   ParameterTable* parameters_;
   QSpinBox* replications_;
   QLineEdit* seed_;
+  QComboBox* draws_;  // keyed by default: a small step of a parameter then moves the objective a little
   QSpinBox* maxEvaluations_;
   QDoubleSpinBox* tolerance_;
   QSpinBox* maxSeconds_;

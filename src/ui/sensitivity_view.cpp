@@ -197,6 +197,7 @@ SensitivityView::SensitivityView(AnalysisContext context, QWidget* parent)
       output_(new QComboBox),
       replications_(new QSpinBox),
       seed_(SeedBox(u"edtSensitivitySeed"_s)),
+      draws_(DrawsChoice("cboSensitivityDraws", DrawScheme::Keyed)),
       run_(CommandButton("cmdRunSensitivity", u"&Run Sensitivity"_s)),
       facts_(WrappingLabel(u"No study yet."_s, "lblSensitivityFacts")),
       nonFinite_(NonFiniteLabel("lblSensitivityNonFinite")),
@@ -236,6 +237,11 @@ SensitivityView::SensitivityView(AnalysisContext context, QWidget* parent)
   form->addWidget(replications_, 1, 1);
   form->addWidget(Label(u"Base seed:"_s), 1, 2);
   form->addWidget(seed_, 1, 3);
+  QLabel* drawsLabel = Label(u"Random numbers:"_s);
+  drawsLabel->setBuddy(draws_);
+  drawsLabel->setToolTip(draws_->toolTip());
+  form->addWidget(drawsLabel, 2, 2);
+  form->addWidget(draws_, 2, 3);
   form->setColumnStretch(4, 1);
 
   auto* runLine = new QHBoxLayout;
@@ -320,6 +326,7 @@ void SensitivityView::SetBusy(bool busy) {
   output_->setEnabled(!busy);
   replications_->setEnabled(!busy);
   seed_->setEnabled(!busy);
+  draws_->setEnabled(!busy);
 }
 
 void SensitivityView::RunStudy() {
@@ -338,6 +345,7 @@ void SensitivityView::RunStudy() {
   plan.Output = Std(output_->currentText());
   plan.Replications = replications_->value();
   plan.BaseSeed = *baseSeed;
+  plan.Draws = ChosenDraws(*draws_);
 
   const ParsedRunInputs parsed = ParseRunInputs(context_.ReadInputs());
   std::vector<Problem> problems = parsed.Ok() ? analysis::CheckSensitivityPlan(parsed.Inputs, plan) : parsed.Problems;

@@ -99,6 +99,7 @@ class SensitivityView : public QDialog {
   QComboBox* output_;
   QSpinBox* replications_;
   QLineEdit* seed_;
+  QComboBox* draws_;  // keyed by default: each value's runs then draw what the base's draw
   QPushButton* run_;
   QLabel* facts_;
   QLabel* nonFinite_;

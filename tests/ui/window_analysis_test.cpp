@@ -115,6 +115,8 @@ class WindowAnalysisTest : public QObject {
   void cancelledCalibrationKeepsTheBestPointSoFar();
   void loadingTheFitKeepsTheDescription();
   void sensitivityIsSortedBySwingAndDrawnAsBars();
+  void calibrateAndSensitivityDrawAsTheirChoiceSays_data();
+  void calibrateAndSensitivityDrawAsTheirChoiceSays();
 };
 
 void WindowAnalysisTest::pageIsTheNinthTabWithItsMenu() {
@@ -649,6 +651,78 @@ void WindowAnalysisTest::sensitivityIsSortedBySwingAndDrawnAsBars() {
   QFile saved(svg);
   QVERIFY(saved.open(QIODevice::ReadOnly));
   QVERIFY(saved.readAll().contains("<svg"));
+}
+
+void WindowAnalysisTest::calibrateAndSensitivityDrawAsTheirChoiceSays_data() {
+  QTest::addColumn<int>("choice");  // the index chosen; -1 leaves the dialog's default
+  QTest::addColumn<int>("draws");
+  QTest::newRow("keyed by default") << -1 << static_cast<int>(DrawScheme::Keyed);
+  QTest::newRow("sequential chosen") << 0 << static_cast<int>(DrawScheme::Sequential);
+}
+
+// Each dialog's "Random numbers" reaches its runs: the fit and the study are
+// the library's under that scheme, and what they show names it.
+void WindowAnalysisTest::calibrateAndSensitivityDrawAsTheirChoiceSays() {
+  QFETCH(int, choice);
+  QFETCH(int, draws);
+  const DrawScheme scheme = static_cast<DrawScheme>(draws);
+  const QString name = Qs(DrawSchemeName(scheme));
+  WindowUnderTest w;
+  SMALL_EXAMPLE(w);
+  const RunInputs inputs = InputsOf(w);
+
+  MenuItem(w, "mnuCalibrate")->trigger();
+  CalibrateDialog* dialog = Page(w)->Calibrate();
+  QVERIFY(dialog);
+  auto* fitDraws = dialog->findChild<QComboBox*>(u"cboCalibrateDraws"_s);
+  QCOMPARE(fitDraws->currentText(), u"Keyed"_s);
+  if (choice >= 0) fitDraws->setCurrentIndex(choice);
+  dialog->findChild<QSpinBox*>(u"spnCalibrateReplications"_s)->setValue(1);
+  dialog->findChild<QLineEdit*>(u"edtCalibrateSeed"_s)->setText(u"5"_s);
+  dialog->findChild<QSpinBox*>(u"spnMaxEvaluations"_s)->setValue(3);
+  QSignalSpy fitted(dialog, &CalibrateDialog::fitFinished);
+  dialog->findChild<QPushButton*>(u"cmdCalibrate"_s)->click();
+  QVERIFY(fitted.count() > 0 || fitted.wait(kJobTimeoutMs));
+  QVERIFY(dialog->Result());
+  analysis::FitPlan fitPlan;
+  QString problem;
+  fitPlan.Parameters = dialog->Parameters().Parameters(&problem);
+  fitPlan.Replications = 1;
+  fitPlan.BaseSeed = 5;
+  fitPlan.MaxEvaluations = 3;
+  fitPlan.Tolerance = dialog->findChild<QDoubleSpinBox*>(u"spnTolerance"_s)->value();
+  fitPlan.Draws = scheme;
+  const analysis::FitResult expected = analysis::FitParameters(inputs, fitPlan);
+  QCOMPARE(dialog->Result()->Start.Objective, expected.Start.Objective);
+  QCOMPARE(dialog->Result()->Best.Values, expected.Best.Values);
+  const QStringList shown = TableTexts(*dialog->findChild<QTableWidget*>(u"tblFitResult"_s));
+  QVERIFY2(shown.contains(u"Mean log SSR, fitting seeds 5 (%1 draws)"_s.arg(name)), qPrintable(shown.join(u'|')));
+
+  MenuItem(w, "mnuSensitivity")->trigger();
+  SensitivityView* view = Page(w)->Sensitivity();
+  QVERIFY(view);
+  auto* studyDraws = view->findChild<QComboBox*>(u"cboSensitivityDraws"_s);
+  QCOMPARE(studyDraws->currentText(), u"Keyed"_s);
+  if (choice >= 0) studyDraws->setCurrentIndex(choice);
+  QVERIFY(view->Parameters().Add("txtGrowth", -0.5, 0.5));
+  QVERIFY(view->SelectOutput(u"Retail 99th"_s));
+  view->findChild<QSpinBox*>(u"spnSensitivityReplications"_s)->setValue(2);
+  view->findChild<QLineEdit*>(u"edtSensitivitySeed"_s)->setText(u"8"_s);
+  QSignalSpy studied(view, &SensitivityView::studyFinished);
+  view->findChild<QPushButton*>(u"cmdRunSensitivity"_s)->click();
+  QVERIFY(studied.count() > 0 || studied.wait(kJobTimeoutMs));
+  QVERIFY(view->Result());
+  analysis::SensitivityPlan studyPlan;
+  studyPlan.Parameters = view->Parameters().Parameters(&problem);
+  studyPlan.Output = "Retail 99th";
+  studyPlan.Replications = 2;
+  studyPlan.BaseSeed = 8;
+  studyPlan.Draws = scheme;
+  const analysis::SensitivityResult study = analysis::RunSensitivity(inputs, studyPlan);
+  QVERIFY(study.Base);
+  QCOMPARE(view->Result()->Base, study.Base);
+  const QString facts = view->findChild<QLabel*>(u"lblSensitivityFacts"_s)->text();
+  QVERIFY2(facts.contains(u"(seeds 8 to 9), %1 draws,"_s.arg(name)), qPrintable(facts));
 }
 
 }  // namespace torv::ui::testing
