@@ -15,7 +15,9 @@ std::vector<std::string> NonFiniteRunLines(const ReplicationSet& set, const std:
   out.push_back((warnings.size() == total ? "every one of the " + std::to_string(total)
                                           : std::to_string(warnings.size()) + " of the " + std::to_string(total)) +
                 " replications of " + scenario +
-                " gave results that are not finite (named above); the statistics leave those results out.");
+                " gave results that are not finite (named above); the statistics leave those results out." +
+                // The seed alone replays the run only in the single run's own scheme.
+                (set.Draws == DrawScheme::Keyed ? " Keyed draws: replay one with --seed N --draws keyed." : ""));
   return out;
 }
 

@@ -15,7 +15,8 @@
 namespace torv::analysis {
 
 // For each such replication of `scenario`, "SCENARIO, seed 17: " and the
-// results and inputs at fault; then one line saying how many of how many.
+// results and inputs at fault; then one line saying how many of how many
+// (and, for keyed draws, how such a seed is replayed).
 // Empty when every replication's results are finite. Past `mostNamed`
 // replications one line says how many more there are (each names its
 // results over some lines, and a window has less room than a log).
