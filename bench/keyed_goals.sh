@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2317,SC2016  # the goals are called by name; awk programs in single quotes
 # The keyed draws' goals, each measured for both schemes side by side (the
 # goal is judged on the keyed figure; the sequential one is the yardstick):
 #  butterfly  txtCEAddMean -3.7250 against -3.7249 on the example at 10,000
@@ -146,9 +147,9 @@ calibrate() {
   with_mean -5.17 > "$work/from_low.dat"
   local d start s
   row "" sequential keyed
-  local -A target fits
+  local -A target
   for d in sequential keyed; do
-    read -r target[$d] _ _ _ <<< "$(calibrate_fit "$work/example.dat" 64 900000 "$d" "target_$d")"
+    read -r "target[$d]" _ _ _ <<< "$(calibrate_fit "$work/example.dat" 64 900000 "$d" "target_$d")"
     for start in from_high from_low; do
       : > "$work/fits_${d}_$start"
       for s in $(seq 0 $((sets - 1))); do
