@@ -3,9 +3,11 @@
 // between one progress report and the next counted against the stage the
 // first one named. The shares of the window's progress bar come from these
 // figures (src/results/run_model.cpp).
-// Run: build/bench/torv_bench --benchmark_filter=RunStages
+// Run: build/bench/torv_bench --benchmark_filter=RunStages (keyed_threads 0:
+// sequential draws; 1 or more: keyed draws on that many threads)
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -45,9 +47,11 @@ void BM_RunStages(benchmark::State& state) {
   if (withFile) placement.Override = file;
   else fields.SetText("txtOutputFile", "");
 
+  // Keyed draws on this many threads; 0 draws sequentially.
+  const int keyedThreads = static_cast<int>(state.range(3));
   std::map<std::string, double> seconds;
   torv::ModelState model;
-  torv::RandomSource rng(1u);
+  torv::RandomSource rng = keyedThreads > 0 ? torv::RandomSource::Keyed(1u) : torv::RandomSource(1u);
   for (auto _ : state) {
     std::string stage;
     Clock::time_point since = Clock::now();
@@ -59,7 +63,8 @@ void BM_RunStages(benchmark::State& state) {
       since = now;
     };
     torv::ResultGrids grids = torv::StartUpGrids();
-    const torv::RunReport report = torv::RunModel(fields, placement, rng, model, grids, hooks);
+    const torv::RunReport report =
+        torv::RunModel(fields, placement, rng, model, grids, hooks, std::max(1, keyedThreads));
     if (report.Refused() || !report.LotFileError.empty()) state.SkipWithError("the run failed");
   }
   for (const auto& [stage, s] : seconds)
@@ -67,11 +72,13 @@ void BM_RunStages(benchmark::State& state) {
   std::filesystem::remove(file);
 }
 BENCHMARK(BM_RunStages)
-    ->Args({1000000, 1, 0})
-    ->Args({1000000, 0, 0})
-    ->Args({1000000, 0, 4})
-    ->Args({1000000, 0, 60})
-    ->ArgNames({"lots", "file", "random_tests"})
+    ->Args({1000000, 1, 0, 0})
+    ->Args({1000000, 0, 0, 0})
+    ->Args({1000000, 0, 4, 0})
+    ->Args({1000000, 0, 60, 0})
+    ->Args({1000000, 0, 0, 1})
+    ->Args({1000000, 0, 0, 2})
+    ->ArgNames({"lots", "file", "random_tests", "keyed_threads"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();

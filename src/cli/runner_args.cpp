@@ -1,6 +1,7 @@
 #include "cli/runner_args.h"
 
 #include <charconv>
+#include <string>
 #include <string_view>
 
 namespace torv::cli {
@@ -12,6 +13,16 @@ std::optional<uint32_t> ParseSeed(std::string_view text) {
   auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
   if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
   return seed;
+}
+
+// Decimal digits only, as the analyses take it: "010" is ten.
+std::optional<int> ParseThreads(std::string_view text) {
+  int threads = 0;
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), threads);
+  if (ec != std::errc() || ptr != text.data() + text.size() || threads < 1 || threads > kMostThreads)
+    return std::nullopt;
+  return threads;
 }
 
 }  // namespace
@@ -26,7 +37,7 @@ ParsedArgs ParseRunnerArgs(int argc, const char* const* argv) {
       args.Help = true;
       return {args, {}};
     }
-    if (arg == "--seed" || arg == "--draws" || arg == "--lot-file" || arg == "--json") {
+    if (arg == "--seed" || arg == "--draws" || arg == "--threads" || arg == "--lot-file" || arg == "--json") {
       if (i + 1 >= argc) return fail(std::string(arg) + " needs a value.");
       const std::string value = argv[++i];
       if (arg == "--seed") {
@@ -39,6 +50,13 @@ ParsedArgs ParseRunnerArgs(int argc, const char* const* argv) {
         if (!draws) return fail("--draws must be sequential or keyed; it is \"" + value + "\".");
         args.Draws = *draws;
         haveDraws = true;
+      } else if (arg == "--threads") {
+        if (args.Threads > 0) return fail("--threads is given twice.");
+        const std::optional<int> threads = ParseThreads(value);
+        if (!threads)
+          return fail("--threads must be a whole number from 1 to " + std::to_string(kMostThreads) +
+                      " in decimal digits; it is \"" + value + "\".");
+        args.Threads = *threads;
       } else if (arg == "--lot-file") {
         if (args.LotFile) return fail("--lot-file is given twice.");
         if (value.empty()) return fail("--lot-file needs a file name.");

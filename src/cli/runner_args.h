@@ -1,6 +1,6 @@
 #pragma once
-// The runner's command line: torv-run SCENARIO.dat [--seed N] [--draws sequential|keyed] [--lot-file PATH]
-// [--json PATH|-]
+// The runner's command line: torv-run SCENARIO.dat [--seed N] [--draws sequential|keyed] [--threads T]
+// [--lot-file PATH] [--json PATH|-]
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,7 +10,8 @@
 namespace torv::cli {
 
 inline constexpr const char* kUsage =
-    "usage: torv-run SCENARIO.dat [--seed N] [--draws sequential|keyed] [--lot-file PATH] [--json PATH|-]\n"
+    "usage: torv-run SCENARIO.dat [--seed N] [--draws sequential|keyed] [--threads T] [--lot-file PATH]\n"
+    "                [--json PATH|-]\n"
     "       torv-run replicate SCENARIO.dat --replications R [--threads T] [--seed BASE] [--draws D] [--json PATH|-]\n"
     "                [--csv PATH] [--shard K/N]\n"
     "       torv-run compare A.dat B.dat --replications R [--threads T] [--seed BASE] [--draws D] [--json PATH|-]\n"
@@ -24,10 +25,14 @@ inline constexpr const char* kUsage =
     "--draws D is sequential (the single run's default: the model's own order of draws) or keyed (the analyses'\n"
     "default: each source of randomness its own stream, so runs on one seed differ by their inputs, not by noise).";
 
+// The most threads --threads takes, as on the analyses.
+inline constexpr int kMostThreads = 4096;
+
 struct RunnerArgs {
   std::string Scenario;
   std::optional<uint32_t> Seed;  // none: seeded from the clock
   DrawScheme Draws = DrawScheme::Sequential;
+  int Threads = 0;                     // 0: every core; keyed draws only use more than one
   std::optional<std::string> LotFile;  // none: the scenario's output-file name in the current folder
   std::optional<std::string> Json;     // "-" for standard output
   bool Help = false;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/thread_pool.h"
 #include "cli/analysis_commands.h"
 #include "cli/fit_commands.h"
 #include "cli/gather_command.h"
@@ -77,7 +78,9 @@ int Run(const RunnerArgs& args) {
     return kFailure;
   }
   torv::ModelState model;
-  const torv::RunReport report = torv::RunModel(fields, placement, rng, model, grids);
+  // Every core unless told: only keyed draws share the run out.
+  const int threads = torv::analysis::WorkerCount(args.Threads, torv::cli::kMostThreads);
+  const torv::RunReport report = torv::RunModel(fields, placement, rng, model, grids, {}, threads);
   if (report.Refused()) {
     PrintError("the run was refused:\n" + torv::ProblemsText(report.Problems));
     return kFailure;

@@ -25,7 +25,41 @@ double DrawRatio(const ParameterSet& p, RandomSource& rng) {
   }
 }
 
-void SimulatePlant(const ParameterSet& p, RandomSource& rng, int s, RunArrays& a) {
+}  // namespace
+
+// Keyed: a lot's draws that do not hang on the surface it meets, made ahead of
+// the lot loop (which must go in order) for lots first..last. Each entity
+// starts its draws afresh, so they are the numbers the loop would draw.
+void DrawLotsAhead(const ParameterSet& p, RandomSource& rng, int s, RunArrays& a, int32_t first, int32_t last) {
+  PlantLots& L = a.Lots[s];
+  const std::vector<Flag>& contaminationDay = a.ContaminationDay[s];
+  for (int32_t j = first; j <= last; ++j) {
+    const int32_t d = ProductionDay(j);
+    const uint64_t lot = PlantEntity(s, static_cast<uint64_t>(j));
+    rng.Enter(DrawStream::FCSSwab, lot);
+    L.FCSSwabArea[j] = rng.UniformDeviate(p.FCSSwabMin, p.FCSSwabMax);
+    if (contaminationDay[d]) {
+      rng.Enter(DrawStream::ContaminationAdded, lot);
+      L.CEAdded[j] = std::pow(10.0, rng.NormalDeviate(p.CEAddMean, p.CEAddStdDev));
+    }
+    // The area a clean surface would take; the loop keeps it only then.
+    rng.Enter(DrawStream::FCSArea, lot);
+    L.FCSArea[j] = rng.UniformScaledByLotMass(s, p.FCSAreaLargeMin, p.FCSAreaLargeMax, p.LotMassMean);
+    L.Day[j] = d;
+    rng.Enter(DrawStream::LotOwnDraws, lot);
+    L.LotMass[j] = DrawLotMass(p, rng, s);
+    L.LotMassSampled[j] = rng.UniformDeviate(p.RTESampledMin, p.RTESampledMax);
+    L.TC[j] = Min(std::pow(10.0, rng.NormalDeviate(p.TCMean, p.TCStdDev)), 1);
+    L.Ratio[j] = DrawRatio(p, rng);
+  }
+}
+
+namespace {
+
+// The lots of one plant in order. With `drawnAhead` the draws DrawLotsAhead
+// makes are already in the arrays and only those that hang on the surface
+// (the FCS test) are drawn here.
+void SimulatePlant(const ParameterSet& p, RandomSource& rng, int s, RunArrays& a, bool drawnAhead) {
   PlantLots& L = a.Lots[s];
   const std::vector<Flag>& contaminationDay = a.ContaminationDay[s];
   const int32_t nLots = p.NLots;
@@ -41,20 +75,26 @@ void SimulatePlant(const ParameterSet& p, RandomSource& rng, int s, RunArrays& a
     // lot makes or skips moves no other draw.
     const uint64_t lot = PlantEntity(s, static_cast<uint64_t>(j));
 
-    rng.Enter(DrawStream::FCSSwab, lot);
-    L.FCSSwabArea[j] = rng.UniformDeviate(p.FCSSwabMin, p.FCSSwabMax);
+    if (!drawnAhead) {
+      rng.Enter(DrawStream::FCSSwab, lot);
+      L.FCSSwabArea[j] = rng.UniformDeviate(p.FCSSwabMin, p.FCSSwabMax);
+    }
 
     if (contaminationDay[d]) {
-      rng.Enter(DrawStream::ContaminationAdded, lot);
-      L.CEAdded[j] = std::pow(10.0, rng.NormalDeviate(p.CEAddMean, p.CEAddStdDev));
+      if (!drawnAhead) {
+        rng.Enter(DrawStream::ContaminationAdded, lot);
+        L.CEAdded[j] = std::pow(10.0, rng.NormalDeviate(p.CEAddMean, p.CEAddStdDev));
+      }
       L.FCSLsspAtEndLot[j] = L.CEAdded[j] + L.FCSLsspAtEndLot[j - 1];
     } else {
       L.FCSLsspAtEndLot[j] = L.FCSLsspAtEndLot[j - 1];
     }
 
     if (L.FCSLsspAtEndLot[j] == 0.0) {
-      rng.Enter(DrawStream::FCSArea, lot);
-      L.FCSArea[j] = rng.UniformScaledByLotMass(s, p.FCSAreaLargeMin, p.FCSAreaLargeMax, p.LotMassMean);
+      if (!drawnAhead) {
+        rng.Enter(DrawStream::FCSArea, lot);
+        L.FCSArea[j] = rng.UniformScaledByLotMass(s, p.FCSAreaLargeMin, p.FCSAreaLargeMax, p.LotMassMean);
+      }
     } else {
       L.FCSArea[j] = L.FCSArea[j - 1];
     }
@@ -77,12 +117,14 @@ void SimulatePlant(const ParameterSet& p, RandomSource& rng, int s, RunArrays& a
       }
     }
 
-    L.Day[j] = d;
-    rng.Enter(DrawStream::LotOwnDraws, lot);
-    L.LotMass[j] = DrawLotMass(p, rng, s);
-    L.LotMassSampled[j] = rng.UniformDeviate(p.RTESampledMin, p.RTESampledMax);
-    L.TC[j] = Min(std::pow(10.0, rng.NormalDeviate(p.TCMean, p.TCStdDev)), 1);
-    L.Ratio[j] = DrawRatio(p, rng);
+    if (!drawnAhead) {
+      L.Day[j] = d;
+      rng.Enter(DrawStream::LotOwnDraws, lot);
+      L.LotMass[j] = DrawLotMass(p, rng, s);
+      L.LotMassSampled[j] = rng.UniformDeviate(p.RTESampledMin, p.RTESampledMax);
+      L.TC[j] = Min(std::pow(10.0, rng.NormalDeviate(p.TCMean, p.TCStdDev)), 1);
+      L.Ratio[j] = DrawRatio(p, rng);
+    }
 
     L.Lspp[j] = (L.FCSArea[j] * L.FCSLsspAtEndLot[j]) / (L.LotMass[j] * kGramsPerPound) * L.TC[j];
     L.FCSLsspAtEndLot[j] = (1 - L.TC[j]) * L.FCSLsspAtEndLot[j];
@@ -113,7 +155,13 @@ void SimulateLots(const ParameterSet& p, RandomSource& rng, RunArrays& a) {
     rng.Enter(DrawStream::FCSArea, PlantEntity(s, 0));
     a.Lots[s].FCSArea[0] = rng.UniformScaledByLotMass(s, p.FCSAreaLargeMin, p.FCSAreaLargeMax, p.LotMassMean);
   }
-  for (int s = Large; s <= VerySmall; ++s) SimulatePlant(p, rng, s, a);
+  for (int s = Large; s <= VerySmall; ++s) SimulatePlant(p, rng, s, a, false);
+}
+
+void SimulatePlantDrawnAhead(const ParameterSet& p, RandomSource& rng, int s, RunArrays& a) {
+  rng.Enter(DrawStream::FCSArea, PlantEntity(s, 0));
+  a.Lots[s].FCSArea[0] = rng.UniformScaledByLotMass(s, p.FCSAreaLargeMin, p.FCSAreaLargeMax, p.LotMassMean);
+  SimulatePlant(p, rng, s, a, true);
 }
 
 }  // namespace torv

@@ -30,33 +30,41 @@ class GrowthFactor {
   double lastFactor_ = 0;
 };
 
+void PostProcessLots(const ParameterSet& p, RandomSource& rng, RunArrays& a, GrowthFactor& growth, int s, int32_t first,
+                     int32_t last) {
+  PlantLots& L = a.Lots[s];
+  for (int32_t j = first; j <= last; ++j) {
+    const uint64_t lot = PlantEntity(s, static_cast<uint64_t>(j));
+    rng.Enter(DrawStream::PostProcessing, lot);
+    if (UniformBelow(rng.u(), p.PPFrac[s])) L.PPReduct[j] = rng.UniformDeviate(p.PPMinReduct[s], p.PPMaxReduct[s]);
+    else L.PPReduct[j] = 0;
+    L.LMPP[j] = (1 - L.PPReduct[j]) * L.LM[j];
+
+    if (!L.SampledByRule[j] && !L.SampledByFCS[j]) L.LotResult[j] = 0;
+    else {
+      rng.Enter(DrawStream::ProductTest, lot);
+      L.LotResult[j] = rng.DetectionTest(L.LMPP[j], L.LotMassSampled[j], p.PDetectOneLot);
+    }
+
+    rng.Enter(DrawStream::Packaging, lot);
+
+    if (UniformBelow(rng.u(), p.GIPFrac[s])) L.GIPEffic[j] = rng.UniformDeviate(p.GIPEfficMin, p.GIPEfficMax);
+    else L.GIPEffic[j] = 0;
+
+    L.LMRetail[j] = growth.Factor(L.GIPEffic[j]) * L.LMPP[j];
+  }
+}
+
 }  // namespace
 
 void PostProcess(const ParameterSet& p, RandomSource& rng, RunArrays& a) {
   GrowthFactor growth(p.GrowthFactor);
-  for (int s = Large; s <= VerySmall; ++s) {
-    PlantLots& L = a.Lots[s];
-    for (int32_t j = 1; j <= p.NLots; ++j) {
-      const uint64_t lot = PlantEntity(s, static_cast<uint64_t>(j));
-      rng.Enter(DrawStream::PostProcessing, lot);
-      if (UniformBelow(rng.u(), p.PPFrac[s])) L.PPReduct[j] = rng.UniformDeviate(p.PPMinReduct[s], p.PPMaxReduct[s]);
-      else L.PPReduct[j] = 0;
-      L.LMPP[j] = (1 - L.PPReduct[j]) * L.LM[j];
+  for (int s = Large; s <= VerySmall; ++s) PostProcessLots(p, rng, a, growth, s, 1, p.NLots);
+}
 
-      if (!L.SampledByRule[j] && !L.SampledByFCS[j]) L.LotResult[j] = 0;
-      else {
-        rng.Enter(DrawStream::ProductTest, lot);
-        L.LotResult[j] = rng.DetectionTest(L.LMPP[j], L.LotMassSampled[j], p.PDetectOneLot);
-      }
-
-      rng.Enter(DrawStream::Packaging, lot);
-
-      if (UniformBelow(rng.u(), p.GIPFrac[s])) L.GIPEffic[j] = rng.UniformDeviate(p.GIPEfficMin, p.GIPEfficMax);
-      else L.GIPEffic[j] = 0;
-
-      L.LMRetail[j] = growth.Factor(L.GIPEffic[j]) * L.LMPP[j];
-    }
-  }
+void PostProcessChunk(const ParameterSet& p, RandomSource& rng, RunArrays& a, int s, int32_t first, int32_t last) {
+  GrowthFactor growth(p.GrowthFactor);
+  PostProcessLots(p, rng, a, growth, s, first, last);
 }
 
 }  // namespace torv

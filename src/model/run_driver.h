@@ -51,15 +51,19 @@ inline constexpr std::string_view kPostProcess = "Post-processing and growth to 
 // up part way (a bound hit) returns its problems with `model` holding part of
 // a run: callers keep what they show from the last run (grids, curves) apart
 // from it. The random stream has moved on only when the run started.
+// With keyed draws the run uses up to `threads` threads (the calling one
+// among them) and gives the same bytes whatever their number; sequential
+// draws take one chain and one thread.
 std::vector<Problem> RunSimulation(const RunInputs& inputs, RandomSource& rng, ModelState& model,
-                                   const ProgressFn& progress = {});
+                                   const ProgressFn& progress = {}, int threads = 1);
 
 // The same for inputs that CheckRunInputs has already passed.
 std::vector<Problem> RunCheckedSimulation(const RunInputs& inputs, RandomSource& rng, ModelState& model,
-                                          const ProgressFn& progress = {});
+                                          const ProgressFn& progress = {}, int threads = 1);
 
 // The stages themselves, on an already sized and read state (for tests and
 // for callers that build the state step by step).
-void RunStages(const RunInputs& inputs, RandomSource& rng, ModelState& next, const ProgressFn& progress = {});
+void RunStages(const RunInputs& inputs, RandomSource& rng, ModelState& next, const ProgressFn& progress = {},
+               int threads = 1);
 
 }  // namespace torv

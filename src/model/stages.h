@@ -34,6 +34,8 @@ inline int32_t ProductionDay(int32_t j) { return (j - 1) / kLotsPerDay + 1; }
 // Contamination events: fills ContaminationDay for the three plant sizes.
 // Throws RunRefused when the calendar cannot advance within its work bound.
 void generateCE(const ParameterSet& p, RandomSource& rng, RunArrays& a);
+// The same for plant size s alone.
+void GenerateCEOfPlant(const ParameterSet& p, RandomSource& rng, RunArrays& a, int s);
 
 // Testing schedules.
 using Position = std::array<int32_t, kLotsPerMonth + 1>;  // positions 1..60
@@ -47,9 +49,19 @@ void ScheduleFCSTestsSystematic(const ParameterSet& p, RandomSource& rng, RunArr
 // Every lot of every plant size. Throws RunRefused when a truncated normal
 // cannot reach its bounds.
 void SimulateLots(const ParameterSet& p, RandomSource& rng, RunArrays& a);
+// Keyed draws only, where a draw depends on its key alone. The draws of lots
+// first..last of plant size s that do not hang on the surface the lot meets
+// (swab area, added contamination, the area a clean surface takes, the lot's
+// own draws), made ahead; lots of different ranges can be drawn at once.
+void DrawLotsAhead(const ParameterSet& p, RandomSource& rng, int s, RunArrays& a, int32_t first, int32_t last);
+// Then the lots of plant size s in order, with those draws taken as made.
+void SimulatePlantDrawnAhead(const ParameterSet& p, RandomSource& rng, int s, RunArrays& a);
 
 // Post-processing, product tests, packaging and growth to retail.
 void PostProcess(const ParameterSet& p, RandomSource& rng, RunArrays& a);
+// Keyed draws only: the same for lots first..last of plant size s, each lot
+// on its own, so ranges can be run at once.
+void PostProcessChunk(const ParameterSet& p, RandomSource& rng, RunArrays& a, int s, int32_t first, int32_t last);
 
 // The FCS report lag in lots: the lag rounded half to even, two lots a day.
 int64_t FCSReportLagLots(double lagReportFCS);

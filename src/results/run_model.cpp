@@ -94,21 +94,21 @@ std::vector<Problem> CheckModelInputs(const RunInputs& inputs, const LotFilePlac
 }
 
 RunReport RunModel(const Fields& fields, const LotFilePlacement& placement, RandomSource& rng, ModelState& model,
-                   ResultGrids& grids, const RunHooks& hooks) {
+                   ResultGrids& grids, const RunHooks& hooks, int threads) {
   ParsedRunInputs parsed = ParseRunInputs(fields);
   if (!parsed.Ok()) return RunReport{std::move(parsed.Problems), {}, {}};
-  return RunModel(parsed.Inputs, placement, rng, model, grids, hooks);
+  return RunModel(parsed.Inputs, placement, rng, model, grids, hooks, threads);
 }
 
 RunReport RunModel(const RunInputs& inputs, const LotFilePlacement& placement, RandomSource& rng, ModelState& model,
-                   ResultGrids& grids, const RunHooks& hooks) {
+                   ResultGrids& grids, const RunHooks& hooks, int threads) {
   RunReport report;
   // Every check, the model's own limits included, runs here once.
   report.Problems = CheckModelInputs(inputs, placement);
   if (report.Refused()) return report;
   const std::optional<std::filesystem::path> lotFile = LotFilePath(inputs.Params.OutputFile, placement);
   const RunShares& shares = lotFile ? kWithLotFile : kWithoutLotFile;
-  report.Problems = RunCheckedSimulation(inputs, rng, model, SimulationProgress(hooks, shares));
+  report.Problems = RunCheckedSimulation(inputs, rng, model, SimulationProgress(hooks, shares), threads);
   if (report.Refused()) return report;
 
   Report(hooks, stage::kRetailSample, shares.RetailSample);

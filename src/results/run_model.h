@@ -71,12 +71,14 @@ std::vector<Problem> CheckModelInputs(const RunInputs& inputs, const LotFilePlac
 // into them rather than beside them). Otherwise the model state and every
 // body cell of the grids are replaced. The "FDA" column
 // is left as it is: the log SSR compares with the targets on screen.
+// A keyed run simulates on up to `threads` threads, the same bytes whatever
+// their number.
 RunReport RunModel(const RunInputs& inputs, const LotFilePlacement& placement, RandomSource& rng, ModelState& model,
-                   ResultGrids& grids, const RunHooks& hooks = {});
+                   ResultGrids& grids, const RunHooks& hooks = {}, int threads = 1);
 
 // The same from the window's fields, read once by ParseRunInputs; text that
 // is not a number is refused first.
 RunReport RunModel(const Fields& fields, const LotFilePlacement& placement, RandomSource& rng, ModelState& model,
-                   ResultGrids& grids, const RunHooks& hooks = {});
+                   ResultGrids& grids, const RunHooks& hooks = {}, int threads = 1);
 
 }  // namespace torv

@@ -79,6 +79,38 @@ INSTANTIATE_TEST_SUITE_P(Cases, GoldenRun,
                                            GoldenCase{"disposal_off", 1, true}, GoldenCase{"random_60", 1, true}),
                          [](const ::testing::TestParamInfo<GoldenCase>& info) { return info.param.Name(); });
 
+// A keyed run shares its plants and ranges of lots out among its threads: the
+// recorded bytes whatever their number (the last case asks for more threads
+// than the run has tasks).
+struct ThreadsCase {
+  const char* Scenario;
+  int Threads;
+};
+
+class KeyedGoldenOnThreads : public ::testing::TestWithParam<ThreadsCase> {};
+
+TEST_P(KeyedGoldenOnThreads, GivesTheRecordedBytes) {
+  ASSERT_TRUE(RunnerBuilt());
+  const ThreadsCase c = GetParam();
+  const std::string name = std::string(c.Scenario) + "_keyed_seed1";
+  const auto hashes = RecordedLotFileHashes();
+  ASSERT_EQ(hashes.count(name + "_lots.csv"), 1u);
+  ScratchFolder folder;
+  const Outcome r = RunIn(folder.Path(), Quoted(kGolden + c.Scenario + ".dat") + " --seed 1 --draws keyed --threads " +
+                                             std::to_string(c.Threads) + " --json run.json --lot-file lots.csv");
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(ReadWholeFile(folder.File("run.json")), ReadWholeFile(kGolden + name + ".json"));
+  EXPECT_EQ(Sha256Hex(ReadWholeFile(folder.File("lots.csv"))), hashes.at(name + "_lots.csv"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeyedGoldenOnThreads,
+                         ::testing::Values(ThreadsCase{"example", 1}, ThreadsCase{"example", 2},
+                                           ThreadsCase{"example", 3}, ThreadsCase{"hold_lags", 2},
+                                           ThreadsCase{"random_60", 3}, ThreadsCase{"disposal_off", 64}),
+                         [](const ::testing::TestParamInfo<ThreadsCase>& info) {
+                           return std::string(info.param.Scenario) + "_threads" + std::to_string(info.param.Threads);
+                         });
+
 // The published test vectors: empty, one block, a message whose padding needs
 // a second block, and a million bytes.
 TEST(Sha256Hex, GivesTheKnownDigests) {

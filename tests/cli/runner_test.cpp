@@ -65,8 +65,8 @@ TEST_P(RunnerUsage, WrongUsageExitsTwoWithTheUsageLine) {
   if (size_t at = args.find(marker); at != std::string::npos) args.replace(at, marker.size(), Quoted(kExample));
   const Outcome r = Run(args);
   EXPECT_EQ(r.Status, 2) << r.Err;
-  EXPECT_NE(r.Err.find("usage: torv-run SCENARIO.dat [--seed N] [--draws sequential|keyed] [--lot-file PATH] "
-                       "[--json PATH|-]"),
+  EXPECT_NE(r.Err.find("usage: torv-run SCENARIO.dat [--seed N] [--draws sequential|keyed] [--threads T] "
+                       "[--lot-file PATH]\n                [--json PATH|-]"),
             std::string::npos)
       << r.Err;
   EXPECT_NE(r.Err.find(GetParam().Says), std::string::npos) << r.Err;
@@ -84,7 +84,13 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"UnknownDraws", "EXAMPLE --draws parallel",
                                 "--draws must be sequential or keyed; it is \"parallel\"."},
                       UsageCase{"DrawsWithoutValue", "EXAMPLE --draws", "--draws needs a value."},
-                      UsageCase{"DrawsTwice", "EXAMPLE --draws keyed --draws keyed", "--draws is given twice."}),
+                      UsageCase{"DrawsTwice", "EXAMPLE --draws keyed --draws keyed", "--draws is given twice."},
+                      UsageCase{"ThreadsZero", "EXAMPLE --threads 0",
+                                "--threads must be a whole number from 1 to 4096 in decimal digits; it is \"0\"."},
+                      UsageCase{"ThreadsSigned", "EXAMPLE --threads +2", "it is \"+2\"."},
+                      UsageCase{"ThreadsBeyondTheMost", "EXAMPLE --threads 4097", "it is \"4097\"."},
+                      UsageCase{"ThreadsWithoutValue", "EXAMPLE --draws keyed --threads", "--threads needs a value."},
+                      UsageCase{"ThreadsTwice", "EXAMPLE --threads 2 --threads 2", "--threads is given twice."}),
     [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(Runner, UnreadableScenarioExitsOneNamingTheFile) {

@@ -1,0 +1,43 @@
+#include "model/parallel_tasks.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "model/thread_start.h"
+
+namespace torv {
+
+void RunTasks(int threads, int count, const std::function<void(int)>& task) {
+  if (count <= 0) return;
+  std::vector<std::exception_ptr> failed(static_cast<size_t>(count));
+  std::atomic<int> next{0};
+  auto work = [&] {
+    for (int i = next++; i < count; i = next++) {
+      try {
+        task(i);
+      } catch (...) {
+        failed[static_cast<size_t>(i)] = std::current_exception();
+      }
+    }
+  };
+  std::vector<std::thread> helpers;
+  const int wanted = std::min(threads, count) - 1;
+  for (int t = 0; t < wanted; ++t) {
+    try {
+      BeforeThreadStart();
+      helpers.emplace_back(work);
+    } catch (const std::system_error&) {  // no more threads: those started share the tasks
+      break;
+    }
+  }
+  work();
+  for (std::thread& helper : helpers) helper.join();
+  for (const std::exception_ptr& e : failed)
+    if (e) std::rethrow_exception(e);
+}
+
+}  // namespace torv
