@@ -1,7 +1,9 @@
 #include "ui/run_controller.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "model/random_source.h"
 #include "ui/run_progress_panel.h"
@@ -79,7 +81,9 @@ bool RunController::Start(RunRequest request) {
     ShownRun run;
     run.Grids = request.Grids;
     try {
-      last_ = RunModel(request.Inputs, request.Placement, rng, workspace_, run.Grids, hooks);
+      // Keyed draws share the run out over every core, the same bytes as on one.
+      const int threads = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+      last_ = RunModel(request.Inputs, request.Placement, rng, workspace_, run.Grids, hooks, threads);
     } catch (const RunCancelled&) {
       cancelled_ = true;
       return;
