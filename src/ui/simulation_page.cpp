@@ -43,23 +43,20 @@ QGroupBox* SimulationDataFrame(QLineEdit*& seedBox, QComboBox*& drawsBox, QLabel
   seed->setToolTip(
       u"Empty: each run takes a new seed. A whole number from 0 to 4294967295 repeats the run it "
       "seeded with the same random numbers, here or with torv-run --seed (and --draws keyed for keyed ones)."_s);
-  // Run Model draws as the model is specified unless asked otherwise.
+  grid->addWidget(seed, 5, 1, Qt::AlignLeft);
+  // Run Model draws as the model is specified unless asked otherwise. The
+  // choice sits under the seed, so the frame keeps the width the window's
+  // first size gives it.
   QComboBox* draws = DrawsChoice("cboDraws", DrawScheme::Sequential);
-  auto* seedLine = new QHBoxLayout;
-  seedLine->setContentsMargins(0, 0, 0, 0);
-  seedLine->addWidget(seed);
   QLabel* drawsLabel = Label(u"Random numbers:"_s, "lblDraws");
   drawsLabel->setBuddy(draws);
   drawsLabel->setToolTip(draws->toolTip());
-  seedLine->addSpacing(8);
-  seedLine->addWidget(drawsLabel);
-  seedLine->addWidget(draws);
-  seedLine->addStretch(1);
-  grid->addLayout(seedLine, 5, 1, 1, 2);
-  grid->addWidget(Label(u"Last run's seed:"_s), 6, 0);
+  grid->addWidget(drawsLabel, 6, 0);
+  grid->addWidget(draws, 6, 1, Qt::AlignLeft);
+  grid->addWidget(Label(u"Last run's seed:"_s), 7, 0);
   QLabel* lastSeed = Label(u"none yet"_s, "lblLastSeed");
   lastSeed->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  grid->addWidget(lastSeed, 6, 1, 1, 2);
+  grid->addWidget(lastSeed, 7, 1, 1, 2);
   grid->setColumnStretch(2, 1);
   seedBox = seed;
   drawsBox = draws;
