@@ -32,6 +32,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=bench/timing.sh
 source "$here/timing.sh"
+# shellcheck source=bench/scenario_edit.sh
+source "$here/scenario_edit.sh"
 runner=$(realpath "${1:-build/torv-run}")
 goals=${GOALS:-butterfly compare calibrate speed}
 repeats=${REPEATS:-5}
@@ -43,16 +45,6 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/torv-keyed.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 example="$here/../data/Base_listeria.dat"
 
-# The scenario FILE with the line after HEADER replaced by VALUE (the other
-# lines as they are, their CR LF line ends too), on stdout.
-set_after() {  # set_after FILE HEADER VALUE
-  awk -v h="$2" -v v="$3" '{line = $0; sub(/\r$/, "", line)}
-    skip {print v "\r"; skip = 0; next} {print} line == h {skip = 1}' "$1"
-}
-lots='"Number of lots to simulate"'
-out='"Output file name:"'
-added='"Added Lspp to FCS during contamintion event: mean and std dev"'
-product='"Number of Product Samples / Month for Large, Small, and Very Small Plants"'
 # The second number after HEADER in FILE (the added contamination's sd).
 second_after() { awk -F, -v h="$2" '{sub(/\r$/, "")} skip {print $2; exit} $0 == h {skip = 1}' "$1"; }
 

@@ -16,24 +16,13 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=bench/timing.sh
 source "$here/timing.sh"
+# shellcheck source=bench/scenario_edit.sh
+source "$here/scenario_edit.sh"
 runner=$(realpath "${1:-build/torv-run}")
 work=$(mktemp -d "${2:-${TMPDIR:-/tmp}}/torv-goals.XXXXXX")
 runs=${3:-5}
 trap 'rm -rf "$work"' EXIT
 example="$here/../data/Base_listeria.dat"
-
-# The scenario FILE with the line after HEADER replaced by VALUE (the other
-# lines as they are, their CR LF line ends too), on stdout.
-set_after() {  # set_after FILE HEADER VALUE
-  awk -v h="$2" -v v="$3" '{line = $0; sub(/\r$/, "", line)}
-    skip {print v "\r"; skip = 0; next} {print} line == h {skip = 1}' "$1"
-}
-
-lots='"Number of lots to simulate"'
-out='"Output file name:"'
-fcs='"Number of FCS Samples / Month for Large, Small, and Very Small Plants"'
-product='"Number of Product Samples / Month for Large, Small, and Very Small Plants"'
-schemes='"FCS random and systematic sampling, Lot random and systematic sampling"'
 
 set_after "$example" "$lots" 1000000 > "$work/million.dat"
 set_after "$work/million.dat" "$out" '""' > "$work/million_nofile.dat"
