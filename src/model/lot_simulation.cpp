@@ -25,6 +25,16 @@ double DrawRatio(const ParameterSet& p, RandomSource& rng) {
   }
 }
 
+// The lot's own draws (mass, sampled mass, transfer, ratio), in this order
+// whether the loop makes them or they are made ahead.
+void DrawLotOwnValues(const ParameterSet& p, RandomSource& rng, int s, uint64_t lot, PlantLots& L, int32_t j) {
+  rng.Enter(DrawStream::LotOwnDraws, lot);
+  L.LotMass[j] = DrawLotMass(p, rng, s);
+  L.LotMassSampled[j] = rng.UniformDeviate(p.RTESampledMin, p.RTESampledMax);
+  L.TC[j] = Min(std::pow(10.0, rng.NormalDeviate(p.TCMean, p.TCStdDev)), 1);
+  L.Ratio[j] = DrawRatio(p, rng);
+}
+
 }  // namespace
 
 // Keyed: a lot's draws that do not hang on the surface it meets, made ahead of
@@ -46,11 +56,7 @@ void DrawLotsAhead(const ParameterSet& p, RandomSource& rng, int s, RunArrays& a
     rng.Enter(DrawStream::FCSArea, lot);
     L.FCSArea[j] = rng.UniformScaledByLotMass(s, p.FCSAreaLargeMin, p.FCSAreaLargeMax, p.LotMassMean);
     L.Day[j] = d;
-    rng.Enter(DrawStream::LotOwnDraws, lot);
-    L.LotMass[j] = DrawLotMass(p, rng, s);
-    L.LotMassSampled[j] = rng.UniformDeviate(p.RTESampledMin, p.RTESampledMax);
-    L.TC[j] = Min(std::pow(10.0, rng.NormalDeviate(p.TCMean, p.TCStdDev)), 1);
-    L.Ratio[j] = DrawRatio(p, rng);
+    DrawLotOwnValues(p, rng, s, lot, L, j);
   }
 }
 
@@ -119,11 +125,7 @@ void SimulatePlant(const ParameterSet& p, RandomSource& rng, int s, RunArrays& a
 
     if (!drawnAhead) {
       L.Day[j] = d;
-      rng.Enter(DrawStream::LotOwnDraws, lot);
-      L.LotMass[j] = DrawLotMass(p, rng, s);
-      L.LotMassSampled[j] = rng.UniformDeviate(p.RTESampledMin, p.RTESampledMax);
-      L.TC[j] = Min(std::pow(10.0, rng.NormalDeviate(p.TCMean, p.TCStdDev)), 1);
-      L.Ratio[j] = DrawRatio(p, rng);
+      DrawLotOwnValues(p, rng, s, lot, L, j);
     }
 
     L.Lspp[j] = (L.FCSArea[j] * L.FCSLsspAtEndLot[j]) / (L.LotMass[j] * kGramsPerPound) * L.TC[j];
