@@ -9,8 +9,8 @@
 #include <random>
 #include <vector>
 
-#include "model/number_text.h"
-#include "model/run_driver.h"
+#include "support/number_text.h"
+#include "engine/run_driver.h"
 #include "results/lot_file.h"
 #include "results/lot_number_text.h"
 #include "results/retail_sample.h"

@@ -2,7 +2,7 @@
 // lots per plant size, its lot file written to the temporary folder, the time
 // between one progress report and the next counted against the stage the
 // first one named. The shares of the window's progress bar come from these
-// figures (src/results/run_model.cpp).
+// figures (src/run/run_model.cpp).
 // Run: build/bench/torv_bench --benchmark_filter=RunStages (keyed_threads 0:
 // sequential draws; 1 or more: keyed draws on that many threads)
 #include <benchmark/benchmark.h>
@@ -13,9 +13,9 @@
 #include <map>
 #include <string>
 
-#include "model/control_catalogue.h"
+#include "inputs/control_catalogue.h"
 #include "results/grid_captions.h"
-#include "results/run_model.h"
+#include "run/run_model.h"
 #include "scenario/scenario_io.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // Run: make bench   (or build/bench/torv_bench --benchmark_filter=Simulation)
 #include <benchmark/benchmark.h>
 
-#include "model/run_driver.h"
+#include "engine/run_driver.h"
 #include "tests/support/scenario_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "analysis/non_finite_runs.h"
 
-#include "model/number_text.h"
+#include "support/number_text.h"
 
 namespace torv::analysis {
 

@@ -11,8 +11,8 @@
 #include "analysis/replication_run.h"
 #include "analysis/replications.h"
 #include "analysis/statistic_table.h"
-#include "model/control_catalogue.h"
-#include "model/number_text.h"
+#include "inputs/control_catalogue.h"
+#include "support/number_text.h"
 
 namespace torv::analysis {
 namespace {

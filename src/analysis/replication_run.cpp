@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <optional>
 
-#include "model/random_source.h"
+#include "engine/random_source.h"
 #include "results/calibration.h"
 #include "results/grid_captions.h"
-#include "results/run_model.h"
+#include "run/run_model.h"
 
 namespace torv::analysis {
 

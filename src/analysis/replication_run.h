@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "model/draw_scheme.h"
-#include "model/run_driver.h"
-#include "model/run_inputs.h"
-#include "model/run_problem.h"
+#include "engine/draw_scheme.h"
+#include "engine/run_driver.h"
+#include "inputs/run_inputs.h"
+#include "engine/run_problem.h"
 #include "results/result_grids.h"
 
 namespace torv::analysis {

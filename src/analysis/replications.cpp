@@ -4,7 +4,7 @@
 
 #include "analysis/replication_run.h"
 #include "analysis/statistic_table.h"
-#include "results/run_model.h"
+#include "run/run_model.h"
 
 namespace torv::analysis {
 namespace {

@@ -7,7 +7,7 @@
 #include "analysis/replications.h"
 #include "analysis/statistic_table.h"
 #include "analysis/summary_statistics.h"
-#include "model/number_text.h"
+#include "support/number_text.h"
 
 namespace torv::analysis {
 namespace {

@@ -12,9 +12,9 @@
 #include "analysis/parameter_fit.h"
 #include "analysis/replications.h"
 #include "analysis/thread_pool.h"
-#include "model/draw_scheme.h"
-#include "model/run_inputs.h"
-#include "model/run_problem.h"
+#include "engine/draw_scheme.h"
+#include "inputs/run_inputs.h"
+#include "engine/run_problem.h"
 
 namespace torv::analysis {
 

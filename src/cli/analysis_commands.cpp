@@ -24,9 +24,9 @@
 #include "cli/option_checks.h"
 #include "cli/runner_args.h"
 #include "cli/shard_part.h"
-#include "model/file_replacement.h"
-#include "model/run_inputs.h"
-#include "results/output_paths.h"
+#include "support/file_replacement.h"
+#include "inputs/run_inputs.h"
+#include "inputs/output_paths.h"
 #include "scenario/scenario_io.h"
 
 namespace torv::cli {

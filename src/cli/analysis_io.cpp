@@ -12,8 +12,8 @@
 
 #include "analysis/replications.h"
 #include "cli/runner_args.h"
-#include "model/file_replacement.h"
-#include "model/sha256.h"
+#include "support/file_replacement.h"
+#include "support/sha256.h"
 #include "scenario/scenario_io.h"
 #include "scenario/scenario_reader.h"
 

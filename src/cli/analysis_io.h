@@ -9,10 +9,10 @@
 
 #include "analysis/replications.h"
 #include "analysis/thread_pool.h"
-#include "model/bounded_file.h"
-#include "model/run_inputs.h"
-#include "model/run_problem.h"
-#include "results/output_paths.h"
+#include "support/bounded_file.h"
+#include "inputs/run_inputs.h"
+#include "engine/run_problem.h"
+#include "inputs/output_paths.h"
 
 namespace CLI {
 class App;

@@ -9,7 +9,7 @@
 #include "analysis/statistic_table.h"
 #include "analysis/summary_statistics.h"
 #include "cli/runner_output.h"
-#include "model/number_text.h"
+#include "support/number_text.h"
 #include "results/text_grid.h"
 
 namespace torv::cli {

@@ -16,8 +16,8 @@
 #include "cli/option_checks.h"
 #include "cli/runner_args.h"
 #include "cli/shard_part.h"
-#include "model/control_catalogue.h"
-#include "model/number_text.h"
+#include "inputs/control_catalogue.h"
+#include "support/number_text.h"
 #include "scenario/scenario_reader.h"
 #include "scenario/scenario_writer.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/runner_output.h"
-#include "model/number_text.h"
+#include "support/number_text.h"
 #include "results/text_grid.h"
 
 namespace torv::cli {

@@ -20,10 +20,10 @@
 #include "cli/non_finite_runs.h"
 #include "cli/runner_args.h"
 #include "cli/shard_part.h"
-#include "model/bounded_file.h"
-#include "model/number_text.h"
-#include "model/sha256.h"
-#include "results/output_paths.h"
+#include "support/bounded_file.h"
+#include "support/number_text.h"
+#include "support/sha256.h"
+#include "inputs/output_paths.h"
 #include "scenario/scenario_reader.h"
 
 namespace torv::cli {

@@ -7,7 +7,7 @@
 
 #include "analysis/seed_range.h"
 #include "cli/analysis_io.h"
-#include "model/number_text.h"
+#include "support/number_text.h"
 
 namespace torv::cli {
 namespace {

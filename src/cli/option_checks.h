@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "model/draw_scheme.h"
+#include "engine/draw_scheme.h"
 
 namespace torv::cli {
 

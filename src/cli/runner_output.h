@@ -3,7 +3,7 @@
 // text for reading or as one JSON object for programs.
 #include <string>
 
-#include "model/draw_scheme.h"
+#include "engine/draw_scheme.h"
 #include "results/result_grids.h"
 
 namespace torv::cli {

@@ -15,9 +15,9 @@
 #include "analysis/replication_run.h"
 #include "analysis/statistic_table.h"
 #include "cli/analysis_io.h"
-#include "model/control_catalogue.h"
-#include "model/message_text.h"
-#include "model/sha256.h"
+#include "inputs/control_catalogue.h"
+#include "support/message_text.h"
+#include "support/sha256.h"
 
 namespace torv::cli {
 namespace {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "model/random_source.h"
-#include "model/sorting.h"
+#include "engine/random_source.h"
+#include "engine/sorting.h"
 #include "results/scientific_format.h"
 
 namespace torv {

@@ -3,8 +3,8 @@
 // percentiles of one product, condensed into the log SSR.
 #include <cstdint>
 
-#include "model/run_arrays.h"
-#include "model/run_inputs.h"
+#include "engine/run_arrays.h"
+#include "inputs/run_inputs.h"
 #include "results/result_grids.h"
 
 namespace torv {

@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
-#include "model/control_catalogue.h"
-#include "model/number_text.h"
-#include "model/parameter_set.h"
+#include "inputs/control_catalogue.h"
+#include "support/number_text.h"
+#include "engine/parameter_set.h"
 #include "results/scientific_format.h"
 
 namespace torv {

@@ -4,7 +4,7 @@
 // nothing, so the run says which ones they are and where they start.
 #include <string>
 
-#include "model/run_driver.h"
+#include "engine/run_driver.h"
 #include "results/result_grids.h"
 
 namespace torv {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/random_source.h"
-#include "model/sorting.h"
+#include "engine/random_source.h"
+#include "engine/sorting.h"
 #include "results/calibration.h"
 
 namespace torv {

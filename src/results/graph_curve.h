@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/run_driver.h"
+#include "engine/run_driver.h"
 #include "results/text_grid.h"
 
 namespace torv {

@@ -7,9 +7,9 @@
 #include <optional>
 #include <system_error>
 
-#include "model/control_catalogue.h"
-#include "model/file_replacement.h"
-#include "model/message_text.h"
+#include "inputs/control_catalogue.h"
+#include "support/file_replacement.h"
+#include "support/message_text.h"
 #include "results/lot_number_text.h"
 #include "results/ordered_chunks.h"
 

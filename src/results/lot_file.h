@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "model/run_arrays.h"
-#include "model/run_problem.h"
+#include "engine/run_arrays.h"
+#include "engine/run_problem.h"
 
 namespace torv {
 

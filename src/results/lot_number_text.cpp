@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-#include "model/number_text.h"
+#include "support/number_text.h"
 
 namespace torv {
 namespace {

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "model/thread_start.h"
+#include "support/thread_start.h"
 
 namespace torv {
 namespace {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "model/number_text.h"
+#include "support/number_text.h"
 
 namespace torv {
 namespace {

@@ -3,8 +3,8 @@
 // the Large plant, written as the "&Output Stats" page shows them.
 #include <cstdint>
 
-#include "model/parameter_set.h"
-#include "model/run_arrays.h"
+#include "engine/parameter_set.h"
+#include "engine/run_arrays.h"
 #include "results/result_grids.h"
 
 namespace torv {

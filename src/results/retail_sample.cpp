@@ -1,11 +1,11 @@
 #include "results/retail_sample.h"
 
-#include "model/control_catalogue.h"
+#include "inputs/control_catalogue.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "model/number_text.h"
+#include "support/number_text.h"
 
 namespace torv {
 namespace {

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/fields.h"
-#include "model/parameter_set.h"
-#include "model/random_source.h"
-#include "model/run_arrays.h"
-#include "model/run_problem.h"
+#include "inputs/fields.h"
+#include "engine/parameter_set.h"
+#include "engine/random_source.h"
+#include "engine/run_arrays.h"
+#include "engine/run_problem.h"
 
 namespace torv {
 

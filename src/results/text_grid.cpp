@@ -1,6 +1,6 @@
 #include "results/text_grid.h"
 
-#include "model/number_text.h"
+#include "support/number_text.h"
 
 namespace torv {
 

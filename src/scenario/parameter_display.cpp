@@ -1,10 +1,10 @@
 #include "scenario/parameter_display.h"
 
-#include "model/control_catalogue.h"
+#include "inputs/control_catalogue.h"
 
 #include <string>
 
-#include "model/number_text.h"
+#include "support/number_text.h"
 
 namespace torv {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Writing a scenario into the input fields: the ParameterSet shown after a
 // load, and the blank fields of File, New.
-#include "model/fields.h"
-#include "model/parameter_set.h"
+#include "inputs/fields.h"
+#include "engine/parameter_set.h"
 
 namespace torv {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "model/run_inputs.h"
+#include "inputs/run_inputs.h"
 #include "scenario/parameter_display.h"
 #include "scenario/scenario_io.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "model/fields.h"
-#include "model/run_problem.h"
+#include "inputs/fields.h"
+#include "engine/run_problem.h"
 #include "scenario/scenario_file.h"
 
 namespace torv {

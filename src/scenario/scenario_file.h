@@ -5,9 +5,9 @@
 // changes, so a damaged file never leaves a half-loaded scenario.
 #include <string>
 
-#include "model/control_catalogue.h"
-#include "model/parameter_set.h"
-#include "model/run_inputs.h"
+#include "inputs/control_catalogue.h"
+#include "engine/parameter_set.h"
+#include "inputs/run_inputs.h"
 
 namespace torv {
 

@@ -1,6 +1,6 @@
 #include "scenario/scenario_io.h"
 
-#include "model/parameter_set.h"
+#include "engine/parameter_set.h"
 #include "scenario/parameter_display.h"
 #include "scenario/scenario_reader.h"
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "model/fields.h"
+#include "inputs/fields.h"
 #include "scenario/scenario_file.h"
 #include "scenario/scenario_writer.h"
 

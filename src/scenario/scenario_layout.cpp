@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "model/control_catalogue.h"
+#include "inputs/control_catalogue.h"
 
 namespace torv {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <charconv>
 
-#include "model/bounded_file.h"
-#include "model/message_text.h"
-#include "model/number_text.h"
+#include "support/bounded_file.h"
+#include "support/message_text.h"
+#include "support/number_text.h"
 #include "scenario/scenario_layout.h"
 
 namespace torv {

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "model/file_replacement.h"
-#include "model/number_text.h"
+#include "support/file_replacement.h"
+#include "support/number_text.h"
 #include "scenario/scenario_layout.h"
 
 namespace torv {

@@ -6,7 +6,7 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
-#include "ui/result_grid.h"
+#include "ui/run/result_grid.h"
 
 namespace torv::ui {
 

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "model/file_replacement.h"
+#include "support/file_replacement.h"
 #include "ui/app_icon.h"
 #include "ui/command_line.h"
 #include "ui/main_window.h"

@@ -10,14 +10,14 @@
 #include <memory>
 #include <optional>
 
-#include "model/fields.h"
-#include "model/random_source.h"
-#include "model/run_driver.h"
+#include "inputs/fields.h"
+#include "engine/random_source.h"
+#include "engine/run_driver.h"
 #include "results/calibration.h"
 #include "results/graph_curve.h"
 #include "results/result_grids.h"
-#include "results/run_model.h"
-#include "ui/run_controller.h"
+#include "run/run_model.h"
+#include "ui/run/run_controller.h"
 #include "ui/user_dialogs.h"
 
 class QLabel;

@@ -1,6 +1,6 @@
 #include "ui/output_folder.h"
 
-#include "ui/controls.h"
+#include "ui/pages/controls.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "scenario/parameter_display.h"
-#include "ui/field_binding.h"
+#include "ui/pages/field_binding.h"
 #include "ui/ui_text.h"
 
 using namespace Qt::StringLiterals;

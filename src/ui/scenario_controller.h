@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "model/fields.h"
+#include "inputs/fields.h"
 #include "results/calibration.h"
 #include "scenario/scenario_commands.h"
 #include "ui/scenario_watch.h"

@@ -6,9 +6,9 @@
 #include <QRadioButton>
 #include <QWidget>
 
-#include "model/parameter_set.h"
+#include "engine/parameter_set.h"
 #include "scenario/scenario_layout.h"
-#include "ui/field_binding.h"
+#include "ui/pages/field_binding.h"
 #include "ui/ui_text.h"
 
 namespace torv::ui {

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "model/fields.h"
+#include "inputs/fields.h"
 
 class QWidget;
 

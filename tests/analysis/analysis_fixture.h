@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "model/fields.h"
-#include "model/run_inputs.h"
+#include "inputs/fields.h"
+#include "inputs/run_inputs.h"
 #include "scenario/scenario_io.h"
 
 namespace torv::testing_support {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "model/sha256.h"
+#include "support/sha256.h"
 #include "tests/cli/runner_process.h"
 #include "tests/support/scratch_folder.h"
 

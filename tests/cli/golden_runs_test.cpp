@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "model/sha256.h"
+#include "support/sha256.h"
 #include "tests/cli/runner_process.h"
 #include "tests/support/scratch_folder.h"
 

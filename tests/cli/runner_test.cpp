@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "model/fields.h"
+#include "inputs/fields.h"
 #include "scenario/scenario_io.h"
 #include "tests/cli/runner_process.h"
 #include "tests/support/scratch_folder.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "model/fields.h"
+#include "inputs/fields.h"
 #include "scenario/scenario_io.h"
 #include "tests/cli/runner_process.h"
 #include "tests/support/scratch_folder.h"

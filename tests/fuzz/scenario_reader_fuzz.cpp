@@ -10,13 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "model/fields.h"
-#include "model/run_inputs.h"
-#include "model/run_problem.h"
+#include "inputs/fields.h"
+#include "inputs/run_inputs.h"
+#include "engine/run_problem.h"
 #include "results/calibration.h"
 #include "results/grid_captions.h"
 #include "results/lot_file.h"
-#include "results/run_model.h"
+#include "run/run_model.h"
 #include "scenario/scenario_io.h"
 #include "scenario/scenario_reader.h"
 #include "scenario/scenario_writer.h"

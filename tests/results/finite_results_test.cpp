@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "results/grid_captions.h"
-#include "results/run_model.h"
+#include "run/run_model.h"
 #include "tests/results/results_fixture.h"
 #include "tests/support/scenario_fixture.h"
 

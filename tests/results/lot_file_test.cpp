@@ -4,8 +4,8 @@
 
 #include <sys/stat.h>
 
-#include "model/run_driver.h"
-#include "model/thread_start.h"
+#include "engine/run_driver.h"
+#include "support/thread_start.h"
 #include "tests/results/results_fixture.h"
 #include "tests/support/scenario_fixture.h"
 #include "tests/support/write_failure.h"

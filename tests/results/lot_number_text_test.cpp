@@ -7,7 +7,7 @@
 #include <limits>
 #include <random>
 
-#include "model/number_text.h"
+#include "support/number_text.h"
 
 namespace torv {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/run_driver.h"
+#include "engine/run_driver.h"
 #include "results/calibration.h"
 #include "results/grid_captions.h"
 #include "results/retail_sample.h"

@@ -8,7 +8,7 @@
 #include <locale>
 #include <string>
 
-#include "model/run_arrays.h"
+#include "engine/run_arrays.h"
 
 namespace torv::results_testing {
 

@@ -1,10 +1,10 @@
 #include "results/retail_sample.h"
 
-#include "model/number_text.h"
+#include "support/number_text.h"
 
 #include <gtest/gtest.h>
 
-#include "model/fields.h"
+#include "inputs/fields.h"
 #include "tests/results/results_fixture.h"
 
 namespace torv {

@@ -1,8 +1,8 @@
-#include "results/run_model.h"
+#include "run/run_model.h"
 
 #include <gtest/gtest.h>
 
-#include "model/thread_start.h"
+#include "support/thread_start.h"
 #include "results/calibration.h"
 #include "results/grid_captions.h"
 #include "tests/results/results_fixture.h"

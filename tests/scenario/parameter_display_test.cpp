@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "model/number_text.h"
-#include "model/parameter_set.h"
+#include "support/number_text.h"
+#include "engine/parameter_set.h"
 #include "scenario/parameter_display.h"
 #include "scenario/scenario_io.h"
 #include "tests/scenario/scenario_test_support.h"

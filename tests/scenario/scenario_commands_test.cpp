@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "model/run_inputs.h"
+#include "inputs/run_inputs.h"
 #include "scenario/scenario_commands.h"
 #include "scenario/scenario_io.h"
 #include "tests/scenario/scenario_test_support.h"

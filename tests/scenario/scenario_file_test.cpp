@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "model/parameter_set.h"
+#include "engine/parameter_set.h"
 #include "scenario/scenario_io.h"
 #include "scenario/scenario_layout.h"
 #include "scenario/scenario_reader.h"

@@ -11,9 +11,9 @@
 #include <sstream>
 #include <string>
 
-#include "model/fields.h"
-#include "model/number_text.h"
-#include "model/parameter_set.h"
+#include "inputs/fields.h"
+#include "support/number_text.h"
+#include "engine/parameter_set.h"
 
 namespace torv::scenario_test {
 

@@ -2,8 +2,8 @@
 // A realistic scenario as the window would hand it to the engine.
 #include <string>
 
-#include "model/fields.h"
-#include "model/run_inputs.h"
+#include "inputs/fields.h"
+#include "inputs/run_inputs.h"
 
 namespace torv::testing_support {
 

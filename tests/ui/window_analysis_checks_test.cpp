@@ -16,11 +16,11 @@
 
 #include "analysis/parameter_fit.h"
 #include "analysis/replications.h"
-#include "model/thread_start.h"
-#include "ui/calibrate_dialog.h"
-#include "ui/parameter_table.h"
-#include "ui/replications_page.h"
-#include "ui/sensitivity_view.h"
+#include "support/thread_start.h"
+#include "ui/analysis/calibrate_dialog.h"
+#include "ui/pages/parameter_table.h"
+#include "ui/analysis/replications_page.h"
+#include "ui/analysis/sensitivity_view.h"
 #include "window_fixture.h"
 
 using namespace Qt::StringLiterals;

@@ -22,14 +22,14 @@
 #include <QtTest>
 #include <filesystem>
 
-#include "model/random_source.h"
-#include "model/run_driver.h"
+#include "engine/random_source.h"
+#include "engine/run_driver.h"
 #include "results/grid_captions.h"
-#include "results/run_model.h"
+#include "run/run_model.h"
 #include "tests/support/write_failure.h"
-#include "ui/field_binding.h"
-#include "ui/graph_chart.h"
-#include "ui/result_grid.h"
+#include "ui/pages/field_binding.h"
+#include "ui/run/graph_chart.h"
+#include "ui/run/result_grid.h"
 #include "ui/ui_text.h"
 #include "window_fixture.h"
 

@@ -14,7 +14,7 @@
 #include <QTextBrowser>
 #include <QtTest>
 
-#include "model/control_catalogue.h"
+#include "inputs/control_catalogue.h"
 #include "ui/command_line.h"
 #include "ui/help_dialogs.h"
 #include "ui/recent_files.h"

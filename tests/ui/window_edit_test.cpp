@@ -9,8 +9,8 @@
 #include <QTabWidget>
 #include <QtTest>
 
-#include "ui/field_binding.h"
-#include "ui/result_grid.h"
+#include "ui/pages/field_binding.h"
+#include "ui/run/result_grid.h"
 #include "window_fixture.h"
 
 using namespace Qt::StringLiterals;

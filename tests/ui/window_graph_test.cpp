@@ -7,7 +7,7 @@
 #include <QtTest>
 #include <cmath>
 
-#include "ui/graph_chart.h"
+#include "ui/run/graph_chart.h"
 #include "window_fixture.h"
 
 using namespace Qt::StringLiterals;

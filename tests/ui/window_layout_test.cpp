@@ -20,12 +20,12 @@
 #include <QTabWidget>
 #include <QtTest>
 
-#include "model/parameter_set.h"
+#include "engine/parameter_set.h"
 #include "results/text_grid.h"
 #include "tests/support/scenario_fixture.h"
-#include "ui/field_binding.h"
-#include "ui/graph_chart.h"
-#include "ui/result_grid.h"
+#include "ui/pages/field_binding.h"
+#include "ui/run/graph_chart.h"
+#include "ui/run/result_grid.h"
 #include "ui/ui_text.h"
 #include "ui/user_dialogs.h"
 #include "ui/window_geometry.h"

@@ -16,13 +16,13 @@
 #include <QtTest>
 #include <bit>
 
-#include "model/control_catalogue.h"
+#include "inputs/control_catalogue.h"
 #include "results/scientific_format.h"
-#include "ui/field_binding.h"
-#include "ui/graph_chart.h"
+#include "ui/pages/field_binding.h"
+#include "ui/run/graph_chart.h"
 #include "ui/output_folder.h"
-#include "ui/result_grid.h"
-#include "ui/stale_results.h"
+#include "ui/run/result_grid.h"
+#include "ui/run/stale_results.h"
 #include "ui/ui_text.h"
 #include "window_fixture.h"
 

@@ -12,11 +12,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "model/random_source.h"
+#include "engine/random_source.h"
 #include "results/grid_captions.h"
-#include "results/run_model.h"
-#include "ui/field_binding.h"
-#include "ui/result_grid.h"
+#include "run/run_model.h"
+#include "ui/pages/field_binding.h"
+#include "ui/run/result_grid.h"
 #include "ui/ui_text.h"
 #include "window_fixture.h"
 

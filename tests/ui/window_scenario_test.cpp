@@ -13,8 +13,8 @@
 #include <QtTest>
 #include <functional>
 
-#include "ui/field_binding.h"
-#include "ui/result_grid.h"
+#include "ui/pages/field_binding.h"
+#include "ui/run/result_grid.h"
 #include "window_fixture.h"
 
 using namespace Qt::StringLiterals;

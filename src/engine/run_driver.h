@@ -1,0 +1,69 @@
+#pragma once
+// One run of the simulation: the stages in their fixed order, from the fields
+// to the finished lot arrays. The results stages (retail sample, lot file,
+// calibration, graph, tables) follow on the same ModelState.
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "engine/parameter_set.h"
+#include "engine/random_source.h"
+#include "engine/run_arrays.h"
+#include "inputs/run_inputs.h"
+#include "engine/run_problem.h"
+
+namespace torv {
+
+// The model state a run leaves: the ParameterSet and the run arrays.
+struct ModelState {
+  ParameterSet Params;
+  RunArrays Arrays;
+};
+
+// Reports the stage under way ("Simulating lots") and the share of the run
+// done, 0..1. Called from the thread that runs the model.
+using ProgressFn = std::function<void(std::string_view stage, double fraction)>;
+
+// The share of the simulation done as each of its stages begins, from what
+// each costs at a million lots per plant size (bench/run_stages_bench.cpp,
+// idle machine): sizing and zeroing the arrays about 11%, contamination
+// events 7%, test schedules 14%, the lots 55%, post-processing the last 13%.
+struct SimulationShares {
+  double Contamination, Schedules, Lots, PostProcess;
+};
+inline constexpr SimulationShares kSimulationShares{0.11, 0.17, 0.31, 0.87};
+
+// Names of the stages, as progress reports them.
+namespace stage {
+inline constexpr std::string_view kPreparing = "Preparing the run";
+inline constexpr std::string_view kContamination = "Laying out contamination events";
+inline constexpr std::string_view kSchedules = "Scheduling tests";
+inline constexpr std::string_view kLots = "Simulating lots";
+inline constexpr std::string_view kPostProcess = "Post-processing and growth to retail";
+}  // namespace stage
+
+// Steps 2 to 8 of a run: size the arrays, take the parameters, lay out the
+// contamination calendar, both testing schedules (random or systematic as the
+// inputs say), simulate the lots and carry them to retail.
+// Inputs that would hang, crash or index outside an array are refused before
+// anything changes: the problems are returned and `model` is left as it was.
+// The run writes into the arrays `model` already has, so a stage that gives
+// up part way (a bound hit) returns its problems with `model` holding part of
+// a run: callers keep what they show from the last run (grids, curves) apart
+// from it. The random stream has moved on only when the run started.
+// With keyed draws the run uses up to `threads` threads (the calling one
+// among them) and gives the same bytes whatever their number; sequential
+// draws take one chain and one thread.
+std::vector<Problem> RunSimulation(const RunInputs& inputs, RandomSource& rng, ModelState& model,
+                                   const ProgressFn& progress = {}, int threads = 1);
+
+// The same for inputs that CheckRunInputs has already passed.
+std::vector<Problem> RunCheckedSimulation(const RunInputs& inputs, RandomSource& rng, ModelState& model,
+                                          const ProgressFn& progress = {}, int threads = 1);
+
+// The stages themselves, on an already sized and read state (for tests and
+// for callers that build the state step by step).
+void RunStages(const RunInputs& inputs, RandomSource& rng, ModelState& next, const ProgressFn& progress = {},
+               int threads = 1);
+
+}  // namespace torv

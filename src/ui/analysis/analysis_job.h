@@ -1,0 +1,177 @@
+#pragma once
+// Many-run analyses of the window (replications, comparison, calibration,
+// sensitivity) on a thread of their own: the window keeps taking input while
+// they run, follows their progress and may cancel them. The work reads only
+// copies of the inputs it was given and hands its result back once it ends,
+// so a cancelled job leaves whatever the window showed before.
+#include <QObject>
+#include <QString>
+#include <QWidget>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/replications.h"
+#include "analysis/thread_pool.h"
+#include "inputs/fields.h"
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace torv::ui {
+
+class FieldWatch;
+class RunWorker;
+class UserDialogs;
+
+// What the analysis views need of the window: its dialogs, its inputs as
+// they stand, a way to put values into them (as typing would, so the
+// scenario counts as changed), the watch that says when they change, the
+// folder the file dialogs open in as it stands (empty: the dialog's choice),
+// and whether the fields hold changes not yet saved.
+struct AnalysisContext {
+  UserDialogs& Dialogs;
+  std::function<Fields()> ReadInputs;
+  std::function<void(const Fields&)> WriteInputs;
+  FieldWatch& Watch;
+  std::function<QString()> Folder;
+  std::function<bool()> Unsaved = {};
+
+  QString FolderNow() const { return Folder ? Folder() : QString(); }
+};
+
+class AnalysisJob : public QObject {
+  Q_OBJECT
+
+ public:
+  // Reports progress from any thread: `done` of `total`, and a line on where
+  // the work stands (empty keeps the last line).
+  using Report = std::function<void(int done, int total, const QString& text)>;
+  using Work = std::function<void(const std::atomic<bool>& cancel, const Report& report)>;
+
+  explicit AnalysisJob(QObject* parent = nullptr);
+  // Cancels a job under way and waits for it: the work may still be inside a
+  // replication, which it finishes.
+  ~AnalysisJob() override;
+
+  // Starts `work` on a thread of its own; `finished` follows on this object's
+  // thread once it returns. False, and nothing started, while a job runs.
+  // When no thread can be started, `finished` comes at once, before Start
+  // returns false, with NotStarted() set, so the view says so and takes
+  // input again.
+  bool Start(Work work);
+  void Cancel();
+  bool Running() const { return running_; }
+  // The last job never ran: no thread could be started for it.
+  bool NotStarted() const { return notStarted_; }
+  // Cancel was asked for the job under way (or the last one).
+  bool CancelRequested() const { return cancel_ && cancel_->load(); }
+  // Blocks until a started job has returned (its `finished` still follows).
+  void Wait();
+
+  // Called on the worker thread as each job begins, before its work; tests
+  // hold a job there to cancel it at a known point.
+  void SetBeforeWork(std::function<void()> hook) { beforeWork_ = std::move(hook); }
+
+ Q_SIGNALS:
+  void started();
+  void progress(int done, int total, const QString& text);
+  void finished();
+
+ private:
+  RunWorker* worker_;
+  std::shared_ptr<std::atomic<bool>> cancel_;
+  std::function<void()> beforeWork_;
+  bool running_ = false;
+  bool notStarted_ = false;
+};
+
+// "The replications could not start: could not start a thread ...", for the
+// view whose job did not start.
+QString NotStartedText(const QString& what);
+
+// The analysis library's job control from a job's cancel flag and report:
+// every finished run reports "<what> done of total".
+analysis::JobControl ControlOf(const std::atomic<bool>& cancel, const AnalysisJob::Report& report, const QString& what);
+
+// A bar of the share done, the line the job last reported and a Cancel
+// button, all following one job: Cancel is enabled only while it runs.
+class JobProgress : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `name` prefixes the children's object names: prgName, lblNameProgress,
+  // cmdCancelName.
+  JobProgress(AnalysisJob& job, const QString& name, QWidget* parent = nullptr);
+
+  QString Line() const;
+
+ private:
+  QProgressBar* bar_;
+  QLabel* line_;
+  QPushButton* cancel_;
+};
+
+// A base seed typed by the user: empty means a seed from the clock; anything
+// else must be a whole number from 0 to 4294967295.
+struct SeedChoice {
+  bool Valid = true;
+  std::optional<uint32_t> Seed;  // none: from the clock
+};
+SeedChoice ReadSeed(const QString& text);
+uint32_t ClockSeed();
+// The seeds an analysis takes from its base seed, BASE .. BASE + Count - 1,
+// and what they are for ("of the replications"), for the message that
+// refuses a base too large for them.
+struct SeedsWanted {
+  int64_t Count = 1;
+  QString For;
+};
+// The base seed a box holds: the clock's when it is empty, drawn low enough
+// for every seed wanted. None when its text is not a seed, or a base whose
+// last seed would pass 4294967295 (that seed could not be replayed alone),
+// after `say` has been given the message that says so and the box has taken
+// the focus.
+std::optional<uint32_t> BaseSeedFrom(QLineEdit& box, const SeedsWanted& seeds,
+                                     const std::function<void(const QString&)>& say);
+// The message refusing `base` for these seeds, naming the box and the
+// largest base allowed; empty when the base leaves room for them.
+QString BaseSeedRangeProblem(uint32_t base, const SeedsWanted& seeds);
+// The line edit for a base seed, with its hint.
+QLineEdit* SeedBox(const QString& name);
+
+// Replications whose results are not all finite. The views show their
+// statistics all the same, as Run Model shows its grids, and say so plainly:
+// a line above the table and a message, as Run Model's.
+//
+// The line: how many of the runs of `sets` (one set per scenario or value,
+// over the same seeds) and their seeds; empty when every result is finite.
+QString NonFiniteLine(const std::vector<const analysis::ReplicationSet*>& sets);
+// The message: `headline`, then the runs with the results and inputs at
+// fault, in the runner's words (analysis::NonFiniteRunLines).
+QString NonFiniteMessage(const QString& headline, const std::vector<std::string>& lines);
+// The text in double quotes, as those lines name a scenario or a field.
+std::string Quoted(const QString& text);
+// A scenario as those lines name it: its run name in quotes, or "the
+// scenario" when it has none.
+std::string ScenarioLabel(const QString& runName);
+// The line above a table, in the colour of a warning; hidden while empty.
+QLabel* NonFiniteLabel(const char* name);
+void ShowNonFinite(QLabel& label, const QString& line);
+// How many replications of a set a view's message names before saying how
+// many more there are.
+inline constexpr size_t kNamedNonFiniteRuns = 10;
+
+// Numbers in the analysis tables: four significant digits, "E" exponents
+// (7.402E-06, 0.6523, 10000), as the result grids write them.
+QString ShortNumber(double value);
+// The shortest text that reads back as exactly the value, for files.
+QString ExactNumber(double value);
+
+}  // namespace torv::ui

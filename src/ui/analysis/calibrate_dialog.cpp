@@ -1,0 +1,373 @@
+#include "ui/analysis/calibrate_dialog.h"
+
+#include <QDate>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QStringList>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "analysis/replications.h"
+#include "analysis/seed_range.h"
+#include "inputs/control_catalogue.h"
+#include "inputs/run_inputs.h"
+#include "scenario/parameter_display.h"
+#include "ui/pages/controls.h"
+#include "ui/analysis/draws_choice.h"
+#include "ui/pages/parameter_table.h"
+#include "ui/scenario_watch.h"
+#include "ui/ui_text.h"
+#include "ui/user_dialogs.h"
+#include "ui/window_geometry.h"
+
+using namespace Qt::StringLiterals;
+
+namespace torv::ui {
+
+namespace {
+
+enum Column { kItem, kBefore, kAfter, kColumns };
+
+QTableWidgetItem* Cell(const QString& text, bool number) {
+  auto* item = new QTableWidgetItem(text);
+  if (number) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  return item;
+}
+
+QString SeedRange(const std::vector<uint32_t>& seeds) {
+  if (seeds.empty()) return {};
+  return seeds.size() == 1 ? QString::number(seeds.front()) : u"%1 to %2"_s.arg(seeds.front()).arg(seeds.back());
+}
+
+// "Mean  Levels  (log10 cfu/cm^2) = -3.71 (bounds -8 to 2)" for each fitted
+// field, with its text as the field will show it.
+QStringList FittedValues(const analysis::FitPlan& plan, const Fields& shown) {
+  QStringList values;
+  for (const analysis::FitParameter& p : plan.Parameters)
+    values << u"%1 = %2 (bounds %3 to %4)"_s.arg(ParameterTable::CaptionOf(p.Control), Qs(shown.TextOf(p.Control)),
+                                                 ExactNumber(p.Low), ExactNumber(p.High));
+  return values;
+}
+
+// The line Load Fitted Scenario adds to the Description: the fields as the
+// user knows them by their captions, and what the fit reached.
+QString FitNote(const analysis::FitPlan& plan, const analysis::FitResult& fit, const Fields& shown) {
+  QString note = u"Calibrated %1: %2, mean log SSR %3 over seeds %4"_s.arg(
+      QDate::currentDate().toString(Qt::ISODate), FittedValues(plan, shown).join(u"; "_s),
+      ShortNumber(fit.Best.Objective), SeedRange(fit.Seeds));
+  if (fit.HeldOut.Mean)
+    note += u" (%1 over the held-out seeds %2)"_s.arg(ShortNumber(*fit.HeldOut.Mean), SeedRange(fit.HeldOut.Seeds));
+  return note + u", %1 draws."_s.arg(DrawsName(plan.Draws));
+}
+
+// The user's description with the note after it, on a line of its own.
+QString WithNote(const QString& description, const QString& note) {
+  if (description.trimmed().isEmpty()) return note;
+  if (description.endsWith(note)) return description;  // loaded twice: one note is enough
+  return description + (description.endsWith(QLatin1Char('\n')) ? u""_s : u"\n"_s) + note;
+}
+
+// What the progress line says once a time limit has ended the search.
+QString TimeLimitText(int evaluations, int replications) {
+  return u"Time limit reached after %1 %2; the held-out check on %3 more seeds follows\u2026"_s.arg(evaluations)
+      .arg(evaluations == 1 ? u"evaluation"_s : u"evaluations"_s)
+      .arg(replications);
+}
+
+QString NothingFittedText(int evaluations) {
+  return u"No evaluation gave a defined log SSR (in %1 the log SSR was undefined in every replication, or the "
+         u"values were refused), so nothing was fitted and there is no fitted scenario to load. Try other bounds or "
+         u"starting values."_s.arg(evaluations == 1 ? u"the one evaluation"_s
+                                                    : u"each of the %1 evaluations"_s.arg(evaluations));
+}
+
+}  // namespace
+
+CalibrateDialog::CalibrateDialog(AnalysisContext context, QWidget* parent)
+    : QDialog(parent),
+      context_(std::move(context)),
+      parameters_(new ParameterTable(context_.ReadInputs, u"Calibrate"_s)),
+      replications_(new QSpinBox),
+      seed_(SeedBox(u"edtCalibrateSeed"_s)),
+      draws_(DrawsChoice("cboCalibrateDraws", DrawScheme::Keyed)),
+      maxEvaluations_(new QSpinBox),
+      tolerance_(new QDoubleSpinBox),
+      maxSeconds_(new QSpinBox),
+      start_(CommandButton("cmdCalibrate", u"&Calibrate"_s)),
+      load_(CommandButton("cmdLoadFitted", u"&Load Fitted Scenario"_s)),
+      result_(new QTableWidget(0, kColumns)),
+      summary_(WrappingLabel(QString(), "lblFitSummary")) {
+  setObjectName(u"dlgCalibrate"_s);
+  setWindowTitle(u"Calibrate \u2014 Torv"_s);
+  replications_->setObjectName(u"spnCalibrateReplications"_s);
+  replications_->setRange(1, 10000);
+  replications_->setValue(8);
+  replications_->setToolTip(u"Whole runs per evaluation, on the same seeds every time."_s);
+  maxEvaluations_->setObjectName(u"spnMaxEvaluations"_s);
+  maxEvaluations_->setRange(1, 100000);
+  maxEvaluations_->setValue(60);
+  tolerance_->setObjectName(u"spnTolerance"_s);
+  tolerance_->setDecimals(6);
+  tolerance_->setRange(0, 1);
+  tolerance_->setSingleStep(0.001);
+  tolerance_->setValue(0.001);
+  tolerance_->setToolTip(u"Stop once a step moves every parameter by less than this share of its range."_s);
+  maxSeconds_->setObjectName(u"spnMaxSeconds"_s);
+  maxSeconds_->setRange(0, 7 * 24 * 3600);
+  maxSeconds_->setSpecialValueText(u"no limit"_s);
+  maxSeconds_->setSuffix(u" s"_s);
+  start_->setToolTip(u"Minimise the mean log SSR over R fixed seeds, starting from the values in the fields."_s);
+  load_->setToolTip(u"Put the fitted values into the window's fields and add a note on the fit to the Description."_s);
+  load_->setEnabled(false);
+  parameters_->Add("txtCEAddMean");
+
+  QGroupBox* parametersFrame = Frame("fraCalibrateParameters", u"Parameters and Bounds"_s);
+  auto* parametersBox = new QVBoxLayout(parametersFrame);
+  parametersBox->addWidget(parameters_);
+
+  QGroupBox* settings = Frame("fraCalibrateSettings", u"Seeds and Stopping Rules"_s);
+  auto* form = new QGridLayout(settings);
+  form->addWidget(Label(u"Replications (R):"_s), 0, 0);
+  form->addWidget(replications_, 0, 1);
+  form->addWidget(Label(u"Base seed:"_s), 0, 2);
+  form->addWidget(seed_, 0, 3);
+  QLabel* drawsLabel = Label(u"Random numbers:"_s);
+  drawsLabel->setBuddy(draws_);
+  drawsLabel->setToolTip(draws_->toolTip());
+  form->addWidget(drawsLabel, 0, 4);
+  form->addWidget(draws_, 0, 5);
+  form->addWidget(Label(u"Max. evaluations:"_s), 1, 0);
+  form->addWidget(maxEvaluations_, 1, 1);
+  form->addWidget(Label(u"Tolerance:"_s), 1, 2);
+  form->addWidget(tolerance_, 1, 3);
+  form->addWidget(Label(u"Time limit:"_s), 1, 4);
+  form->addWidget(maxSeconds_, 1, 5);
+  form->setColumnStretch(6, 1);
+
+  auto* runLine = new QHBoxLayout;
+  runLine->addWidget(start_);
+  runLine->addWidget(new JobProgress(job_, u"Calibrate"_s), 1);
+
+  result_->setObjectName(u"tblFitResult"_s);
+  result_->setHorizontalHeaderLabels({QString(), u"Before"_s, u"After"_s});
+  result_->verticalHeader()->hide();
+  result_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  result_->horizontalHeader()->setSectionResizeMode(kItem, QHeaderView::Stretch);
+  result_->horizontalHeader()->setSectionResizeMode(kBefore, QHeaderView::ResizeToContents);
+  result_->horizontalHeader()->setSectionResizeMode(kAfter, QHeaderView::ResizeToContents);
+  result_->verticalHeader()->setDefaultSectionSize(result_->fontMetrics().height() + 6);
+  summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+  QGroupBox* resultFrame = Frame("fraFitResult", u"Result"_s);
+  auto* resultBox = new QVBoxLayout(resultFrame);
+  resultBox->addWidget(result_, 1);
+  resultBox->addWidget(summary_);
+
+  auto* buttons = new QDialogButtonBox;
+  buttons->addButton(load_, QDialogButtonBox::ActionRole);
+  QPushButton* close = buttons->addButton(QDialogButtonBox::Close);
+  close->setAutoDefault(false);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+  // On a small screen the fit scrolls and the buttons stay in view below it.
+  auto* body = new QWidget;
+  auto* content = new QVBoxLayout(body);
+  content->setContentsMargins(0, 0, 0, 0);
+  content->addWidget(parametersFrame, 2);
+  content->addWidget(settings);
+  content->addLayout(runLine);
+  content->addWidget(resultFrame, 3);
+  auto* page = new QVBoxLayout(this);
+  page->addWidget(ScrollingArea(body), 1);
+  page->addWidget(buttons);
+  FitOnScreen(*this, QSize(640, 600));
+
+  connect(start_, &QPushButton::clicked, this, &CalibrateDialog::StartFit);
+  // The "Now" column follows the fields.
+  connect(&context_.Watch, &FieldWatch::changed, parameters_, &ParameterTable::RefreshNow);
+  connect(load_, &QPushButton::clicked, this, &CalibrateDialog::LoadFitted);
+}
+
+CalibrateDialog::~CalibrateDialog() {
+  job_.Cancel();
+  job_.Wait();
+}
+
+void CalibrateDialog::Message(const QString& text) {
+  context_.Dialogs.ShowMessage(this,
+                               {AppTitle(), text, MessageButtons::Ok, MessageIcon::Exclamation, MessageAnswer::Ok});
+}
+
+void CalibrateDialog::SetBusy(bool busy) {
+  start_->setEnabled(!busy);
+  parameters_->setEnabled(!busy);
+  draws_->setEnabled(!busy);
+  // A fit in which no evaluation gave a log SSR found nothing to load.
+  load_->setEnabled(!busy && shown_.has_value() && !shown_->Result.NothingDefined);
+}
+
+void CalibrateDialog::StartFit() {
+  if (job_.Running()) return;
+  QString problem;
+  analysis::FitPlan plan;
+  plan.Parameters = parameters_->Parameters(&problem);
+  if (!problem.isEmpty()) {
+    Message(problem);
+    return;
+  }
+  // The held-out check takes the R seeds after the fit's own R.
+  const std::optional<uint32_t> baseSeed = BaseSeedFrom(
+      *seed_, {analysis::CalibrationSeedsUsed(replications_->value()), u"of the fit and its held-out check"_s},
+      [this](const QString& text) { Message(text); });
+  if (!baseSeed) return;
+  plan.Replications = replications_->value();
+  plan.BaseSeed = *baseSeed;
+  plan.Draws = ChosenDraws(*draws_);
+  plan.MaxEvaluations = maxEvaluations_->value();
+  plan.Tolerance = tolerance_->value();
+  plan.MaxSeconds = maxSeconds_->value();
+
+  const ParsedRunInputs parsed = ParseRunInputs(context_.ReadInputs());
+  std::vector<Problem> problems = parsed.Ok() ? analysis::CheckFitPlan(parsed.Inputs, plan) : parsed.Problems;
+  if (problems.empty()) problems = analysis::CheckReplicationInputs(parsed.Inputs);
+  if (!problems.empty()) {
+    Message(u"The calibration cannot be run:\n\n"_s + Qs(ShownProblemsText(problems)));
+    return;
+  }
+  auto pending = std::make_shared<Fit>();
+  pending->Plan = plan;
+  pending_ = pending;
+  SetBusy(true);
+  connect(&job_, &AnalysisJob::finished, this, &CalibrateDialog::FitDone, Qt::SingleShotConnection);
+  job_.Start([pending, clock = clock_, inputs = parsed.Inputs](const std::atomic<bool>& cancel,
+                                                               const AnalysisJob::Report& report) {
+    analysis::FitControl control;
+    control.Cancel = &cancel;
+    control.Elapsed = clock;
+    const int most = pending->Plan.MaxEvaluations;
+    control.Progress = [report, most](int n, const analysis::FitEvaluation& e, const analysis::FitEvaluation& best) {
+      report(n, most,
+             u"Evaluation %1: log SSR %2, best %3"_s.arg(n).arg(ShortNumber(e.Objective), ShortNumber(best.Objective)));
+    };
+    // A time limit ends the search, not the job: say what the time still goes to.
+    const int replications = pending->Plan.Replications;
+    control.SearchEnded = [report, replications](const analysis::FitResult& fit) {
+      if (fit.Cancelled || fit.NothingDefined || fit.StopReason != "time limit reached") return;
+      report(fit.Evaluations, fit.Evaluations, TimeLimitText(fit.Evaluations, replications));
+    };
+    try {
+      pending->Result = analysis::FitParameters(inputs, pending->Plan, control);
+    } catch (const std::exception& e) {  // out of memory, or no thread to run on
+      pending->Error = QString::fromUtf8(e.what());
+    }
+  });
+}
+
+void CalibrateDialog::FitDone() {
+  std::shared_ptr<Fit> done = std::move(pending_);
+  if (job_.NotStarted()) {
+    SetBusy(false);
+    Message(NotStartedText(u"The calibration"_s));
+  } else if (!done->Error.isEmpty()) {
+    SetBusy(false);
+    Message(u"The calibration stopped: %1."_s.arg(done->Error));
+  } else if (!done->Result.Problems.empty()) {
+    SetBusy(false);
+    Message(u"The calibration was refused:\n\n"_s + Qs(ShownProblemsText(done->Result.Problems)));
+  } else if (done->Result.History.empty()) {
+    SetBusy(false);  // cancelled before its first evaluation: nothing to show
+  } else {
+    shown_ = std::move(*done);
+    SetBusy(false);
+    ShowFit();
+    if (shown_->Result.NothingDefined) Message(NothingFittedText(shown_->Result.Evaluations));
+  }
+  Q_EMIT fitFinished();
+}
+
+void CalibrateDialog::ShowFit() {
+  const analysis::FitPlan& plan = shown_->Plan;
+  const analysis::FitResult& fit = shown_->Result;
+  result_->setRowCount(0);
+  auto row = [this](const QString& item, const QString& before, const QString& after, const QString& hint = {}) {
+    const int r = result_->rowCount();
+    result_->insertRow(r);
+    result_->setItem(r, kItem, Cell(item, false));
+    result_->setItem(r, kBefore, Cell(before, true));
+    result_->setItem(r, kAfter, Cell(after, true));
+    if (!hint.isEmpty()) result_->item(r, kItem)->setToolTip(hint);
+  };
+  // With no defined log SSR anywhere the "best" point is only the first one
+  // tried: nothing was fitted.
+  for (size_t k = 0; k < plan.Parameters.size(); ++k) {
+    const analysis::FitParameter& p = plan.Parameters[k];
+    row(ParameterTable::CaptionOf(p.Control), ExactNumber(fit.Start.Values.at(k)),
+        fit.NothingDefined ? u"not fitted"_s : ExactNumber(fit.Best.Values.at(k)),
+        u"%1, bounds %2 to %3"_s.arg(Qs(p.Control), ExactNumber(p.Low), ExactNumber(p.High)));
+  }
+  row(u"Mean log SSR, fitting seeds %1 (%2 draws)"_s.arg(SeedRange(fit.Seeds), DrawsName(plan.Draws)),
+      ShortNumber(fit.Start.Objective), ShortNumber(fit.Best.Objective));
+  const analysis::HeldOutCheck& held = fit.HeldOut;
+  if (held.Mean) {
+    row(u"Mean log SSR, held-out seeds %1"_s.arg(SeedRange(held.Seeds)), QString(), ShortNumber(*held.Mean));
+    if (held.Band)
+      row(u"95% interval of the held-out mean"_s, QString(),
+          u"%1 to %2"_s.arg(ShortNumber(held.Band->Low), ShortNumber(held.Band->High)));
+  } else {
+    row(u"Held-out check"_s, QString(),
+        fit.Cancelled ? u"not run (cancelled)"_s
+                      : (fit.NothingDefined ? u"not run (nothing fitted)"_s : u"no defined log SSR"_s));
+  }
+
+  QString summary = u"%1 evaluations of %2 whole runs each; %3."_s.arg(fit.Evaluations)
+                        .arg(plan.Replications)
+                        .arg(Qs(fit.StopReason));
+  if (fit.Cancelled) summary += u" Cancelled: the best point found so far is kept."_s;
+  if (fit.NothingDefined) summary += u" "_s + NothingFittedText(fit.Evaluations);
+  if (!fit.Cancelled && !fit.NothingDefined && fit.StopReason == "time limit reached")
+    summary +=
+        u" The held-out check on the %1 seeds after the fitting seeds ran after the limit."_s.arg(plan.Replications);
+  if (fit.EvaluationsWithUndefined > 0)
+    summary +=
+        u" In %1 evaluations the log SSR was not defined for some replications (or the values were refused); "
+        u"those counted as %2."_s.arg(fit.EvaluationsWithUndefined)
+            .arg(analysis::kUndefinedLogSSRPenalty);
+  if (held.Undefined > 0) summary += u" The held-out log SSR was not defined in %1 replications."_s.arg(held.Undefined);
+  summary_->setText(summary);
+}
+
+void CalibrateDialog::LoadFitted() {
+  if (!shown_) return;
+  const analysis::FitPlan& plan = shown_->Plan;
+  const analysis::FitResult& fit = shown_->Result;
+  // The fitted values written as a loaded scenario shows them; only the
+  // fitted fields change, and the description gains a note on the fit.
+  Fields shown;
+  ShowParameters(fit.Fitted.Params, shown);
+  if (context_.Unsaved && context_.Unsaved()) {
+    const MessageAnswer answer = context_.Dialogs.ShowMessage(
+        this, {AppTitle(), u"The scenario has changes that are not saved. Load the fitted values over them?"_s,
+               MessageButtons::YesNo, MessageIcon::Exclamation, MessageAnswer::No,
+               u"These fields take the fitted values: %1. A note on the fit is added to the Description; the "
+               u"other fields stay as they are."_s.arg(FittedValues(plan, shown).join(u"; "_s))});
+    if (answer != MessageAnswer::Yes) return;
+  }
+  Fields changes;
+  for (const analysis::FitParameter& p : plan.Parameters) changes.SetText(p.Control, shown.TextOf(p.Control));
+  const Fields now = context_.ReadInputs();
+  changes.SetText(control::kDescription,
+                  Std(WithNote(Qs(now.TextOf(control::kDescription)), FitNote(plan, fit, shown))));
+  context_.WriteInputs(changes);
+}
+
+}  // namespace torv::ui

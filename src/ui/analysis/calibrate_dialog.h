@@ -1,0 +1,80 @@
+#pragma once
+// Calibrate: chosen number inputs fitted, within their bounds, to the retail
+// targets of the selected product by the mean log SSR over R fixed seeds,
+// with stopping rules (evaluations, tolerance, time). Progress shows the
+// evaluations and the best log SSR so far; Cancel keeps the best point. The
+// result gives the fitted values, the log SSR before and after, and a check
+// on R fresh seeds; "Load Fitted Scenario" puts the fitted values into the
+// window's fields, as typing them would.
+#include <QDialog>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "analysis/parameter_fit.h"
+#include "ui/analysis/analysis_job.h"
+
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+
+namespace torv::ui {
+
+class ParameterTable;
+
+class CalibrateDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  CalibrateDialog(AnalysisContext context, QWidget* parent = nullptr);
+  ~CalibrateDialog() override;
+
+  void StartFit();
+  void LoadFitted();
+
+  AnalysisJob& Job() { return job_; }
+  // The clock the time limit reads, in seconds since the search began; the
+  // steady clock by default. Tests give one that jumps.
+  void SetClock(std::function<double()> clock) { clock_ = std::move(clock); }
+  ParameterTable& Parameters() { return *parameters_; }
+  // The fit on show, if any.
+  const analysis::FitResult* Result() const { return shown_ ? &shown_->Result : nullptr; }
+
+ Q_SIGNALS:
+  // The fit ended (or was refused) and the dialog shows what it left.
+  void fitFinished();
+
+ private:
+  struct Fit {
+    analysis::FitPlan Plan;
+    analysis::FitResult Result;
+    QString Error;
+  };
+  void FitDone();
+  void ShowFit();
+  void Message(const QString& text);
+  void SetBusy(bool busy);
+
+  AnalysisContext context_;
+  AnalysisJob job_;
+  ParameterTable* parameters_;
+  QSpinBox* replications_;
+  QLineEdit* seed_;
+  QComboBox* draws_;  // keyed by default: a small step of a parameter then moves the objective a little
+  QSpinBox* maxEvaluations_;
+  QDoubleSpinBox* tolerance_;
+  QSpinBox* maxSeconds_;
+  QPushButton* start_;
+  QPushButton* load_;
+  QTableWidget* result_;
+  QLabel* summary_;
+  std::function<double()> clock_;
+  std::shared_ptr<Fit> pending_;
+  std::optional<Fit> shown_;
+};
+
+}  // namespace torv::ui
