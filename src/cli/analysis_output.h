@@ -6,8 +6,13 @@
 
 #include "analysis/comparison.h"
 #include "analysis/replications.h"
+#include "report/report_table.h"
 
 namespace torv::cli {
+
+// A report as the runner prints it: each section's lines and its table with
+// columns padded to their widest cell, the sections a blank line apart.
+std::string ReportText(const report::Report& report);
 
 // {"base_seed", "draws", "seeds", "statistics": [{"name", "n", "mean", "sd", "median",
 // "q025", "q975", "se"}...], "per_replication": {name: [R numbers or null]}}

@@ -61,18 +61,11 @@ Section TableSection(size_t table, std::vector<std::string> lines, std::vector<s
 }
 
 Field SingleField(std::string key, Value value) {
-  Field field;
-  field.Key = std::move(key);
-  field.Single = std::move(value);
-  return field;
+  return Field{std::move(key), Field::Form::Single, std::move(value), {}, 0, {}};
 }
 
 Field ListField(std::string key, std::vector<Value> items) {
-  Field field;
-  field.Key = std::move(key);
-  field.As = Field::Form::List;
-  field.Items = std::move(items);
-  return field;
+  return Field{std::move(key), Field::Form::List, {}, std::move(items), 0, {}};
 }
 
 Field SeedsField(const std::vector<uint32_t>& seeds) {
@@ -82,19 +75,11 @@ Field SeedsField(const std::vector<uint32_t>& seeds) {
 }
 
 Field TableField(std::string key, size_t table, Field::Form form) {
-  Field field;
-  field.Key = std::move(key);
-  field.As = form;
-  field.Table = table;
-  return field;
+  return Field{std::move(key), form, {}, {}, table, {}};
 }
 
 Field GroupField(std::string key, std::vector<Field> fields) {
-  Field field;
-  field.Key = std::move(key);
-  field.As = Field::Form::Group;
-  field.Fields = std::move(fields);
-  return field;
+  return Field{std::move(key), Field::Form::Group, {}, {}, 0, std::move(fields)};
 }
 
 std::vector<std::string> LinesOf(const std::string& text) {
