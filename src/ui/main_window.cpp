@@ -8,16 +8,10 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QKeyEvent>
-#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
-#include <QPixmap>
 #include <QPlainTextEdit>
-#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -31,22 +25,20 @@
 
 #include "inputs/control_catalogue.h"
 #include "results/grid_captions.h"
+#include "ui/analysis/replications_page.h"
 #include "ui/app_icon.h"
-#include "ui/edit_commands.h"
+#include "ui/output_folder.h"
 #include "ui/pages/field_binding.h"
 #include "ui/pages/field_hints.h"
-#include "ui/run/graph_chart.h"
-#include "ui/help_dialogs.h"
-#include "ui/output_folder.h"
 #include "ui/pages/pages.h"
 #include "ui/recent_files.h"
-#include "ui/analysis/replications_page.h"
+#include "ui/run/graph_chart.h"
 #include "ui/run/result_grid.h"
 #include "ui/run/results_actions.h"
 #include "ui/run/run_progress_panel.h"
+#include "ui/run/stale_results.h"
 #include "ui/scenario_controller.h"
 #include "ui/settings_file.h"
-#include "ui/run/stale_results.h"
 #include "ui/ui_text.h"
 #include "ui/window_geometry.h"
 
@@ -55,13 +47,6 @@ using namespace Qt::StringLiterals;
 namespace torv::ui {
 
 namespace {
-
-const QString kOverview =
-    u"This model performs a risk assessment for Listeria monocytogenes based on food contact surface testing at the RTE processing line."_s;
-
-// The pages that Print shows and prints, numbered from 0: every input page
-// and the graph; not the simulation page nor the output tables.
-constexpr int kPrintedPages[] = {0, 1, 2, 3, 4, 6};
 
 // The window's font is "MS Sans Serif" where the system has it; elsewhere a
 // narrow sans serif of about its width, so the captions fit as laid out. It
@@ -77,18 +62,6 @@ QFont WindowFont() {
   }
   font.setPixelSize(std::max(12, QFontInfo(QApplication::font()).pixelSize()));
   return font;
-}
-
-// The desktop's keys for a command, or `usual` where it has none (Windows
-// has no keys for Save As or Quit).
-QList<QKeySequence> StandardKeys(QKeySequence::StandardKey key, const QKeySequence& usual = {}) {
-  QList<QKeySequence> keys = QKeySequence::keyBindings(key);
-  if (keys.isEmpty() && !usual.isEmpty()) keys.append(usual);
-  return keys;
-}
-
-bool IsEditShortcut(const QKeyEvent& key) {
-  return key.matches(QKeySequence::Cut) || key.matches(QKeySequence::Copy) || key.matches(QKeySequence::Paste);
 }
 
 }  // namespace
@@ -180,44 +153,6 @@ void MainWindow::BuildPages() {
   optCalibrateFrankfurters_ = simulation_->CalibrateFrankfurters();
 }
 
-void MainWindow::BuildMenus() {
-  auto menu = [this](const char* name, const QString& caption) {
-    QMenu* m = menuBar()->addMenu(caption);
-    m->setObjectName(QLatin1String(name));
-    return m;
-  };
-  auto item = [this](QMenu* m, const char* name, const QString& caption, void (MainWindow::*handler)(),
-                     bool enabled = true, const QKeySequence& shortcut = {}) {
-    QAction* action = m->addAction(caption);
-    action->setObjectName(QLatin1String(name));
-    action->setEnabled(enabled);
-    if (!shortcut.isEmpty()) action->setShortcut(shortcut);
-    if (handler) connect(action, &QAction::triggered, this, handler);
-    return action;
-  };
-  QMenu* file = menu("mnuFile", u"&File"_s);
-  item(file, "mnuNew", u"&New"_s, &MainWindow::mnuNew_Click)->setShortcuts(QKeySequence::New);
-  item(file, "mnuOpen", u"&Open"_s, &MainWindow::mnuOpen_Click)->setShortcuts(QKeySequence::Open);
-  recentMenu_ = file->addMenu(u"Recent &Files"_s);
-  recentMenu_->setObjectName(u"mnuRecentFiles"_s);
-  item(file, "mnuSave", u"&Save"_s, &MainWindow::mnuSave_Click)->setShortcuts(QKeySequence::Save);
-  item(file, "mnuSaveAs", u"Save &As"_s, &MainWindow::mnuSaveAs_Click)
-      ->setShortcuts(StandardKeys(QKeySequence::SaveAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));
-  results_ = new ResultsActions(*this, dialogs_, *item(file, "mnuExportResults", u"&Export Results\u2026"_s, nullptr));
-  item(file, "mnuPrint", u"&Print"_s, &MainWindow::mnuPrint_Click, false);
-  item(file, "mnuExit", u"E&xit"_s, &MainWindow::mnuExit_Click)
-      ->setShortcuts(StandardKeys(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)));
-  QMenu* edit = menu("mnuEdit", u"&Edit"_s);
-  item(edit, "mnuCut", u"Cu&t"_s, &MainWindow::mnuCut_Click, true, QKeySequence(Qt::CTRL | Qt::Key_X));
-  item(edit, "mnuCopy", u"&Copy"_s, &MainWindow::mnuCopy_Click, true, QKeySequence(Qt::CTRL | Qt::Key_C));
-  item(edit, "mnuPaste", u"&Paste"_s, &MainWindow::mnuPaste_Click, true, QKeySequence(Qt::CTRL | Qt::Key_V));
-  QMenu* help = menu("mnuHelp", u"&Help"_s);
-  item(help, "mnuOverview", u"&Overview"_s, &MainWindow::mnuOverview_Click);
-  item(help, "mnuHelpContents", u"&Contents"_s, &MainWindow::mnuHelpContents_Click)
-      ->setShortcuts(QKeySequence::HelpContents);
-  item(help, "mnuAbout", u"&About"_s, &MainWindow::mnuAbout_Click);
-}
-
 void MainWindow::BuildProgressPanel() {
   progress_ = new RunProgressPanel(this);
   connect(progress_, &RunProgressPanel::cancelRequested, this, [this] { runs_->Cancel(); });
@@ -254,85 +189,9 @@ void MainWindow::FormLoad() {
   SelectCalibrationOption(CalibrationProduct::DeliMeats);
 }
 
-void MainWindow::LayOutGrids() {
-  WriteGridCaptions(grids_);
-  const struct {
-    ResultGrid* Grid;
-    const GridShape& Shape;
-    const TextGrid& Captions;
-  } layouts[] = {{flxCalibration_, kCalibrationShape, grids_.flxCalibration},
-                 {flxOutputStats_, kOutputStatsShape, grids_.flxOutputStats},
-                 {flxContingency_, kContingencyShape, grids_.flxContingency},
-                 {flxContingencyLag_, kContingencyShape, grids_.flxContingencyLag}};
-  for (const auto& layout : layouts) {
-    layout.Grid->Reset();
-    for (int c = 0; c < layout.Shape.Cols; ++c) layout.Grid->SetColWidthTwips(c, layout.Shape.WidthsTwips[c]);
-    layout.Grid->ShowTexts(layout.Captions);
-    layout.Grid->WidenForTexts();
-  }
-}
-
-// ---- Fields and displays ----------------------------------------------------
+// ---- Fields -----------------------------------------------------------------
 
 Fields MainWindow::CurrentFields() const { return ReadFields(*tab_); }
-
-// The grids on screen are the master copy of their texts (the log SSR reads
-// the targets shown, whatever was pasted there), so the engine's copy is
-// refreshed from them before it is used.
-void MainWindow::PullGridTexts() {
-  grids_.flxCalibration = flxCalibration_->Texts();
-  grids_.flxOutputStats = flxOutputStats_->Texts();
-  grids_.flxContingency = flxContingency_->Texts();
-  grids_.flxContingencyLag = flxContingencyLag_->Texts();
-}
-
-void MainWindow::ShowCalibrationGrid() {
-  flxCalibration_->ShowTexts(grids_.flxCalibration);
-  lblLogSSR_->setText(Qs(grids_.lblLogSSR));
-}
-
-void MainWindow::ShowGrids() {
-  ShowCalibrationGrid();
-  flxOutputStats_->ShowTexts(grids_.flxOutputStats);
-  flxContingency_->ShowTexts(grids_.flxContingency);
-  flxContingencyLag_->ShowTexts(grids_.flxContingencyLag);
-}
-
-void MainWindow::SelectCalibrationOption(CalibrationProduct product) {
-  QRadioButton* option =
-      product == CalibrationProduct::Frankfurters ? optCalibrateFrankfurters_ : optCalibrateDeliMeats_;
-  SetOptionSelected(*option, true);
-  CalibrationOptionClicked(product);
-}
-
-void MainWindow::CalibrationOptionClicked(CalibrationProduct product) {
-  PullGridTexts();
-  SelectCalibrationProduct(grids_, product);
-  ShowCalibrationGrid();
-  // The targets on the retail curve follow the product.
-  if (runs_->Shown() && optGraphLMRetail_->isChecked()) DrawGraph();
-}
-
-void MainWindow::DrawGraph() {
-  GraphChoice choice = GraphChoice::None;
-  if (optGraphLMRetail_->isChecked()) choice = GraphChoice::LMRetail;
-  else if (optGraphLsppFCS_->isChecked()) choice = GraphChoice::LsppFCS;
-  // Before the first run the chart says how to get a curve.
-  const std::optional<ShownRun>& shown = runs_->Shown();
-  if (!shown) {
-    grfOutput_->ShowPlaceholder();
-    return;
-  }
-  ShowCurve(shown->Curve(choice), choice);
-}
-
-// The retail curve carries the calibration targets as the grid shows them.
-void MainWindow::ShowCurve(const std::optional<CurvePoints>& curve, GraphChoice choice) {
-  if (!curve) return;
-  std::vector<ChartMark> targets;
-  if (choice == GraphChoice::LMRetail) targets = CalibrationTargetMarks(flxCalibration_->Texts());
-  grfOutput_->ShowCurve(*curve, targets);
-}
 
 // ---- Run Model --------------------------------------------------------------
 
@@ -458,101 +317,14 @@ void MainWindow::SetTakingInput(bool taking) {
 
 bool MainWindow::RunInProgress() const { return running_; }
 
-// ---- Scenario commands ------------------------------------------------------
-
 MessageAnswer MainWindow::Message(const QString& text, MessageButtons buttons, MessageIcon icon,
                                   MessageAnswer defaultAnswer) {
   return dialogs_.ShowMessage(this, MessageRequest{AppTitle(), text, buttons, icon, defaultAnswer});
 }
 
-void MainWindow::cmdExampleData_Click() {
-  if (!running_) scenario_->ExampleData();
-}
-
-void MainWindow::mnuNew_Click() {
-  if (!running_) scenario_->NewScenario();
-}
-
-void MainWindow::mnuOpen_Click() {
-  if (!running_) scenario_->Open();
-}
-
-void MainWindow::mnuSave_Click() {
-  if (!running_) scenario_->Save();
-}
-
-void MainWindow::mnuSaveAs_Click() {
-  if (!running_) scenario_->SaveAs();
-}
-
 QString MainWindow::CurrentScenarioPath() const { return scenario_->CurrentPath(); }
 
-// ---- Print, Exit, Edit, Help ------------------------------------------------
-
-void MainWindow::mnuPrint_Click() {
-  if (running_) return;
-  QPrinter printer(QPrinter::HighResolution);
-  if (dialogs_.AskPrinter(this, printer)) PrintPages(printer);
-}
-
-void MainWindow::PrintPages(QPrinter& printer) {
-  const int remembered = tab_->currentIndex();
-  QPainter painter(&printer);
-  bool first = true;
-  for (int page : kPrintedPages) {
-    tab_->setCurrentIndex(page);
-    const QPixmap image = grab();
-    if (!first) printer.newPage();
-    first = false;
-    const QRect area = painter.viewport();
-    const QSize size = image.size().scaled(area.size(), Qt::KeepAspectRatio);
-    painter.setViewport(area.x(), area.y(), size.width(), size.height());
-    painter.setWindow(image.rect());
-    painter.drawPixmap(0, 0, image);
-    painter.setViewport(area);
-    painter.setWindow(area);
-  }
-  painter.end();
-  tab_->setCurrentIndex(remembered);
-}
-
-void MainWindow::mnuExit_Click() { close(); }
-
-void MainWindow::mnuCut_Click() {
-  if (!running_) CutCommand(focusWidget());
-}
-
-void MainWindow::mnuCopy_Click() {
-  if (!running_) CopyCommand(focusWidget());
-}
-
-void MainWindow::mnuPaste_Click() {
-  if (!running_) PasteCommand(focusWidget());
-}
-
-void MainWindow::mnuOverview_Click() { Message(kOverview, MessageButtons::Ok, MessageIcon::None, MessageAnswer::Ok); }
-
-void MainWindow::mnuHelpContents_Click() { ShowHelpContents(*this); }
-
-void MainWindow::mnuAbout_Click() {
-  dialogs_.ShowMessage(
-      this, MessageRequest{u"About Torv"_s, AboutText(), MessageButtons::Ok, MessageIcon::None, MessageAnswer::Ok});
-}
-
-void MainWindow::OpenFile(const QString& path) {
-  if (!running_) scenario_->OpenFile(path);
-}
-
-// ---- Events -------------------------------------------------------------------
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  // Left unaccepted, the override lets the menu's shortcut act.
-  if (event->type() == QEvent::ShortcutOverride && IsEditShortcut(*static_cast<QKeyEvent*>(event))) {
-    event->ignore();
-    return true;
-  }
-  return QMainWindow::eventFilter(watched, event);
-}
+// ---- Closing and resizing -----------------------------------------------------
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   // A run cannot be stopped part way; the window closes once it is over.

@@ -14,12 +14,14 @@
 #include "ui/pages/controls.h"
 #include "ui/run/run_worker.h"
 #include "ui/ui_text.h"
+#include "ui/user_dialogs.h"
 
 using namespace Qt::StringLiterals;
 
 namespace torv::ui {
 
-AnalysisJob::AnalysisJob(QObject* parent) : QObject(parent), worker_(new RunWorker(this)) {
+AnalysisJob::AnalysisJob(UserDialogs& dialogs, QWidget& view, QLabel* status)
+    : QObject(&view), dialogs_(dialogs), view_(view), status_(status), worker_(new RunWorker(this)) {
   connect(worker_, &RunWorker::finished, this, [this] {
     running_ = false;
     Q_EMIT finished();
@@ -29,6 +31,38 @@ AnalysisJob::AnalysisJob(QObject* parent) : QObject(parent), worker_(new RunWork
 AnalysisJob::~AnalysisJob() {
   Cancel();
   worker_->Wait();
+}
+
+void AnalysisJob::Message(const QString& text) {
+  dialogs_.ShowMessage(&view_, {AppTitle(), text, MessageButtons::Ok, MessageIcon::Exclamation, MessageAnswer::Ok});
+}
+
+void AnalysisJob::Line(const QString& text) {
+  if (status_ && !text.isEmpty()) status_->setText(text);
+}
+
+void AnalysisJob::Tell(JobEnd end, const JobWords& words, const QString& error, const QString& message) {
+  switch (end) {
+    case JobEnd::NotStarted:
+      // Said in a message as well: the view did nothing the user could see.
+      Line(NotStartedText(words.What));
+      Message(NotStartedText(words.What));
+      return;
+    case JobEnd::Stopped:
+      if (status_) Line(words.Stopped.arg(error));
+      else Message(words.Stopped.arg(error));
+      return;
+    case JobEnd::Cancelled:
+      Line(words.Cancelled);
+      return;
+    case JobEnd::Refused:
+      Line(words.Refused);
+      break;
+    case JobEnd::Finished:
+      Line(message.isEmpty() ? words.Finished : words.Warned);
+      break;
+  }
+  if (!message.isEmpty()) Message(message);
 }
 
 bool AnalysisJob::Start(Work work) {

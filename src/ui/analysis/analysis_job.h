@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -46,6 +47,28 @@ struct AnalysisContext {
   QString FolderNow() const { return Folder ? Folder() : QString(); }
 };
 
+// How a view's job ended, in the order a view tells the ends apart.
+enum class JobEnd { NotStarted, Stopped, Cancelled, Refused, Finished };
+
+// What a view says on its status line as its job starts and ends; empty
+// lines are not said.
+struct JobWords {
+  QString Starting;   // "Running 16 replications from base seed 7..."
+  QString What;       // "The replications", as in "... could not start: ..."
+  QString Stopped;    // "%1" is what the work threw
+  QString Cancelled;  //
+  QString Refused;    // the refusal itself follows in a message
+  QString Finished;   //
+  QString Warned;     // finished, with a warning that follows in a message
+};
+
+// The job of an analysis view, from the Run button to what the view shows:
+// the work runs on a thread of its own while the window keeps taking input,
+// reports its progress and may be cancelled. The work fills an outcome that
+// only it touches until it ends, so a cancelled or refused job leaves
+// whatever the view showed before. Destroying the job cancels a job under way
+// and waits for it: the work may still be inside a replication, which it
+// finishes.
 class AnalysisJob : public QObject {
   Q_OBJECT
 
@@ -55,10 +78,36 @@ class AnalysisJob : public QObject {
   using Report = std::function<void(int done, int total, const QString& text)>;
   using Work = std::function<void(const std::atomic<bool>& cancel, const Report& report)>;
 
-  explicit AnalysisJob(QObject* parent = nullptr);
-  // Cancels a job under way and waits for it: the work may still be inside a
-  // replication, which it finishes.
+  // One run of a view's analysis.
+  template <typename Outcome>
+  struct Steps {
+    // On the job's thread: the analysis, into an outcome that holds what the
+    // view put in it before. What it throws (out of memory for the runs side
+    // by side, no thread to run them) stops the job with the exception's text.
+    std::function<void(Outcome& outcome, const std::atomic<bool>& cancel, const Report& report)> Work;
+    // Back on the view's thread: whether the outcome was cancelled, refused
+    // or finished, and the message that refuses it.
+    std::function<JobEnd(const Outcome&)> EndOf;
+    std::function<QString(const Outcome&)> Refusal;
+    // A finished outcome, which the view keeps and shows; it returns a
+    // warning on it for a message (results that are not finite), empty when
+    // there is none.
+    std::function<QString(Outcome&& outcome)> Show;
+    // Last, however the job ended: the view shows what the job left.
+    std::function<void()> Ended;
+  };
+
+  // `view` owns the job and its messages; `status` is its status line. A view
+  // without one says in a message what stopped a job or kept it from
+  // starting.
+  AnalysisJob(UserDialogs& dialogs, QWidget& view, QLabel* status = nullptr);
   ~AnalysisJob() override;
+
+  // Runs `steps` on `outcome`, telling with `words` how it went. False, and
+  // nothing started, while a job runs, or when no thread can be started: the
+  // view is then told so at once, as the job's end.
+  template <typename Outcome>
+  bool Run(Outcome outcome, Steps<Outcome> steps, JobWords words);
 
   // Starts `work` on a thread of its own; `finished` follows on this object's
   // thread once it returns. False, and nothing started, while a job runs.
@@ -79,18 +128,60 @@ class AnalysisJob : public QObject {
   // hold a job there to cancel it at a known point.
   void SetBeforeWork(std::function<void()> hook) { beforeWork_ = std::move(hook); }
 
+  // The warning a view shows in a message box.
+  void Message(const QString& text);
+
  Q_SIGNALS:
   void started();
   void progress(int done, int total, const QString& text);
   void finished();
 
  private:
+  // Says how a job ended: `line` on the status line (only a job that stopped
+  // or never started is said in a message where there is none), then
+  // `message`, when there is one.
+  void Tell(JobEnd end, const JobWords& words, const QString& error, const QString& message);
+  void Line(const QString& text);
+
+  UserDialogs& dialogs_;
+  QWidget& view_;
+  QLabel* status_;
   RunWorker* worker_;
   std::shared_ptr<std::atomic<bool>> cancel_;
   std::function<void()> beforeWork_;
   bool running_ = false;
   bool notStarted_ = false;
 };
+
+template <typename Outcome>
+bool AnalysisJob::Run(Outcome outcome, Steps<Outcome> steps, JobWords words) {
+  if (running_) return false;
+  // The outcome and the error are the work's until `finished`.
+  auto pending = std::make_shared<Outcome>(std::move(outcome));
+  auto error = std::make_shared<QString>();
+  Line(words.Starting);
+  connect(
+      this, &AnalysisJob::finished, this,
+      [this, pending, error, steps, words] {
+        JobEnd end = JobEnd::Finished;
+        if (NotStarted()) end = JobEnd::NotStarted;
+        else if (!error->isEmpty()) end = JobEnd::Stopped;
+        else end = steps.EndOf(*pending);
+        QString message;
+        if (end == JobEnd::Refused) message = steps.Refusal(*pending);
+        if (end == JobEnd::Finished) message = steps.Show(std::move(*pending));
+        Tell(end, words, *error, message);
+        if (steps.Ended) steps.Ended();
+      },
+      Qt::SingleShotConnection);
+  return Start([pending, error, work = std::move(steps.Work)](const std::atomic<bool>& cancel, const Report& report) {
+    try {
+      work(*pending, cancel, report);
+    } catch (const std::exception& e) {
+      *error = QString::fromUtf8(e.what());
+    }
+  });
+}
 
 // "The replications could not start: could not start a thread ...", for the
 // view whose job did not start.

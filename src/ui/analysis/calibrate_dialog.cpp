@@ -15,15 +15,14 @@
 #include <QStringList>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <exception>
 
 #include "analysis/replications.h"
 #include "analysis/seed_range.h"
 #include "inputs/control_catalogue.h"
 #include "inputs/run_inputs.h"
 #include "scenario/parameter_display.h"
-#include "ui/pages/controls.h"
 #include "ui/analysis/draws_choice.h"
+#include "ui/pages/controls.h"
 #include "ui/pages/parameter_table.h"
 #include "ui/scenario_watch.h"
 #include "ui/ui_text.h"
@@ -106,7 +105,8 @@ CalibrateDialog::CalibrateDialog(AnalysisContext context, QWidget* parent)
       start_(CommandButton("cmdCalibrate", u"&Calibrate"_s)),
       load_(CommandButton("cmdLoadFitted", u"&Load Fitted Scenario"_s)),
       result_(new QTableWidget(0, kColumns)),
-      summary_(WrappingLabel(QString(), "lblFitSummary")) {
+      summary_(WrappingLabel(QString(), "lblFitSummary")),
+      job_(new AnalysisJob(context_.Dialogs, *this)) {
   setObjectName(u"dlgCalibrate"_s);
   setWindowTitle(u"Calibrate \u2014 Torv"_s);
   replications_->setObjectName(u"spnCalibrateReplications"_s);
@@ -156,7 +156,7 @@ CalibrateDialog::CalibrateDialog(AnalysisContext context, QWidget* parent)
 
   auto* runLine = new QHBoxLayout;
   runLine->addWidget(start_);
-  runLine->addWidget(new JobProgress(job_, u"Calibrate"_s), 1);
+  runLine->addWidget(new JobProgress(*job_, u"Calibrate"_s), 1);
 
   result_->setObjectName(u"tblFitResult"_s);
   result_->setHorizontalHeaderLabels({QString(), u"Before"_s, u"After"_s});
@@ -196,16 +196,8 @@ CalibrateDialog::CalibrateDialog(AnalysisContext context, QWidget* parent)
   // The "Now" column follows the fields.
   connect(&context_.Watch, &FieldWatch::changed, parameters_, &ParameterTable::RefreshNow);
   connect(load_, &QPushButton::clicked, this, &CalibrateDialog::LoadFitted);
-}
-
-CalibrateDialog::~CalibrateDialog() {
-  job_.Cancel();
-  job_.Wait();
-}
-
-void CalibrateDialog::Message(const QString& text) {
-  context_.Dialogs.ShowMessage(this,
-                               {AppTitle(), text, MessageButtons::Ok, MessageIcon::Exclamation, MessageAnswer::Ok});
+  connect(job_, &AnalysisJob::started, this, [this] { SetBusy(true); });
+  connect(job_, &AnalysisJob::finished, this, [this] { SetBusy(false); });
 }
 
 void CalibrateDialog::SetBusy(bool busy) {
@@ -217,18 +209,18 @@ void CalibrateDialog::SetBusy(bool busy) {
 }
 
 void CalibrateDialog::StartFit() {
-  if (job_.Running()) return;
+  if (job_->Running()) return;
   QString problem;
   analysis::FitPlan plan;
   plan.Parameters = parameters_->Parameters(&problem);
   if (!problem.isEmpty()) {
-    Message(problem);
+    job_->Message(problem);
     return;
   }
   // The held-out check takes the R seeds after the fit's own R.
   const std::optional<uint32_t> baseSeed = BaseSeedFrom(
       *seed_, {analysis::CalibrationSeedsUsed(replications_->value()), u"of the fit and its held-out check"_s},
-      [this](const QString& text) { Message(text); });
+      [this](const QString& text) { job_->Message(text); });
   if (!baseSeed) return;
   plan.Replications = replications_->value();
   plan.BaseSeed = *baseSeed;
@@ -241,61 +233,52 @@ void CalibrateDialog::StartFit() {
   std::vector<Problem> problems = parsed.Ok() ? analysis::CheckFitPlan(parsed.Inputs, plan) : parsed.Problems;
   if (problems.empty()) problems = analysis::CheckReplicationInputs(parsed.Inputs);
   if (!problems.empty()) {
-    Message(u"The calibration cannot be run:\n\n"_s + Qs(ShownProblemsText(problems)));
+    job_->Message(u"The calibration cannot be run:\n\n"_s + Qs(ShownProblemsText(problems)));
     return;
   }
-  auto pending = std::make_shared<Fit>();
-  pending->Plan = plan;
-  pending_ = pending;
-  SetBusy(true);
-  connect(&job_, &AnalysisJob::finished, this, &CalibrateDialog::FitDone, Qt::SingleShotConnection);
-  job_.Start([pending, clock = clock_, inputs = parsed.Inputs](const std::atomic<bool>& cancel,
-                                                               const AnalysisJob::Report& report) {
+  Fit start;
+  start.Plan = plan;
+  AnalysisJob::Steps<Fit> steps;
+  steps.Work = [clock = clock_, inputs = parsed.Inputs](Fit& out, const std::atomic<bool>& cancel,
+                                                        const AnalysisJob::Report& report) {
     analysis::FitControl control;
     control.Cancel = &cancel;
     control.Elapsed = clock;
-    const int most = pending->Plan.MaxEvaluations;
+    const int most = out.Plan.MaxEvaluations;
     control.Progress = [report, most](int n, const analysis::FitEvaluation& e, const analysis::FitEvaluation& best) {
       report(n, most,
              u"Evaluation %1: log SSR %2, best %3"_s.arg(n).arg(ShortNumber(e.Objective), ShortNumber(best.Objective)));
     };
     // A time limit ends the search, not the job: say what the time still goes to.
-    const int replications = pending->Plan.Replications;
+    const int replications = out.Plan.Replications;
     control.SearchEnded = [report, replications](const analysis::FitResult& fit) {
       if (fit.Cancelled || fit.NothingDefined || fit.StopReason != "time limit reached") return;
       report(fit.Evaluations, fit.Evaluations, TimeLimitText(fit.Evaluations, replications));
     };
-    try {
-      pending->Result = analysis::FitParameters(inputs, pending->Plan, control);
-    } catch (const std::exception& e) {  // out of memory, or no thread to run on
-      pending->Error = QString::fromUtf8(e.what());
-    }
-  });
+    out.Result = analysis::FitParameters(inputs, out.Plan, control);
+  };
+  // Cancelled before its first evaluation, a fit has nothing to show; later,
+  // Cancel keeps the best point found so far.
+  steps.EndOf = [](const Fit& out) {
+    if (!out.Result.Problems.empty()) return JobEnd::Refused;
+    return out.Result.History.empty() ? JobEnd::Cancelled : JobEnd::Finished;
+  };
+  steps.Refusal = [](const Fit& out) {
+    return u"The calibration was refused:\n\n"_s + Qs(ShownProblemsText(out.Result.Problems));
+  };
+  steps.Show = [this](Fit&& out) { return Show(std::move(out)); };
+  steps.Ended = [this] { Q_EMIT fitFinished(); };
+  // The dialog has no status line: what it says comes in messages.
+  JobWords words;
+  words.What = u"The calibration"_s;
+  words.Stopped = u"The calibration stopped: %1."_s;
+  job_->Run(std::move(start), std::move(steps), words);
 }
 
-void CalibrateDialog::FitDone() {
-  std::shared_ptr<Fit> done = std::move(pending_);
-  if (job_.NotStarted()) {
-    SetBusy(false);
-    Message(NotStartedText(u"The calibration"_s));
-  } else if (!done->Error.isEmpty()) {
-    SetBusy(false);
-    Message(u"The calibration stopped: %1."_s.arg(done->Error));
-  } else if (!done->Result.Problems.empty()) {
-    SetBusy(false);
-    Message(u"The calibration was refused:\n\n"_s + Qs(ShownProblemsText(done->Result.Problems)));
-  } else if (done->Result.History.empty()) {
-    SetBusy(false);  // cancelled before its first evaluation: nothing to show
-  } else {
-    shown_ = std::move(*done);
-    SetBusy(false);
-    ShowFit();
-    if (shown_->Result.NothingDefined) Message(NothingFittedText(shown_->Result.Evaluations));
-  }
-  Q_EMIT fitFinished();
-}
-
-void CalibrateDialog::ShowFit() {
+QString CalibrateDialog::Show(Fit&& done) {
+  shown_ = std::move(done);
+  // A fit in which no evaluation gave a log SSR found nothing to load.
+  load_->setEnabled(!shown_->Result.NothingDefined);
   const analysis::FitPlan& plan = shown_->Plan;
   const analysis::FitResult& fit = shown_->Result;
   result_->setRowCount(0);
@@ -344,6 +327,7 @@ void CalibrateDialog::ShowFit() {
             .arg(analysis::kUndefinedLogSSRPenalty);
   if (held.Undefined > 0) summary += u" The held-out log SSR was not defined in %1 replications."_s.arg(held.Undefined);
   summary_->setText(summary);
+  return fit.NothingDefined ? NothingFittedText(fit.Evaluations) : QString();
 }
 
 void CalibrateDialog::LoadFitted() {

@@ -8,7 +8,6 @@
 // window's fields, as typing them would.
 #include <QDialog>
 #include <functional>
-#include <memory>
 #include <optional>
 
 #include "analysis/parameter_fit.h"
@@ -31,12 +30,11 @@ class CalibrateDialog : public QDialog {
 
  public:
   CalibrateDialog(AnalysisContext context, QWidget* parent = nullptr);
-  ~CalibrateDialog() override;
 
   void StartFit();
   void LoadFitted();
 
-  AnalysisJob& Job() { return job_; }
+  AnalysisJob& Job() { return *job_; }
   // The clock the time limit reads, in seconds since the search began; the
   // steady clock by default. Tests give one that jumps.
   void SetClock(std::function<double()> clock) { clock_ = std::move(clock); }
@@ -52,15 +50,13 @@ class CalibrateDialog : public QDialog {
   struct Fit {
     analysis::FitPlan Plan;
     analysis::FitResult Result;
-    QString Error;
   };
-  void FitDone();
-  void ShowFit();
-  void Message(const QString& text);
+  // Keeps and shows a finished fit; the message when nothing was fitted,
+  // empty otherwise.
+  QString Show(Fit&& done);
   void SetBusy(bool busy);
 
   AnalysisContext context_;
-  AnalysisJob job_;
   ParameterTable* parameters_;
   QSpinBox* replications_;
   QLineEdit* seed_;
@@ -72,8 +68,8 @@ class CalibrateDialog : public QDialog {
   QPushButton* load_;
   QTableWidget* result_;
   QLabel* summary_;
+  AnalysisJob* job_;
   std::function<double()> clock_;
-  std::shared_ptr<Fit> pending_;
   std::optional<Fit> shown_;
 };
 

@@ -1,0 +1,241 @@
+#include "ui/analysis/compare_view.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include "analysis/non_finite_runs.h"
+#include "inputs/control_catalogue.h"
+#include "scenario/scenario_io.h"
+#include "ui/analysis/analysis_job.h"
+#include "ui/analysis/draws_choice.h"
+#include "ui/analysis/view_parts.h"
+#include "ui/pages/controls.h"
+#include "ui/run/results_export.h"
+#include "ui/ui_text.h"
+#include "ui/user_dialogs.h"
+
+using namespace Qt::StringLiterals;
+
+namespace torv::ui {
+
+namespace {
+
+const QStringList kComparisonHeadings{u"Statistic"_s, u"Mean A"_s, u"Mean B"_s,  u"Mean B \u2212 A"_s,
+                                      u"2.5%"_s,      u"97.5%"_s,  u"B lower"_s, u"Verdict"_s};
+
+QString VerdictText(analysis::Verdict verdict) {
+  switch (verdict) {
+    case analysis::Verdict::TooFew:
+      return u"too few values"_s;
+    case analysis::Verdict::Identical:
+      return u"identical"_s;
+    case analysis::Verdict::WithinNoise:
+      return u"within noise"_s;
+    case analysis::Verdict::BLower:
+      return u"B lower"_s;
+    case analysis::Verdict::BHigher:
+      return u"B higher"_s;
+  }
+  return {};
+}
+
+std::optional<double> IntervalEnd(const analysis::Difference& d, bool high) {
+  if (!d.DiffInterval) return std::nullopt;
+  return high ? d.DiffInterval->High : d.DiffInterval->Low;
+}
+
+std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+}  // namespace
+
+CompareView::CompareView(ReplicationSetup setup, QWidget* parent)
+    : QWidget(parent),
+      setup_(std::move(setup)),
+      alternativeFile_(new ElidingLabel("lblAlternativeScenario")),
+      choose_(CommandButton("cmdChooseAlternative", u"Choose\u2026"_s)),
+      compare_(CommandButton("cmdCompare", u"Compare"_s)),
+      facts_(Label(QString(), "lblComparisonFacts")),
+      stale_(StaleLabel(u"Inputs changed since this comparison"_s, "lblComparisonInputsChanged")),
+      nonFinite_(NonFiniteLabel("lblComparisonNonFinite")),
+      table_(ResultTable(u"tblComparison"_s, kComparisonHeadings)),
+      words_(new QTextEdit),
+      export_(CommandButton("cmdExportComparison", u"Export Comparison\u2026"_s)) {
+  compare_->setToolTip(u"Run the scenario in the fields (A) and the chosen file (B) over the same R seeds."_s);
+  compare_->setEnabled(false);
+  choose_->setToolTip(u"Choose a saved scenario file as the alternative, B."_s);
+  alternativeFile_->SetFullText(u"(no file chosen)"_s);
+  facts_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  facts_->setWordWrap(true);
+  words_->setObjectName(u"edtComparisonInWords"_s);
+  words_->setReadOnly(true);
+  words_->setMinimumHeight(words_->fontMetrics().height() * 3 + 10);
+  words_->setMaximumHeight(words_->fontMetrics().height() * 6 + 10);
+  export_->setEnabled(false);
+
+  auto* box = new QVBoxLayout(this);
+  box->setContentsMargins(4, 4, 4, 4);
+  auto* fileLine = new QHBoxLayout;
+  fileLine->addWidget(Label(u"A: the scenario in the fields.  B:"_s));
+  fileLine->addWidget(alternativeFile_, 1);
+  fileLine->addWidget(choose_);
+  fileLine->addWidget(compare_);
+  box->addLayout(fileLine);
+  auto* factsLine = new QHBoxLayout;
+  factsLine->addWidget(facts_, 1);
+  factsLine->addWidget(stale_, 0, Qt::AlignRight | Qt::AlignTop);
+  box->addLayout(factsLine);
+  box->addWidget(nonFinite_);
+  box->addWidget(table_, 3);
+  box->addWidget(words_, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(export_);
+  buttons->addStretch(1);
+  box->addLayout(buttons);
+
+  connect(choose_, &QPushButton::clicked, this, &CompareView::ChooseAlternative);
+  connect(compare_, &QPushButton::clicked, this, &CompareView::CompareWithAlternative);
+  connect(export_, &QPushButton::clicked, this, &CompareView::ExportComparison);
+  connect(&setup_.Job, &AnalysisJob::started, this, [this] { SetBusy(true); });
+  connect(&setup_.Job, &AnalysisJob::finished, this, [this] { SetBusy(false); });
+  connect(&setup_.Context.Watch, &FieldWatch::changed, this, &CompareView::Recheck);
+}
+
+void CompareView::SetBusy(bool busy) { compare_->setEnabled(!busy && !alternative_.isEmpty()); }
+
+void CompareView::ChooseAlternative() {
+  const QString path = setup_.Context.Dialogs.AskPath(
+      this,
+      {FileDialogKind::Open, u"Choose the Alternative Scenario"_s, u"Data Files (*.dat)|*.dat|All Files (*.*)|*.*"_s,
+       alternative_.isEmpty() ? setup_.Context.FolderNow() : alternative_, u"dat"_s});
+  if (path.isEmpty()) return;
+  alternative_ = path;
+  alternativeFile_->SetFullText(QDir::toNativeSeparators(path));
+  SetBusy(setup_.Job.Running());
+}
+
+void CompareView::CompareWithAlternative() {
+  if (setup_.Job.Running() || alternative_.isEmpty()) return;
+  const Fields fields = setup_.Context.ReadInputs();
+  const std::optional<analysis::ReplicationPlan> plan = setup_.Plan();
+  if (!plan) return;
+  const std::optional<RunInputs> a = ReplicableInputs(setup_.Job, fields, u"The scenario in the fields (A)"_s);
+  if (!a) return;
+  // B is read as File, Open reads it, into fields of its own.
+  Fields alternativeFields;
+  const ScenarioLoad load = LoadScenario(LocalPath(alternative_), alternativeFields);
+  if (!load.Ok()) {
+    setup_.Job.Message(Qs(load.Error));
+    return;
+  }
+  const std::optional<RunInputs> b = ReplicableInputs(
+      setup_.Job, alternativeFields, u"The alternative scenario %1 (B)"_s.arg(QDir::toNativeSeparators(alternative_)));
+  if (!b) return;
+  Compared start;
+  start.Inputs = Restricted(fields, ReplicationInputControls());
+  start.ScenarioName = Qs(fields.TextOf(control::kRunName));
+  start.Alternative = alternative_;
+  analysis::ReplicationPlan comparePlan = *plan;
+  comparePlan.CurvePoints = 0;
+  AnalysisJob::Steps<Compared> steps;
+  steps.Work = [comparePlan, a = *a, b = *b](Compared& out, const std::atomic<bool>& cancel,
+                                             const AnalysisJob::Report& report) {
+    out.Result = analysis::CompareScenarios(a, b, comparePlan, ControlOf(cancel, report, u"Runs:"_s));
+  };
+  steps.EndOf = [](const Compared& out) {
+    const analysis::Comparison& c = out.Result;
+    if (c.A.Cancelled || c.B.Cancelled) return JobEnd::Cancelled;
+    return c.A.Problems.empty() && c.B.Problems.empty() ? JobEnd::Finished : JobEnd::Refused;
+  };
+  steps.Refusal = [](const Compared& out) {
+    const bool aRefused = !out.Result.A.Problems.empty();
+    const analysis::ReplicationSet& refused = aRefused ? out.Result.A : out.Result.B;
+    return u"Scenario %1 with seed %2 was refused:\n\n"_s.arg(aRefused ? u"A"_s : u"B"_s).arg(refused.RefusedSeed) +
+           Qs(ShownProblemsText(refused.Problems));
+  };
+  steps.Show = [this](Compared&& out) { return Show(std::move(out)); };
+  steps.Ended = [this] { Q_EMIT comparisonFinished(); };
+  setup_.Job.Run(std::move(start), std::move(steps),
+                 {u"Comparing over %1 seeds from %2\u2026"_s.arg(plan->Replications).arg(plan->BaseSeed),
+                  u"The comparison"_s, u"The comparison stopped: %1. The results on show are as they were."_s,
+                  u"Comparison cancelled; the results on show are as they were."_s,
+                  u"The comparison was refused; the results on show are as they were."_s, u"Comparison finished."_s,
+                  u"Comparison finished, but some results are not finite numbers."_s});
+}
+
+QString CompareView::Show(Compared&& done) {
+  compared_ = std::move(done);
+  const analysis::Comparison& c = compared_->Result;
+  table_->setRowCount(0);
+  table_->setRowCount(static_cast<int>(c.Differences.size()));
+  for (size_t k = 0; k < c.Differences.size(); ++k) {
+    const analysis::Difference& d = c.Differences[k];
+    const int row = static_cast<int>(k);
+    table_->setItem(row, 0, TextItem(Qs(d.Name)));
+    table_->setItem(row, 1, NumberItem(d.MeanA));
+    table_->setItem(row, 2, NumberItem(d.MeanB));
+    table_->setItem(row, 3, NumberItem(d.MeanDiff));
+    table_->setItem(row, 4, NumberItem(IntervalEnd(d, false)));
+    table_->setItem(row, 5, NumberItem(IntervalEnd(d, true)));
+    table_->setItem(row, 6, NumberItem(d.ShareBLower));
+    table_->setItem(row, 7, TextItem(VerdictText(d.Judged)));
+  }
+  const QString alternative = QFileInfo(compared_->Alternative).fileName();
+  facts_->setText(u"A: \"%1\" in the fields; B: %2. %3 replications each, base seed %4 (%5), %6 draws."_s
+                      .arg(compared_->ScenarioName)
+                      .arg(alternative)
+                      .arg(c.A.Seeds.size())
+                      .arg(c.A.BaseSeed)
+                      .arg(SeedsText(c.A.Seeds))
+                      .arg(DrawsName(c.A.Draws)));
+  ShowNonFinite(*nonFinite_, NonFiniteLine({&c.A, &c.B}));
+  words_->setPlainText(Qs(analysis::ComparisonInWords(c.Differences)));
+  export_->setEnabled(true);
+  Recheck();
+  std::vector<std::string> lines =
+      analysis::NonFiniteRunLines(c.A, "A, " + ScenarioLabel(compared_->ScenarioName), kNamedNonFiniteRuns);
+  for (std::string& line : analysis::NonFiniteRunLines(c.B, "B, " + Std(alternative), kNamedNonFiniteRuns))
+    lines.push_back(std::move(line));
+  if (lines.empty()) return {};
+  return NonFiniteMessage(
+      u"The comparison finished, but some results of its runs are not finite numbers (inf "
+      u"or nan), so they mean nothing; the differences on show leave them out."_s,
+      lines);
+}
+
+void CompareView::Recheck() {
+  stale_->setVisible(compared_ && !SameFields(Restricted(setup_.Context.Watch.Current(), ReplicationInputControls()),
+                                              compared_->Inputs));
+}
+
+void CompareView::ExportComparison() {
+  if (!compared_) return;
+  const QString path =
+      AskSavePath(setup_.Context, this, u"Export Comparison"_s, u"CSV Files (*.csv)|*.csv|All Files (*.*)|*.*"_s,
+                  FileStem(compared_->ScenarioName) + u"_comparison.csv"_s, u"csv"_s);
+  if (path.isEmpty()) return;
+  const analysis::Comparison& c = compared_->Result;
+  QString csv = CsvLine({u"Torv comparison"_s});
+  csv += CsvLine({u"Item"_s, u"Value"_s});
+  csv += CsvLine({u"Scenario A"_s, compared_->ScenarioName});
+  csv += CsvLine({u"Scenario B file"_s, QDir::toNativeSeparators(compared_->Alternative)});
+  csv += CsvLine({u"Replications"_s, QString::number(c.A.Seeds.size())});
+  csv += CsvLine({u"Base seed"_s, QString::number(c.A.BaseSeed)});
+  csv += CsvLine({u"Random numbers"_s, DrawsName(c.A.Draws)});
+  csv += CsvLine({u"Results not finite"_s, NonFiniteLine({&c.A, &c.B})});
+  csv += u"\r\n"_s + CsvLine(kComparisonHeadings);
+  for (const analysis::Difference& d : c.Differences)
+    csv += CsvLine({Qs(d.Name), ExactText(d.MeanA), ExactText(d.MeanB), ExactText(d.MeanDiff),
+                    ExactText(IntervalEnd(d, false)), ExactText(IntervalEnd(d, true)), ExactText(d.ShareBLower),
+                    VerdictText(d.Judged)});
+  csv += u"\r\n"_s + CsvLine({Qs(analysis::ComparisonInWords(c.Differences))});
+  ShowSaved(setup_.Context, this, setup_.Status, u"Comparison"_s, path, WriteTextFile(path, csv));
+}
+
+}  // namespace torv::ui

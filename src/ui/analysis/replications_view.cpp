@@ -1,0 +1,207 @@
+#include "ui/analysis/replications_view.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "analysis/non_finite_runs.h"
+#include "analysis/statistic_table.h"
+#include "inputs/control_catalogue.h"
+#include "ui/analysis/analysis_job.h"
+#include "ui/analysis/curve_band_chart.h"
+#include "ui/analysis/draws_choice.h"
+#include "ui/analysis/view_parts.h"
+#include "ui/pages/controls.h"
+#include "ui/run/chart_image.h"
+#include "ui/run/results_export.h"
+#include "ui/ui_text.h"
+
+using namespace Qt::StringLiterals;
+
+namespace torv::ui {
+
+namespace {
+
+// Not scenario fields: their names keep off the txt prefix that the field
+// binding reads.
+const QStringList kStatisticHeadings{u"Statistic"_s, u"Mean"_s,  u"SD"_s,  u"Median"_s,
+                                     u"2.5%"_s,      u"97.5%"_s, u"SEM"_s, u"Undefined"_s};
+
+// A page of the result tabs: its view, then its buttons on the left.
+QWidget* ResultTab(QWidget* view, QPushButton* button) {
+  auto* tab = new QWidget;
+  auto* box = new QVBoxLayout(tab);
+  box->setContentsMargins(4, 4, 4, 4);
+  box->addWidget(view, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(button);
+  buttons->addStretch(1);
+  box->addLayout(buttons);
+  return tab;
+}
+
+}  // namespace
+
+ReplicationsView::ReplicationsView(ReplicationSetup setup, QWidget* parent)
+    : QWidget(parent),
+      setup_(std::move(setup)),
+      run_(CommandButton("cmdRunReplications", u"Run Replications"_s)),
+      facts_(Label(u"No replications yet."_s, "lblReplicationsFacts")),
+      stale_(StaleLabel(u"Inputs changed since these replications"_s, "lblReplicationsInputsChanged")),
+      nonFinite_(NonFiniteLabel("lblReplicationsNonFinite")),
+      views_(new QTabWidget),
+      table_(ResultTable(u"tblReplicationStatistics"_s, kStatisticHeadings)),
+      chart_(new CurveBandChart),
+      exportTable_(CommandButton("cmdExportReplications", u"Export Table\u2026"_s)),
+      saveChart_(CommandButton("cmdSaveBandChart", u"Save Chart\u2026"_s)) {
+  run_->setToolTip(u"Run the scenario in the fields R times, replication i seeded with the base seed + i."_s);
+  facts_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  facts_->setWordWrap(true);
+  exportTable_->setEnabled(false);
+  saveChart_->setEnabled(false);
+  chart_->Clear(u"Run replications to see the band of the retail curve."_s);
+
+  views_->setObjectName(u"tabReplicationResults"_s);
+  views_->addTab(ResultTab(table_, exportTable_), u"Statistics"_s);
+  views_->addTab(ResultTab(chart_, saveChart_), u"Retail Curve"_s);
+
+  auto* factsLine = new QHBoxLayout;
+  factsLine->addWidget(facts_, 1);
+  factsLine->addWidget(stale_, 0, Qt::AlignRight | Qt::AlignTop);
+  auto* box = new QVBoxLayout(this);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->setSpacing(6);
+  box->addLayout(factsLine);
+  box->addWidget(nonFinite_);
+  box->addWidget(views_, 1);
+
+  connect(run_, &QPushButton::clicked, this, &ReplicationsView::RunReplications);
+  connect(exportTable_, &QPushButton::clicked, this, &ReplicationsView::ExportTable);
+  connect(saveChart_, &QPushButton::clicked, this, &ReplicationsView::SaveChartImage);
+  connect(&setup_.Job, &AnalysisJob::started, run_, [this] { run_->setEnabled(false); });
+  connect(&setup_.Job, &AnalysisJob::finished, run_, [this] { run_->setEnabled(true); });
+  connect(&setup_.Context.Watch, &FieldWatch::changed, this, &ReplicationsView::Recheck);
+}
+
+void ReplicationsView::AddResultTab(QWidget* tab, const QString& caption) { views_->addTab(tab, caption); }
+
+void ReplicationsView::RunReplications() {
+  if (setup_.Job.Running()) return;
+  const Fields fields = setup_.Context.ReadInputs();
+  const std::optional<analysis::ReplicationPlan> plan = setup_.Plan();
+  if (!plan) return;
+  const std::optional<RunInputs> inputs = ReplicableInputs(setup_.Job, fields, u"The scenario"_s);
+  if (!inputs) return;
+  Shown start;
+  start.Inputs = Restricted(fields, ReplicationInputControls());
+  start.ScenarioName = Qs(fields.TextOf(control::kRunName));
+  start.Lots = inputs->Params.NLots;
+  AnalysisJob::Steps<Shown> steps;
+  steps.Work = [plan = *plan, inputs = *inputs](Shown& out, const std::atomic<bool>& cancel,
+                                                const AnalysisJob::Report& report) {
+    out.Set = analysis::RunReplications(inputs, plan, ControlOf(cancel, report, u"Replications:"_s));
+  };
+  steps.EndOf = [](const Shown& out) {
+    if (out.Set.Cancelled) return JobEnd::Cancelled;
+    return out.Set.Problems.empty() ? JobEnd::Finished : JobEnd::Refused;
+  };
+  steps.Refusal = [](const Shown& out) {
+    return u"The replication with seed %1 was refused:\n\n"_s.arg(out.Set.RefusedSeed) +
+           Qs(ShownProblemsText(out.Set.Problems));
+  };
+  steps.Show = [this](Shown&& out) { return Show(std::move(out)); };
+  steps.Ended = [this] { Q_EMIT replicationsFinished(); };
+  setup_.Job.Run(std::move(start), std::move(steps),
+                 {u"Running %1 replications from base seed %2\u2026"_s.arg(plan->Replications).arg(plan->BaseSeed),
+                  u"The replications"_s, u"The replications stopped: %1. The results on show are as they were."_s,
+                  u"Replications cancelled; the results on show are as they were."_s,
+                  u"The replications were refused; the results on show are as they were."_s,
+                  u"Replications finished."_s, u"Replications finished, but some results are not finite numbers."_s});
+}
+
+QString ReplicationsView::Show(Shown&& done) {
+  shown_ = std::move(done);
+  const analysis::ReplicationSet& set = shown_->Set;
+  const std::vector<std::string>& names = analysis::StatisticNames();
+  table_->setRowCount(0);
+  table_->setRowCount(static_cast<int>(names.size()));
+  int undefinedLogSSR = 0;
+  for (size_t s = 0; s < names.size() && s < set.Values.size(); ++s) {
+    const analysis::Summary summary = analysis::Summarize(set.Values[s]);
+    if (names[s] == "Log SSR") undefinedLogSSR = summary.Undefined;
+    const int row = static_cast<int>(s);
+    table_->setItem(row, 0, TextItem(Qs(names[s])));
+    const std::optional<double> cells[] = {summary.Mean, summary.Sd,   summary.Median,
+                                           summary.Q025, summary.Q975, summary.Se};
+    for (int c = 0; c < 6; ++c) table_->setItem(row, c + 1, NumberItem(cells[c]));
+    table_->setItem(row, 7, NumberItem(static_cast<double>(summary.Undefined)));
+  }
+  const int r = static_cast<int>(set.Seeds.size());
+  QString facts = u"%1 replications of \"%2\" at %3 lots, base seed %4 (%5), %6 draws."_s.arg(r)
+                      .arg(shown_->ScenarioName)
+                      .arg(shown_->Lots)
+                      .arg(set.BaseSeed)
+                      .arg(SeedsText(set.Seeds))
+                      .arg(DrawsName(set.Draws));
+  facts +=
+      undefinedLogSSR == 0
+          ? u" The log SSR is defined in every replication."_s
+          : u" The log SSR is undefined in %1 of %2 replications; the figures are over the rest."_s.arg(undefinedLogSSR)
+                .arg(r);
+  facts_->setText(facts);
+  ShowNonFinite(*nonFinite_, NonFiniteLine({&set}));
+  chart_->ShowBand(analysis::RetailCurveBand(set), r);
+  exportTable_->setEnabled(true);
+  saveChart_->setEnabled(true);
+  Recheck();
+  const std::vector<std::string> lines =
+      analysis::NonFiniteRunLines(set, ScenarioLabel(shown_->ScenarioName), kNamedNonFiniteRuns);
+  if (lines.empty()) return {};
+  return NonFiniteMessage(
+      u"The replications finished, but some of their results are not finite numbers (inf "
+      u"or nan), so they mean nothing; the statistics on show leave them out."_s,
+      lines);
+}
+
+void ReplicationsView::Recheck() {
+  stale_->setVisible(
+      shown_ && !SameFields(Restricted(setup_.Context.Watch.Current(), ReplicationInputControls()), shown_->Inputs));
+}
+
+void ReplicationsView::ExportTable() {
+  if (!shown_) return;
+  const QString path =
+      AskSavePath(setup_.Context, this, u"Export Replications"_s, u"CSV Files (*.csv)|*.csv|All Files (*.*)|*.*"_s,
+                  FileStem(shown_->ScenarioName) + u"_replications.csv"_s, u"csv"_s);
+  if (path.isEmpty()) return;
+  const analysis::ReplicationSet& set = shown_->Set;
+  QString csv = CsvLine({u"Torv replications"_s});
+  csv += CsvLine({u"Item"_s, u"Value"_s});
+  csv += CsvLine({u"Scenario"_s, shown_->ScenarioName});
+  csv += CsvLine({u"Lots simulated per plant size"_s, QString::number(shown_->Lots)});
+  csv += CsvLine({u"Replications"_s, QString::number(set.Seeds.size())});
+  csv += CsvLine({u"Base seed"_s, QString::number(set.BaseSeed)});
+  csv += CsvLine({u"Random numbers"_s, DrawsName(set.Draws)});
+  csv += CsvLine({u"Results not finite"_s, NonFiniteLine({&set})});
+  csv += u"\r\n"_s + CsvLine(kStatisticHeadings);
+  const std::vector<std::string>& names = analysis::StatisticNames();
+  for (size_t s = 0; s < names.size() && s < set.Values.size(); ++s) {
+    const analysis::Summary m = analysis::Summarize(set.Values[s]);
+    csv += CsvLine({Qs(names[s]), ExactText(m.Mean), ExactText(m.Sd), ExactText(m.Median), ExactText(m.Q025),
+                    ExactText(m.Q975), ExactText(m.Se), QString::number(m.Undefined)});
+  }
+  ShowSaved(setup_.Context, this, setup_.Status, u"Replications table"_s, path, WriteTextFile(path, csv));
+}
+
+void ReplicationsView::SaveChartImage() {
+  if (!shown_) return;
+  const QString path = AskSavePath(setup_.Context, this, u"Save Chart"_s, QString::fromLatin1(kChartImageFilter),
+                                   FileStem(shown_->ScenarioName) + u"_retail_band.png"_s, u"png"_s);
+  if (path.isEmpty()) return;
+  ShowSaved(setup_.Context, this, setup_.Status, u"Chart"_s, path, torv::ui::SaveChartImage(*chart_, path));
+}
+
+}  // namespace torv::ui
