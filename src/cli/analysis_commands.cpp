@@ -24,20 +24,13 @@
 #include "cli/option_checks.h"
 #include "cli/runner_args.h"
 #include "cli/shard_part.h"
-#include "support/file_replacement.h"
-#include "inputs/run_inputs.h"
 #include "inputs/output_paths.h"
+#include "inputs/run_inputs.h"
 #include "scenario/scenario_io.h"
+#include "support/file_replacement.h"
 
 namespace torv::cli {
 namespace {
-
-// --seed, --draws and --shard as given, before their checks.
-struct OptionTexts {
-  std::optional<std::string> Seed;   // checked by SeedOf
-  std::optional<std::string> Draws;  // checked by DrawsOf
-  std::optional<std::string> Shard;  // "K/N", checked by ShardUsage
-};
 
 // A replication the model refused part way goes to stderr.
 bool ReportRunTrouble(const analysis::ReplicationSet& set, const std::string& scenario) {
@@ -101,21 +94,22 @@ int RunShard(const std::string& command, const AnalysisArgs& args, const analysi
 }
 
 // The options both commands share.
-void AddCommonOptions(CLI::App& command, AnalysisArgs& args, OptionTexts& texts) {
+void AddCommonOptions(CLI::App& command, AnalysisOptions& options) {
+  AnalysisArgs& args = options.Args;
   command.add_option("--replications", args.Replications, "number of whole runs, R")
       ->required()
       ->transform(DecimalWholeNumber(1, 1000000));
   command.add_option("--threads", args.Threads, "worker threads (default: one per core)")
       ->transform(DecimalWholeNumber(1, 4096));
-  command.add_option("--seed", texts.Seed,
+  command.add_option("--seed", options.Seed,
                      "base seed 0 to 4294967295: replication i is seeded BASE + i "
                      "(default: from the clock)");
-  command.add_option("--draws", texts.Draws,
+  command.add_option("--draws", options.Draws,
                      "sequential or keyed (default): keyed gives each source of randomness its own stream, so "
                      "scenarios on the same seeds differ by their inputs, not by where their draws fell");
   command.add_option("--json", args.Json, "write the results as JSON to PATH, or - for standard output");
   command.add_option("--csv", args.Csv, "write the table as CSV to PATH");
-  command.add_option("--shard", texts.Shard,
+  command.add_option("--shard", options.Shard,
                      "K/N: run only the replications i with i mod N = K and write them "
                      "with --json as a part for gather");
 }
@@ -126,26 +120,24 @@ bool IsAnalysisCommand(std::string_view firstArgument) {
   return firstArgument == "replicate" || firstArgument == "compare";
 }
 
-ParsedCommand<AnalysisArgs> ParseAnalysisCommand(int argc, const char* const* argv) {
-  AnalysisArgs args;
-  OptionTexts texts;
-  std::string scenario, a, b;
-  CLI::App app{"Replications and paired comparisons of scenarios", "torv-run"};
-  app.require_subcommand(1, 1);
-  CLI::App* replicate = app.add_subcommand("replicate", "R whole runs of one scenario, seeded BASE + i");
-  replicate->add_option("SCENARIO.dat", scenario, "the scenario file")->required();
-  AddCommonOptions(*replicate, args, texts);
-  CLI::App* compare = app.add_subcommand("compare", "scenarios A and B over the same R seeds");
-  compare->add_option("A.dat", a, "scenario A")->required();
-  compare->add_option("B.dat", b, "scenario B")->required();
-  AddCommonOptions(*compare, args, texts);
-  if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return {std::nullopt, *status};
-  if (texts.Seed && !(args.Seed = SeedOf(*texts.Seed))) {
-    PrintError("--seed must be a whole number from 0 to 4294967295; it is \"" + *texts.Seed + "\".");
+void AddAnalysisCommands(CLI::App& app, AnalysisOptions& options) {
+  options.Replicate = app.add_subcommand("replicate", "R whole runs of one scenario, seeded BASE + i");
+  options.Replicate->add_option("SCENARIO.dat", options.Scenario, "the scenario file")->required();
+  AddCommonOptions(*options.Replicate, options);
+  options.Compare = app.add_subcommand("compare", "scenarios A and B over the same R seeds");
+  options.Compare->add_option("A.dat", options.A, "scenario A")->required();
+  options.Compare->add_option("B.dat", options.B, "scenario B")->required();
+  AddCommonOptions(*options.Compare, options);
+}
+
+ParsedCommand<AnalysisArgs> CheckAnalysisCommand(AnalysisOptions& options) {
+  AnalysisArgs& args = options.Args;
+  if (options.Seed && !(args.Seed = SeedOf(*options.Seed))) {
+    PrintError("--seed must be a whole number from 0 to 4294967295; it is \"" + *options.Seed + "\".");
     return {};
   }
-  if (texts.Draws) {
-    const std::optional<DrawScheme> draws = DrawsOf(*texts.Draws);
+  if (options.Draws) {
+    const std::optional<DrawScheme> draws = DrawsOf(*options.Draws);
     if (!draws) return {};
     args.Draws = *draws;
   }
@@ -156,16 +148,20 @@ ParsedCommand<AnalysisArgs> ParseAnalysisCommand(int argc, const char* const* ar
     PrintError(*problem);
     return {};
   }
-  if (texts.Shard && !(args.Shard = ShardUsage(*texts.Shard, args.Seed.has_value(), args.Json, args.Csv))) return {};
-  args.Command = replicate->parsed() ? "replicate" : "compare";
-  args.Scenarios = replicate->parsed() ? std::vector<std::string>{scenario} : std::vector<std::string>{a, b};
+  if (options.Shard && !(args.Shard = ShardUsage(*options.Shard, args.Seed.has_value(), args.Json, args.Csv)))
+    return {};
+  const bool replicate = options.Replicate->parsed();
+  args.Command = replicate ? "replicate" : "compare";
+  args.Scenarios =
+      replicate ? std::vector<std::string>{options.Scenario} : std::vector<std::string>{options.A, options.B};
   return {std::move(args), kSuccess};
 }
 
-int RunAnalysisCommand(int argc, const char* const* argv) {
-  const ParsedCommand<AnalysisArgs> parsed = ParseAnalysisCommand(argc, argv);
-  if (!parsed.Line) return parsed.Status;
-  const AnalysisArgs& args = *parsed.Line;
+ParsedCommand<AnalysisArgs> ParseAnalysisCommand(int argc, const char* const* argv) {
+  return CommandOfKind<AnalysisArgs>(ParseRunnerCommandLine(argc, argv));
+}
+
+int RunAnalysisCommand(const AnalysisArgs& args) {
   if (const std::vector<Problem> clashes = OutputClashes(args.Json, args.Csv, args.Scenarios); !clashes.empty()) {
     PrintError("the command was refused:\n" + ProblemsText(clashes));
     return kFailure;

@@ -30,12 +30,27 @@ struct AnalysisArgs {
   std::optional<analysis::Shard> Shard;
 };
 
-// The command line, read and checked without reading a scenario.
+// replicate and compare on the runner's command line: what CLI11 fills in
+// as it parses, checked afterwards by CheckAnalysisCommand.
+struct AnalysisOptions {
+  AnalysisArgs Args;
+  std::optional<std::string> Seed, Draws, Shard;  // as given, before their checks
+  std::string Scenario, A, B;
+  CLI::App* Replicate = nullptr;
+  CLI::App* Compare = nullptr;
+};
+void AddAnalysisCommands(CLI::App& app, AnalysisOptions& options);
+
+// The checks that take several options together, once replicate or compare
+// was parsed: the command to run, or the status after the reason printed.
+ParsedCommand<AnalysisArgs> CheckAnalysisCommand(AnalysisOptions& options);
+
+// The command line, read and checked without reading a scenario, as the
+// runner reads it (the first argument names replicate or compare).
 ParsedCommand<AnalysisArgs> ParseAnalysisCommand(int argc, const char* const* argv);
 
-// Parses and runs one analysis command: 0 on success, 1 when a scenario
-// cannot be read or is refused or an output cannot be written, 2 on wrong
-// usage.
-int RunAnalysisCommand(int argc, const char* const* argv);
+// Runs one analysis command: 0 on success, 1 when a scenario cannot be read
+// or is refused or an output cannot be written.
+int RunAnalysisCommand(const AnalysisArgs& args);
 
 }  // namespace torv::cli

@@ -17,20 +17,12 @@
 #include "cli/runner_args.h"
 #include "cli/shard_part.h"
 #include "inputs/control_catalogue.h"
-#include "support/number_text.h"
 #include "scenario/scenario_reader.h"
 #include "scenario/scenario_writer.h"
+#include "support/number_text.h"
 
 namespace torv::cli {
 namespace {
-
-// --param, --seed, --draws and --shard as given, before their checks.
-struct OptionTexts {
-  std::vector<std::string> Params;   // CONTROL=LO:HI
-  std::optional<std::string> Seed;   // checked by SeedOf
-  std::optional<std::string> Draws;  // checked by DrawsOf
-  std::optional<std::string> Shard;  // "K/N", checked by ShardUsage
-};
 
 // "txtCEAddMean=-8:2": the control, then its low and high values.
 std::optional<analysis::FitParameter> ParamOf(const std::string& text) {
@@ -64,16 +56,17 @@ std::optional<std::vector<analysis::FitParameter>> ParamsOf(const std::vector<st
   return out;
 }
 
-void AddShared(CLI::App& command, FitArgs& args, OptionTexts& texts) {
+void AddShared(CLI::App& command, FitOptions& options) {
+  FitArgs& args = options.Args;
   command.add_option("SCENARIO.dat", args.Scenario, "the scenario file")->required();
-  command.add_option("--param", texts.Params, "CONTROL=LOW:HIGH, a number field and its bounds (repeat)")->required();
+  command.add_option("--param", options.Params, "CONTROL=LOW:HIGH, a number field and its bounds (repeat)")->required();
   command.add_option("--replications", args.Replications, "whole runs per evaluation, R")
       ->required()
       ->transform(DecimalWholeNumber(1, 1000000));
   command.add_option("--threads", args.Threads, "worker threads (default: one per core)")
       ->transform(DecimalWholeNumber(1, 4096));
-  command.add_option("--seed", texts.Seed, "base seed 0 to 4294967295 (default: from the clock)");
-  command.add_option("--draws", texts.Draws,
+  command.add_option("--seed", options.Seed, "base seed 0 to 4294967295 (default: from the clock)");
+  command.add_option("--draws", options.Draws,
                      "sequential or keyed (default): keyed gives each source of randomness its own stream, so a "
                      "change of inputs moves the results, not the draws");
   command.add_option("--json", args.Json, "write the results as JSON to PATH, or - for standard output");
@@ -201,13 +194,11 @@ bool IsFitCommand(std::string_view firstArgument) {
   return firstArgument == "calibrate" || firstArgument == "sensitivity";
 }
 
-ParsedCommand<FitArgs> ParseFitCommand(int argc, const char* const* argv) {
-  FitArgs args;
-  OptionTexts texts;
-  CLI::App app{"Calibration of inputs to the targets, and sensitivity of an output to inputs", "torv-run"};
-  app.require_subcommand(1, 1);
-  CLI::App* calibrate = app.add_subcommand("calibrate", "minimise the mean log SSR over R fixed seeds");
-  AddShared(*calibrate, args, texts);
+void AddFitCommands(CLI::App& app, FitOptions& options) {
+  FitArgs& args = options.Args;
+  CLI::App* calibrate = options.Calibrate =
+      app.add_subcommand("calibrate", "minimise the mean log SSR over R fixed seeds");
+  AddShared(*calibrate, options);
   calibrate->add_option("--out", args.Out, "the fitted scenario file to write")->required();
   calibrate->add_option("--max-evals", args.MaxEvaluations, "evaluations at most (default 60)")
       ->transform(DecimalWholeNumber(1, 100000));
@@ -217,26 +208,31 @@ ParsedCommand<FitArgs> ParseFitCommand(int argc, const char* const* argv) {
       ->add_option("--max-seconds", args.MaxSeconds,
                    "start no evaluation after this many seconds (default: no limit); the held-out check follows")
       ->check(FiniteNumber(0.0, std::numeric_limits<double>::max()));
-  CLI::App* sensitivity = app.add_subcommand("sensitivity", "an output at each input's low and high value");
-  AddShared(*sensitivity, args, texts);
+  CLI::App* sensitivity = options.Sensitivity =
+      app.add_subcommand("sensitivity", "an output at each input's low and high value");
+  AddShared(*sensitivity, options);
   sensitivity->add_option("--output", args.Output, "a statistic as replicate names it, e.g. \"Log SSR\"")->required();
-  sensitivity->add_option("--shard", texts.Shard,
+  sensitivity->add_option("--shard", options.Shard,
                           "K/N: run only the replications i with i mod N = K and write "
                           "them with --json as a part for gather");
-  if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return {std::nullopt, *status};
-  args.Command = calibrate->parsed() ? "calibrate" : "sensitivity";
-  if (calibrate->parsed() && args.Out.empty()) {
+}
+
+ParsedCommand<FitArgs> CheckFitCommand(FitOptions& options) {
+  FitArgs& args = options.Args;
+  const bool calibrate = options.Calibrate->parsed();
+  args.Command = calibrate ? "calibrate" : "sensitivity";
+  if (calibrate && args.Out.empty()) {
     PrintError("--out needs a file name.");
     return {};
   }
   if (!OutputNamesGiven(args.Json, args.Csv)) return {};
-  if (texts.Draws) {
-    const std::optional<DrawScheme> draws = DrawsOf(*texts.Draws);
+  if (options.Draws) {
+    const std::optional<DrawScheme> draws = DrawsOf(*options.Draws);
     if (!draws) return {};
     args.Draws = *draws;
   }
-  if (texts.Seed && !(args.Seed = SeedOf(*texts.Seed))) {
-    PrintError("--seed must be a whole number from 0 to 4294967295; it is \"" + *texts.Seed + "\".");
+  if (options.Seed && !(args.Seed = SeedOf(*options.Seed))) {
+    PrintError("--seed must be a whole number from 0 to 4294967295; it is \"" + *options.Seed + "\".");
     return {};
   }
   if (const auto problem =
@@ -244,17 +240,19 @@ ParsedCommand<FitArgs> ParseFitCommand(int argc, const char* const* argv) {
     PrintError(*problem);
     return {};
   }
-  std::optional<std::vector<analysis::FitParameter>> params = ParamsOf(texts.Params, calibrate->parsed());
+  std::optional<std::vector<analysis::FitParameter>> params = ParamsOf(options.Params, calibrate);
   if (!params) return {};
   args.Params = std::move(*params);
-  if (texts.Shard && !(args.Shard = ShardUsage(*texts.Shard, args.Seed.has_value(), args.Json, args.Csv))) return {};
+  if (options.Shard && !(args.Shard = ShardUsage(*options.Shard, args.Seed.has_value(), args.Json, args.Csv)))
+    return {};
   return {std::move(args), kSuccess};
 }
 
-int RunFitCommand(int argc, const char* const* argv) {
-  const ParsedCommand<FitArgs> parsed = ParseFitCommand(argc, argv);
-  if (!parsed.Line) return parsed.Status;
-  const FitArgs& args = *parsed.Line;
+ParsedCommand<FitArgs> ParseFitCommand(int argc, const char* const* argv) {
+  return CommandOfKind<FitArgs>(ParseRunnerCommandLine(argc, argv));
+}
+
+int RunFitCommand(const FitArgs& args) {
   const bool calibrate = args.Command == "calibrate";
   std::vector<OutputFile> others;
   if (calibrate) others.push_back({args.Out, "fitted scenario file", {}, "--out"});

@@ -39,11 +39,28 @@ struct FitArgs {
   std::optional<analysis::Shard> Shard;
 };
 
-// The command line, read and checked without reading the scenario.
+// calibrate and sensitivity on the runner's command line: what CLI11 fills
+// in as it parses, checked afterwards by CheckFitCommand.
+struct FitOptions {
+  FitArgs Args;
+  std::vector<std::string> Params;                // CONTROL=LO:HI
+  std::optional<std::string> Seed, Draws, Shard;  // as given, before their checks
+  CLI::App* Calibrate = nullptr;
+  CLI::App* Sensitivity = nullptr;
+};
+void AddFitCommands(CLI::App& app, FitOptions& options);
+
+// The checks that take several options together, once calibrate or
+// sensitivity was parsed: the command to run, or the status after the reason
+// printed.
+ParsedCommand<FitArgs> CheckFitCommand(FitOptions& options);
+
+// The command line, read and checked without reading the scenario, as the
+// runner reads it (the first argument names calibrate or sensitivity).
 ParsedCommand<FitArgs> ParseFitCommand(int argc, const char* const* argv);
 
 // 0 on success, 1 when a scenario cannot be read or is refused or an output
-// cannot be written, 2 on wrong usage.
-int RunFitCommand(int argc, const char* const* argv);
+// cannot be written.
+int RunFitCommand(const FitArgs& args);
 
 }  // namespace torv::cli

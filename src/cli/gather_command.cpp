@@ -20,11 +20,11 @@
 #include "cli/non_finite_runs.h"
 #include "cli/runner_args.h"
 #include "cli/shard_part.h"
+#include "inputs/output_paths.h"
+#include "scenario/scenario_reader.h"
 #include "support/bounded_file.h"
 #include "support/number_text.h"
 #include "support/sha256.h"
-#include "inputs/output_paths.h"
-#include "scenario/scenario_reader.h"
 
 namespace torv::cli {
 namespace {
@@ -254,24 +254,26 @@ std::vector<Problem> ScenarioClashes(const std::vector<OutputFile>& outputs, con
 
 bool IsGatherCommand(std::string_view firstArgument) { return firstArgument == "gather"; }
 
-ParsedCommand<GatherArgs> ParseGatherCommand(int argc, const char* const* argv) {
-  GatherArgs args;
-  CLI::App app{"Joins the parts of a sharded analysis", "torv-run"};
-  app.require_subcommand(1, 1);
-  CLI::App* gather = app.add_subcommand("gather", "join the parts that --shard K/N runs wrote");
-  gather->add_option("PART.json", args.Files, "every part, one per shard, in any order")->required();
-  gather->add_option("--json", args.Json, "write the results as JSON to PATH, or - for standard output");
-  gather->add_option("--csv", args.Csv, "write the table as CSV to PATH");
-  if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return {std::nullopt, *status};
-  if (!OutputNamesGiven(args.Json, args.Csv)) return {};
-  return {std::move(args), kSuccess};
+void AddGatherCommand(CLI::App& app, GatherOptions& options) {
+  GatherArgs& args = options.Args;
+  options.Gather = app.add_subcommand("gather", "join the parts that --shard K/N runs wrote");
+  options.Gather->add_option("PART.json", args.Files, "every part, one per shard, in any order")->required();
+  options.Gather->add_option("--json", args.Json, "write the results as JSON to PATH, or - for standard output");
+  options.Gather->add_option("--csv", args.Csv, "write the table as CSV to PATH");
 }
 
-int RunGatherCommand(int argc, const char* const* argv) {
-  const ParsedCommand<GatherArgs> parsed = ParseGatherCommand(argc, argv);
-  if (!parsed.Line) return parsed.Status;
-  const std::vector<std::string>& files = parsed.Line->Files;
-  const std::optional<std::string>&json = parsed.Line->Json, &csv = parsed.Line->Csv;
+ParsedCommand<GatherArgs> CheckGatherCommand(GatherOptions& options) {
+  if (!OutputNamesGiven(options.Args.Json, options.Args.Csv)) return {};
+  return {std::move(options.Args), kSuccess};
+}
+
+ParsedCommand<GatherArgs> ParseGatherCommand(int argc, const char* const* argv) {
+  return CommandOfKind<GatherArgs>(ParseRunnerCommandLine(argc, argv));
+}
+
+int RunGatherCommand(const GatherArgs& args) {
+  const std::vector<std::string>& files = args.Files;
+  const std::optional<std::string>&json = args.Json, &csv = args.Csv;
   const std::vector<OutputFile> outputs = OutputsOf(json, csv);
   if (const std::vector<Problem> clashes = GatherClashes(outputs, files); !clashes.empty()) {
     PrintError("the command was refused:\n" + ProblemsText(clashes));

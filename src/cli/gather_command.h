@@ -19,12 +19,24 @@ struct GatherArgs {
   std::optional<std::string> Csv;
 };
 
-// The command line, read and checked without reading a part.
+// gather on the runner's command line: what CLI11 fills in as it parses.
+struct GatherOptions {
+  GatherArgs Args;
+  CLI::App* Gather = nullptr;
+};
+void AddGatherCommand(CLI::App& app, GatherOptions& options);
+
+// Once gather was parsed: the command to run, or the status after the reason
+// printed.
+ParsedCommand<GatherArgs> CheckGatherCommand(GatherOptions& options);
+
+// The command line, read and checked without reading a part, as the runner
+// reads it (the first argument is gather).
 ParsedCommand<GatherArgs> ParseGatherCommand(int argc, const char* const* argv);
 
 // 0 on success, 1 when a part cannot be read, is not a part, or the parts do
 // not make up one whole analysis (each reason printed, naming the file), or an
-// output cannot be written; 2 on wrong usage.
-int RunGatherCommand(int argc, const char* const* argv);
+// output cannot be written.
+int RunGatherCommand(const GatherArgs& args);
 
 }  // namespace torv::cli

@@ -1,6 +1,8 @@
 #include "cli/runner_args.h"
 
+#include <CLI/CLI.hpp>
 #include <charconv>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -76,6 +78,55 @@ ParsedArgs ParseRunnerArgs(int argc, const char* const* argv) {
   }
   if (!haveScenario) return fail("no scenario file given.");
   return {args, {}};
+}
+
+namespace {
+
+// The single run: its faults and help printed as the commands' are.
+ParsedCommand<Command> SingleRun(int argc, const char* const* argv) {
+  ParsedArgs parsed = ParseRunnerArgs(argc, argv);
+  if (!parsed.Args) {
+    PrintError(parsed.Error);
+    std::fprintf(stderr, "%s\n", kUsage);
+    return {std::nullopt, kUsageError};
+  }
+  if (parsed.Args->Help) {
+    std::printf("%s\n", kUsage);
+    return {std::nullopt, kSuccess};
+  }
+  return {std::move(*parsed.Args), kSuccess};
+}
+
+bool NamesCommand(const CLI::App& app, int argc, const char* const* argv) {
+  if (argc < 2) return false;
+  const std::string first = argv[1];
+  return !app.get_subcommands([&first](const CLI::App* command) { return command->check_name(first); }).empty();
+}
+
+template <typename Args>
+ParsedCommand<Command> AsCommand(ParsedCommand<Args> parsed) {
+  if (!parsed.Line) return {std::nullopt, parsed.Status};
+  return {Command(std::move(*parsed.Line)), kSuccess};
+}
+
+}  // namespace
+
+ParsedCommand<Command> ParseRunnerCommandLine(int argc, const char* const* argv) {
+  CLI::App app{"Runs a scenario, or replications, comparisons, calibrations and sensitivity studies of scenarios",
+               "torv-run"};
+  app.require_subcommand(1, 1);
+  AnalysisOptions analysis;
+  AddAnalysisCommands(app, analysis);
+  FitOptions fit;
+  AddFitCommands(app, fit);
+  GatherOptions gather;
+  AddGatherCommand(app, gather);
+  // Only a first argument names a command: `torv-run --json gather X.dat` is the single run.
+  if (!NamesCommand(app, argc, argv)) return SingleRun(argc, argv);
+  if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return {std::nullopt, *status};
+  if (analysis.Replicate->parsed() || analysis.Compare->parsed()) return AsCommand(CheckAnalysisCommand(analysis));
+  if (fit.Calibrate->parsed() || fit.Sensitivity->parsed()) return AsCommand(CheckFitCommand(fit));
+  return AsCommand(CheckGatherCommand(gather));
 }
 
 }  // namespace torv::cli

@@ -1,10 +1,14 @@
 #pragma once
 // The runner's command line: torv-run SCENARIO.dat [--seed N] [--draws sequential|keyed] [--threads T]
-// [--lot-file PATH] [--json PATH|-]
+// [--lot-file PATH] [--json PATH|-], or one of the commands of kUsage.
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
 
+#include "cli/analysis_commands.h"
+#include "cli/fit_commands.h"
+#include "cli/gather_command.h"
 #include "engine/draw_scheme.h"
 
 namespace torv::cli {
@@ -43,6 +47,29 @@ struct ParsedArgs {
   std::string Error;  // what is wrong with the command line, when Args is empty
 };
 
+// The single run's arguments, left to right: the first fault found is the
+// one told, an option takes the next argument as its value whatever it reads,
+// and --help before any fault asks for the usage.
 ParsedArgs ParseRunnerArgs(int argc, const char* const* argv);
+
+// What torv-run was asked to do: the single run or one of its commands.
+using Command = std::variant<RunnerArgs, AnalysisArgs, FitArgs, GatherArgs>;
+
+// The whole command line, read once: one CLI11 app holds the commands
+// (replicate, compare, calibrate, sensitivity, gather), named by the first
+// argument; any other first argument starts the single run, whose arguments go
+// to ParseRunnerArgs as given. The help and every fault are printed here:
+// a fault with the usage on standard error (kUsageError), the help asked for
+// on standard output (kSuccess).
+ParsedCommand<Command> ParseRunnerCommandLine(int argc, const char* const* argv);
+
+// The command of one kind, as the parse functions of each command give it;
+// none, with kUsageError, when the command line named another.
+template <typename Args>
+ParsedCommand<Args> CommandOfKind(ParsedCommand<Command> parsed) {
+  if (!parsed.Line) return {std::nullopt, parsed.Status};
+  if (Args* args = std::get_if<Args>(&*parsed.Line)) return {std::move(*args), kSuccess};
+  return {};
+}
 
 }  // namespace torv::cli

@@ -5,31 +5,29 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "analysis/thread_pool.h"
-#include "cli/analysis_commands.h"
-#include "cli/fit_commands.h"
-#include "cli/gather_command.h"
 #include "cli/runner_args.h"
 #include "cli/runner_output.h"
-#include "inputs/control_catalogue.h"
-#include "support/file_replacement.h"
 #include "engine/random_source.h"
 #include "engine/run_driver.h"
+#include "inputs/control_catalogue.h"
+#include "inputs/output_paths.h"
 #include "results/calibration.h"
 #include "results/grid_captions.h"
-#include "inputs/output_paths.h"
 #include "run/run_model.h"
 #include "scenario/scenario_io.h"
+#include "support/file_replacement.h"
 
 namespace {
 
 using torv::cli::RunnerArgs;
 
-constexpr int kSuccess = 0, kFailure = 1, kUsageError = 2;
-
-void PrintError(const std::string& message) { std::fprintf(stderr, "torv-run: %s\n", message.c_str()); }
+using torv::cli::kFailure;
+using torv::cli::kSuccess;
+using torv::cli::PrintError;
 
 // Writes the whole text to an open stream; false with errno set on failure.
 bool WriteAll(std::FILE* out, const std::string& text) {
@@ -105,6 +103,14 @@ int Run(const RunnerArgs& args) {
   return status;
 }
 
+// Each command to its runner.
+struct RunCommand {
+  int operator()(const RunnerArgs& args) const { return Run(args); }
+  int operator()(const torv::cli::AnalysisArgs& args) const { return torv::cli::RunAnalysisCommand(args); }
+  int operator()(const torv::cli::FitArgs& args) const { return torv::cli::RunFitCommand(args); }
+  int operator()(const torv::cli::GatherArgs& args) const { return torv::cli::RunGatherCommand(args); }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,18 +118,7 @@ int main(int argc, char** argv) {
   // A reader that goes away (| head) makes a write fail with EPIPE, which is
   // told and leaves the files written, instead of ending the program unseen.
   std::signal(SIGPIPE, SIG_IGN);
-  if (argc > 1 && torv::cli::IsAnalysisCommand(argv[1])) return torv::cli::RunAnalysisCommand(argc, argv);
-  if (argc > 1 && torv::cli::IsFitCommand(argv[1])) return torv::cli::RunFitCommand(argc, argv);
-  if (argc > 1 && torv::cli::IsGatherCommand(argv[1])) return torv::cli::RunGatherCommand(argc, argv);
-  const torv::cli::ParsedArgs parsed = torv::cli::ParseRunnerArgs(argc, argv);
-  if (!parsed.Args) {
-    PrintError(parsed.Error);
-    std::fprintf(stderr, "%s\n", torv::cli::kUsage);
-    return kUsageError;
-  }
-  if (parsed.Args->Help) {
-    std::printf("%s\n", torv::cli::kUsage);
-    return kSuccess;
-  }
-  return Run(*parsed.Args);
+  const torv::cli::ParsedCommand<torv::cli::Command> parsed = torv::cli::ParseRunnerCommandLine(argc, argv);
+  if (!parsed.Line) return parsed.Status;
+  return std::visit(RunCommand{}, *parsed.Line);
 }
