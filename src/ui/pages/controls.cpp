@@ -4,13 +4,16 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "ui/run/stale_results.h"
+#include "ui/window_geometry.h"
 
 namespace torv::ui {
 
@@ -64,14 +67,20 @@ QLineEdit* TextBox(QAnyStringView name, int width) {
   return box;
 }
 
-QLabel* Label(const QString& caption, QAnyStringView name) {
-  auto* label = new QLabel(caption);
+namespace {
+
+template <typename Control>
+Control* NamedControl(QAnyStringView name, const QString& caption) {
+  auto* control = new Control(caption);
+  control->setObjectName(name);
+  return control;
+}
+
+QLabel* PlainCaption(QLabel* label, QAnyStringView name) {
   label->setTextFormat(Qt::PlainText);  // captions as written, doubled spaces and all
   if (!name.isEmpty()) label->setObjectName(name);
   return label;
 }
-
-namespace {
 
 // Asks for the width of its text on one line, and wraps only when it is
 // given less.
@@ -87,35 +96,24 @@ class WrappingCaption : public QLabel {
 
 }  // namespace
 
+QLabel* Label(const QString& caption, QAnyStringView name) { return PlainCaption(new QLabel(caption), name); }
+
 QLabel* WrappingLabel(const QString& caption, QAnyStringView name) {
-  auto* label = new WrappingCaption(caption);
-  label->setTextFormat(Qt::PlainText);  // captions as written, doubled spaces and all
-  if (!name.isEmpty()) label->setObjectName(name);
+  QLabel* label = PlainCaption(new WrappingCaption(caption), name);
   label->setWordWrap(true);
   return label;
 }
 
-QGroupBox* Frame(QAnyStringView name, const QString& caption) {
-  auto* frame = new QGroupBox(caption);
-  frame->setObjectName(name);
-  return frame;
-}
+QGroupBox* Frame(QAnyStringView name, const QString& caption) { return NamedControl<QGroupBox>(name, caption); }
 
-CheckBox* CheckBoxControl(QAnyStringView name, const QString& caption) {
-  auto* box = new CheckBox(caption);
-  box->setObjectName(name);
-  return box;
-}
+CheckBox* CheckBoxControl(QAnyStringView name, const QString& caption) { return NamedControl<CheckBox>(name, caption); }
 
 QRadioButton* OptionButton(QAnyStringView name, const QString& caption) {
-  auto* option = new QRadioButton(caption);
-  option->setObjectName(name);
-  return option;
+  return NamedControl<QRadioButton>(name, caption);
 }
 
 QPushButton* CommandButton(QAnyStringView name, const QString& caption) {
-  auto* button = new QPushButton(caption);
-  button->setObjectName(name);
+  auto* button = NamedControl<QPushButton>(name, caption);
   button->setAutoDefault(false);
   return button;
 }
@@ -148,17 +146,61 @@ QGridLayout* FrameGrid(QWidget* frame) {
 
 void KeepFieldsBesideLabels(QGridLayout& grid, int firstFreeColumn) { grid.setColumnStretch(firstFreeColumn, 1); }
 
-QGroupBox* FieldsFrame(QAnyStringView name, const QString& caption, std::initializer_list<FieldLine> lines) {
+QGroupBox* FieldsFrame(QAnyStringView name, const QString& caption, std::span<const FieldLine> lines,
+                       Qt::Alignment boxAlignment) {
   QGroupBox* frame = Frame(name, caption);
   QGridLayout* grid = FrameGrid(frame);
   int row = 0;
   for (const FieldLine& line : lines) {
     grid->addWidget(WrappingLabel(line.Caption), row, 0);
-    grid->addWidget(TextBox(line.Control), row, 1, Qt::AlignTop);
+    grid->addWidget(TextBox(line.Control), row, 1, boxAlignment);
     ++row;
   }
   KeepFieldsBesideLabels(*grid, 2);
   return frame;
+}
+
+QVBoxLayout* FieldsColumn(std::initializer_list<FieldsFrameSpec> frames) {
+  auto* column = new QVBoxLayout;
+  for (const FieldsFrameSpec& frame : frames) column->addWidget(FieldsFrame(frame.Name, frame.Caption, frame.Lines));
+  column->addStretch(1);
+  return column;
+}
+
+QString SizeControlName(const char* stem, const SizeRow& size) {
+  return QLatin1String(stem) + QLatin1String(size.Suffix);
+}
+
+QLabel* ColumnHeading(const QString& caption) {
+  QLabel* heading = WrappingLabel(caption);
+  heading->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+  return heading;
+}
+
+void AddSizeRows(QGridLayout& grid, int firstRow, std::initializer_list<const char*> stems, int width) {
+  int row = firstRow;
+  for (const SizeRow& size : kSizeRows) {
+    grid.addWidget(Label(QLatin1String(size.RowLabel)), row, 0);
+    int column = 1;
+    for (const char* stem : stems)
+      grid.addWidget(TextBox(SizeControlName(stem, size), width), row, column++, Qt::AlignHCenter);
+    ++row;
+  }
+}
+
+QVBoxLayout* CompactColumn(QGroupBox* frame) {
+  auto* column = new QVBoxLayout(frame);
+  column->setContentsMargins(8, 2, 8, 4);
+  column->setSpacing(2);
+  return column;
+}
+
+void TwoColumnPage(QWidget& page, QLayout* left, QLayout* right) {
+  auto* columns = new QHBoxLayout(ScrollingBody(page));
+  columns->setContentsMargins(8, 6, 8, 6);
+  columns->setSpacing(8);
+  columns->addLayout(left, 1);
+  columns->addLayout(right, 1);
 }
 
 }  // namespace torv::ui

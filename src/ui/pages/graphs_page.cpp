@@ -5,8 +5,8 @@
 #include <QVBoxLayout>
 
 #include "ui/pages/controls.h"
-#include "ui/run/graph_chart.h"
 #include "ui/pages/pages.h"
+#include "ui/run/graph_chart.h"
 #include "ui/window_geometry.h"
 
 using namespace Qt::StringLiterals;

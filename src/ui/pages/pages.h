@@ -97,12 +97,4 @@ class OutputStatsPage : public QWidget {  // "&Output Stats", elaTab6
   ResultGrid* lagged_;
 };
 
-// The size label of a per-size row ("Large:") and the control-name suffix.
-struct SizeRow {
-  const char* RowLabel;
-  const char* Suffix;
-};
-inline constexpr SizeRow kSizeRows[] = {{"Large:", "Large"}, {"Small:", "Small"}, {"Very Small:", "VerySmall"}};
-inline constexpr const char* kPlantsLabels[] = {"Large Plants", "Small Plants", "Very Small Plants"};
-
 }  // namespace torv::ui

@@ -9,8 +9,8 @@
 #include <cmath>
 
 #include "inputs/control_catalogue.h"
-#include "support/number_text.h"
 #include "inputs/run_inputs.h"
+#include "support/number_text.h"
 #include "ui/analysis/analysis_job.h"
 #include "ui/pages/controls.h"
 #include "ui/ui_text.h"

@@ -9,7 +9,6 @@
 
 #include "ui/pages/controls.h"
 #include "ui/pages/pages.h"
-#include "ui/window_geometry.h"
 
 using namespace Qt::StringLiterals;
 
@@ -17,50 +16,15 @@ namespace torv::ui {
 
 namespace {
 
-QString Named(const char* stem, const char* suffix) { return QLatin1String(stem) + QLatin1String(suffix); }
-
-QLabel* ColumnHeading(const QString& caption) {
-  QLabel* heading = WrappingLabel(caption);
-  heading->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-  return heading;
-}
-
 QGroupBox* PlantSizeFrame() {
   QGroupBox* frame = Frame("fraPlantSize", u"Plant Size Distribution"_s);
   QGridLayout* grid = FrameGrid(frame);
-  const char* stems[] = {"txtFraction", "txtLotMassMean", "txtLotMassSD"};
   grid->addWidget(ColumnHeading(u"Fraction  produced (0-1)"_s), 0, 1);
   grid->addWidget(ColumnHeading(u"Mean Lot Mass (lb)"_s), 0, 2);
   grid->addWidget(ColumnHeading(u"Std, Dev. Lot Mass (lb)"_s), 0, 3);
   grid->addWidget(SeparatorLine(), 1, 0, 1, 4);
-  int row = 2;
-  for (const SizeRow& size : kSizeRows) {
-    grid->addWidget(Label(QLatin1String(size.RowLabel)), row, 0);
-    for (int col = 0; col < 3; ++col)
-      grid->addWidget(TextBox(Named(stems[col], size.Suffix), 72), row, col + 1, Qt::AlignHCenter);
-    ++row;
-  }
+  AddSizeRows(*grid, 2, {"txtFraction", "txtLotMassMean", "txtLotMassSD"}, 72);
   KeepFieldsBesideLabels(*grid, 4);
-  return frame;
-}
-
-QGroupBox* OptionPairFrame(const char* name, const QString& caption, const char* randomName,
-                           const char* systematicName) {
-  QGroupBox* frame = Frame(name, caption);
-  auto* box = new QVBoxLayout(frame);
-  box->setContentsMargins(8, 2, 8, 4);
-  box->setSpacing(2);
-  box->addWidget(OptionButton(randomName, u"Random"_s));
-  box->addWidget(OptionButton(systematicName, u"Systematic"_s));
-  return frame;
-}
-
-QGroupBox* ActionsFrame(const char* name, const std::initializer_list<std::pair<const char*, QString>>& boxes) {
-  QGroupBox* frame = Frame(name, u"Positive Result Actions"_s);
-  auto* box = new QVBoxLayout(frame);
-  box->setContentsMargins(8, 2, 8, 4);
-  box->setSpacing(2);
-  for (const auto& [control, caption] : boxes) box->addWidget(CheckBoxControl(control, caption));
   return frame;
 }
 
@@ -75,9 +39,9 @@ QGridLayout* TestCountGrid(const char* stem, bool withHold) {
   grid->addWidget(SeparatorLine(), 1, 0, 1, withHold ? 3 : 2);
   for (int i = 0; i < 3; ++i) {
     grid->addWidget(Label(QLatin1String(kPlantsLabels[i])), i + 2, 0);
-    grid->addWidget(TextBox(Named(stem, kSizeRows[i].Suffix), 56), i + 2, 1, Qt::AlignHCenter);
+    grid->addWidget(TextBox(SizeControlName(stem, kSizeRows[i]), 56), i + 2, 1, Qt::AlignHCenter);
     if (withHold) {
-      CheckBox* hold = CheckBoxControl(Named("chkHoldFCS", kSizeRows[i].Suffix), QString());
+      CheckBox* hold = CheckBoxControl(SizeControlName("chkHoldFCS", kSizeRows[i]), QString());
       hold->setToolTip(u"If selected, the tested lot will be held until the results become available."_s);
       grid->addWidget(hold, i + 2, 2, Qt::AlignHCenter);
     }
@@ -86,57 +50,77 @@ QGridLayout* TestCountGrid(const char* stem, bool withHold) {
   return grid;
 }
 
-QGroupBox* ProductTestingFrame() {
-  QGroupBox* frame = Frame("fraLotTesting", u"Product Testing "_s);
+// How a testing frame's lots or surfaces are chosen: its "Testing Type" frame.
+struct TestTypeSpec {
+  const char* Frame;
+  QString Caption;
+  const char* Random;
+  const char* Systematic;
+};
+
+QGroupBox* TestTypeFrame(const TestTypeSpec& spec) {
+  QGroupBox* frame = Frame(spec.Frame, spec.Caption);
+  QVBoxLayout* options = CompactColumn(frame);
+  options->addWidget(OptionButton(spec.Random, u"Random"_s));
+  options->addWidget(OptionButton(spec.Systematic, u"Systematic"_s));
+  return frame;
+}
+
+// What a positive result sets off: the check boxes of its frame.
+struct ActionsSpec {
+  const char* Frame;
+  std::initializer_list<std::pair<const char*, QString>> Boxes;
+};
+
+QGroupBox* ActionsFrame(const ActionsSpec& spec) {
+  QGroupBox* frame = Frame(spec.Frame, u"Positive Result Actions"_s);
+  QVBoxLayout* boxes = CompactColumn(frame);
+  for (const auto& [control, caption] : spec.Boxes) boxes->addWidget(CheckBoxControl(control, caption));
+  return frame;
+}
+
+// A frame of product or FCS testing: the testing type and the actions on a
+// positive result, beside the tests a month per plant size.
+QGroupBox* TestingFrame(const char* name, const QString& caption, const TestTypeSpec& type, const ActionsSpec& actions,
+                        const char* countStem, bool withHold) {
+  QGroupBox* frame = Frame(name, caption);
   auto* inner = new QVBoxLayout;
   inner->setSpacing(4);
-  inner->addWidget(OptionPairFrame("fraLotTestType", u"Testing Type"_s, "optLotRandom", "optLotSystematic"));
-  inner->addWidget(ActionsFrame("fraLotPositiveAction", {{"chkLotPositiveActionDispose", u"Dispose product"_s}}));
+  inner->addWidget(TestTypeFrame(type));
+  inner->addWidget(ActionsFrame(actions));
   inner->addStretch(1);
   auto* body = new QHBoxLayout(frame);
   body->setContentsMargins(8, 4, 8, 6);
   body->setSpacing(14);
   body->addLayout(inner);
-  body->addLayout(TestCountGrid("txtNLot", false));
+  body->addLayout(TestCountGrid(countStem, withHold));
   body->addStretch(1);
   return frame;
 }
 
-QGroupBox* FCSTestingFrame() {
-  QGroupBox* frame = Frame("fraFCSTesting", u"Food Contact Surface Testing "_s);
-  auto* inner = new QVBoxLayout;
-  inner->setSpacing(4);
-  inner->addWidget(OptionPairFrame("fraFCSTestType", u"Testing Type:"_s, "optFCSRandom", "optFCSSystematic"));
-  inner->addWidget(ActionsFrame("fraFCSPositive", {{"chkFCSPositiveActionTestLot", u"Test Lot "_s},
-                                                   {"chkFCSPositiveActionClean", u"Enhanced Cleaning"_s}}));
-  inner->addStretch(1);
-  auto* body = new QHBoxLayout(frame);
-  body->setContentsMargins(8, 4, 8, 6);
-  body->setSpacing(14);
-  body->addLayout(inner);
-  body->addLayout(TestCountGrid("txtNFCS", true));
-  body->addStretch(1);
-  return frame;
+QVBoxLayout* TestingColumn() {
+  auto* column = new QVBoxLayout;
+  column->addWidget(TestingFrame(
+      "fraLotTesting", u"Product Testing "_s, {"fraLotTestType", u"Testing Type"_s, "optLotRandom", "optLotSystematic"},
+      {"fraLotPositiveAction", {{"chkLotPositiveActionDispose", u"Dispose product"_s}}}, "txtNLot", false));
+  column->addWidget(TestingFrame(
+      "fraFCSTesting", u"Food Contact Surface Testing "_s,
+      {"fraFCSTestType", u"Testing Type:"_s, "optFCSRandom", "optFCSSystematic"},
+      {"fraFCSPositive",
+       {{"chkFCSPositiveActionTestLot", u"Test Lot "_s}, {"chkFCSPositiveActionClean", u"Enhanced Cleaning"_s}}},
+      "txtNFCS", true));
+  column->addStretch(1);
+  return column;
 }
 
 QGroupBox* SanitationFrame() {
-  QGroupBox* frame = Frame("fraSanitation", u"Sanitation Data"_s);
-  QGridLayout* grid = FrameGrid(frame);
-  const struct {
-    QString Caption;
-    const char* Control;
-  } lines[] = {{u"Sequential FCS Positives to trigger enhanced cleaning"_s, "txtFCSTrigger"},
-               {u"Wipe Down Btw Lots Efficiency (0-1):"_s, "txtWipeEff"},
-               {u"End of Day Cleaning Efficiency (0-1):"_s, "txtSSOPEff"},
-               {u"Enhanced Cleaning after FCS positive (0-1):"_s, "txtEnhanceEff"}};
-  int row = 0;
-  for (const auto& line : lines) {
-    grid->addWidget(WrappingLabel(line.Caption), row, 0);
-    grid->addWidget(TextBox(line.Control), row, 1);
-    ++row;
-  }
-  KeepFieldsBesideLabels(*grid, 2);
-  return frame;
+  // The boxes stay centred beside a caption that wraps onto two lines.
+  return FieldsFrame("fraSanitation", u"Sanitation Data"_s,
+                     {{u"Sequential FCS Positives to trigger enhanced cleaning"_s, "txtFCSTrigger"},
+                      {u"Wipe Down Btw Lots Efficiency (0-1):"_s, "txtWipeEff"},
+                      {u"End of Day Cleaning Efficiency (0-1):"_s, "txtSSOPEff"},
+                      {u"Enhanced Cleaning after FCS positive (0-1):"_s, "txtEnhanceEff"}},
+                     Qt::Alignment());
 }
 
 }  // namespace
@@ -147,16 +131,7 @@ PlantDataPage::PlantDataPage(QWidget* parent) : QWidget(parent) {
   left->addWidget(PlantSizeFrame());
   left->addWidget(SanitationFrame());
   left->addStretch(1);
-  auto* right = new QVBoxLayout;
-  right->addWidget(ProductTestingFrame());
-  right->addWidget(FCSTestingFrame());
-  right->addStretch(1);
-  // The page scrolls when the window is smaller than its layout.
-  auto* page = new QHBoxLayout(ScrollingBody(*this));
-  page->setContentsMargins(8, 6, 8, 6);
-  page->setSpacing(8);
-  page->addLayout(left, 1);
-  page->addLayout(right, 1);
+  TwoColumnPage(*this, left, TestingColumn());
 }
 
 }  // namespace torv::ui

@@ -15,31 +15,16 @@ namespace torv::ui {
 
 namespace {
 
-QString Named(const char* stem, const char* suffix) { return QLatin1String(stem) + QLatin1String(suffix); }
-
-QLabel* Heading(const QString& caption) {
-  QLabel* heading = WrappingLabel(caption);
-  heading->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-  return heading;
-}
-
 QGroupBox* TreatmentFrame() {
   QGroupBox* frame = Frame("fraPostProcessing", u"Post Processing Treatment"_s);
   QGridLayout* grid = FrameGrid(frame);
-  grid->addWidget(Heading(u"Fraction of Plants Applying"_s), 0, 1, 3, 1);
-  grid->addWidget(Heading(u"Reduction in LM (Uniform)"_s), 0, 2, 1, 2);
+  grid->addWidget(ColumnHeading(u"Fraction of Plants Applying"_s), 0, 1, 3, 1);
+  grid->addWidget(ColumnHeading(u"Reduction in LM (Uniform)"_s), 0, 2, 1, 2);
   grid->addWidget(SeparatorLine(), 1, 2, 1, 2);
-  grid->addWidget(Heading(u"Minimum"_s), 2, 2);
-  grid->addWidget(Heading(u"Maximum"_s), 2, 3);
+  grid->addWidget(ColumnHeading(u"Minimum"_s), 2, 2);
+  grid->addWidget(ColumnHeading(u"Maximum"_s), 2, 3);
   grid->addWidget(SeparatorLine(), 3, 0, 1, 4);
-  const char* stems[] = {"txtPPFrac", "txtPPMinReduct", "txtPPMaxReduct"};
-  int row = 4;
-  for (const SizeRow& size : kSizeRows) {
-    grid->addWidget(Label(QLatin1String(size.RowLabel)), row, 0);
-    for (int col = 0; col < 3; ++col)
-      grid->addWidget(TextBox(Named(stems[col], size.Suffix), 80), row, col + 1, Qt::AlignHCenter);
-    ++row;
-  }
+  AddSizeRows(*grid, 4, {"txtPPFrac", "txtPPMinReduct", "txtPPMaxReduct"}, 80);
   grid->setColumnMinimumWidth(1, 110);
   grid->setColumnMinimumWidth(2, 90);
   grid->setColumnMinimumWidth(3, 90);
@@ -49,17 +34,12 @@ QGroupBox* TreatmentFrame() {
 QGroupBox* PackagingFrame() {
   QGroupBox* frame = Frame("fraPPPackage", u"Growth Inhibiting Packaging"_s);
   QGridLayout* grid = FrameGrid(frame);
-  grid->addWidget(Heading(u"Fraction of Plants Applying"_s), 0, 1);
+  grid->addWidget(ColumnHeading(u"Fraction of Plants Applying"_s), 0, 1);
   grid->addWidget(SeparatorLine(), 1, 0, 1, 2);
-  int row = 2;
-  for (const SizeRow& size : kSizeRows) {
-    grid->addWidget(Label(QLatin1String(size.RowLabel)), row, 0);
-    grid->addWidget(TextBox(Named("txtGIPFrac", size.Suffix), 80), row, 1, Qt::AlignHCenter);
-    ++row;
-  }
+  AddSizeRows(*grid, 2, {"txtGIPFrac"}, 80);
   grid->setColumnMinimumWidth(1, 110);
   grid->setColumnMinimumWidth(2, 30);
-  grid->addWidget(Heading(u"Fraction Efficiency (uniform)"_s), 0, 3, 1, 2);
+  grid->addWidget(ColumnHeading(u"Fraction Efficiency (uniform)"_s), 0, 3, 1, 2);
   grid->addWidget(SeparatorLine(), 1, 3, 1, 2);
   grid->addWidget(Label(u"Minimum:"_s), 2, 3);
   grid->addWidget(TextBox("txtGIPEfficMin", 80), 2, 4);
