@@ -123,7 +123,7 @@ void ScenarioController::Open() {
   if (!MayDiscardChanges()) return;
   const QString start = session_.CurrentScenarioPath.empty() ? QString() : QFileInfo(CurrentPath()).path();
   const QString path =
-      dialogs_.AskPath(&window_, {FileDialogKind::Open, Qs(kOpenDialogTitle), Qs(kOpenDialogFilter), start, QString()});
+      dialogs_.AskPath(&window_, {FileDialogKind::Open, Qs(kOpenDialog.Title), Qs(kOpenDialog.Filter), start, QString()});
   Fields fields = ReadFields(root_);
   const CommandOutcome outcome = OpenCommand(session_, ChosenPath(path), fields);
   LoadInto(outcome, fields);
@@ -191,7 +191,7 @@ bool ScenarioController::SaveAs() {
 
 bool ScenarioController::SaveAsDialogAndSave(const Fields& fields) {
   const QString path = dialogs_.AskPath(
-      &window_, {FileDialogKind::Save, Qs(kSaveAsDialogTitle), Qs(kSaveAsDialogFilter), CurrentPath(), u"dat"_s});
+      &window_, {FileDialogKind::Save, Qs(kSaveAsDialog.Title), Qs(kSaveAsDialog.Filter), CurrentPath(), u"dat"_s});
   const CommandOutcome outcome = SaveAsCommand(session_, ChosenPath(path), fields);
   if (outcome.Status == CommandStatus::Failed) Report(outcome);
   if (outcome.Status != CommandStatus::Done) return false;
