@@ -11,6 +11,7 @@
 
 #include "support/number_text.h"
 #include "engine/run_driver.h"
+#include "inputs/checked_run.h"
 #include "results/lot_file.h"
 #include "results/lot_number_text.h"
 #include "results/retail_sample.h"

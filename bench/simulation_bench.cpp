@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/run_driver.h"
+#include "inputs/checked_run.h"
 #include "tests/support/scenario_fixture.h"
 
 namespace {

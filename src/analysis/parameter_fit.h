@@ -14,7 +14,7 @@
 #include "analysis/summary_statistics.h"
 #include "engine/draw_scheme.h"
 #include "inputs/run_inputs.h"
-#include "engine/run_problem.h"
+#include "inputs/run_problem.h"
 
 namespace torv::analysis {
 

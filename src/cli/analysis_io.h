@@ -11,7 +11,7 @@
 #include "analysis/thread_pool.h"
 #include "support/bounded_file.h"
 #include "inputs/run_inputs.h"
-#include "engine/run_problem.h"
+#include "inputs/run_problem.h"
 #include "inputs/output_paths.h"
 
 namespace CLI {

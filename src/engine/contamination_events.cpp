@@ -1,7 +1,6 @@
-#include "inputs/control_catalogue.h"
-#include "support/number_text.h"
-#include "engine/run_problem.h"
+#include "engine/refusal.h"
 #include "engine/stages.h"
+#include "support/number_text.h"
 
 namespace torv {
 
@@ -14,11 +13,11 @@ void GenerateCEOfPlant(const ParameterSet& p, RandomSource& rng, RunArrays& a, i
   const int64_t maxGapDraws = MaxContaminationGapDraws(horizon);
   while (d <= horizon) {
     if (++gapDraws > maxGapDraws) {
-      throw RunRefused({ValueProblem(
-          p, &p.CEIntervalMean,
-          "the time between contamination events rounds to 0 days so often that the calendar of the " +
-              std::string(PlantSizeName(s)) + " plant cannot advance over its " + std::to_string(horizon) +
-              " days; raise the mean or \"" + CaptionOf(p, &p.CEIntervalStdDev) + "\".")});
+      throw RunRefused({{FieldOf(p, &p.CEIntervalMean),
+                         "the time between contamination events rounds to 0 days so often that the calendar of the " +
+                             std::string(PlantSizeName(s)) + " plant cannot advance over its " +
+                             std::to_string(horizon) + " days; raise the mean or \"",
+                         FieldOf(p, &p.CEIntervalStdDev), "\"."}});
     }
     // Event k draws its gap and duration from its own entity, gapDraws being k.
     rng.Enter(DrawStream::ContaminationEvents, PlantEntity(s, static_cast<uint64_t>(gapDraws)));

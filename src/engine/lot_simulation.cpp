@@ -1,9 +1,9 @@
 #include <limits>
 
-#include "support/number_text.h"
-#include "engine/run_problem.h"
+#include "engine/refusal.h"
 #include "engine/stages.h"
 #include "engine/truncated_draws.h"
+#include "support/number_text.h"
 
 namespace torv {
 namespace {
@@ -13,7 +13,7 @@ double DrawLotMass(const ParameterSet& p, RandomSource& rng, int s) {
   try {
     return rng.TruncatedNormalDeviate(p.LotMassMean[s], p.LotMassSD[s], kLotMassLo, kLotMassHi);
   } catch (const DrawLimitExceeded&) {
-    throw RunRefused({RedrawLimitProblem(LotMassDraw(p, s), kTruncatedNormalMaxDraws)});
+    throw RunRefused({RedrawLimitRefusal(LotMassDraw(p, s), kTruncatedNormalMaxDraws)});
   }
 }
 
@@ -21,7 +21,7 @@ double DrawRatio(const ParameterSet& p, RandomSource& rng) {
   try {
     return rng.TruncatedNormalDeviate(p.RatioMean, p.RatioStdDev, kRatioLo, kRatioHi);
   } catch (const DrawLimitExceeded&) {
-    throw RunRefused({RedrawLimitProblem(RatioDraw(p), kTruncatedNormalMaxDraws)});
+    throw RunRefused({RedrawLimitRefusal(RatioDraw(p), kTruncatedNormalMaxDraws)});
   }
 }
 

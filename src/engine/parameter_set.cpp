@@ -1,8 +1,5 @@
 #include "engine/parameter_set.h"
 
-#include "inputs/control_catalogue.h"
-#include "support/number_text.h"
-
 namespace torv {
 
 std::string_view PlantSizeName(int size) {
@@ -16,66 +13,6 @@ std::string_view PlantSizeName(int size) {
     default:
       return "";
   }
-}
-
-std::string_view PlantSizeSuffix(int size) {
-  switch (size) {
-    case Large:
-      return "Large";
-    case Small:
-      return "Small";
-    case VerySmall:
-      return "VerySmall";
-    default:
-      return "";
-  }
-}
-
-std::vector<FieldBinding> BindFields(ParameterSet& p) {
-  std::vector<FieldBinding> out;
-  out.reserve(ParameterControls().size());
-  for (const ControlSpec& c : ParameterControls()) {
-    FieldBinding f{c.Name, c.Caption(), c.Kind};
-    if (c.Real) f.Real = &c.Real(p);
-    if (c.Count) f.Count = &c.Count(p);
-    if (c.Flag) f.Flag = &c.Flag(p);
-    if (c.Text) f.Text = &c.Text(p);
-    out.push_back(std::move(f));
-  }
-  return out;
-}
-
-std::string CaptionOf(std::string_view control) {
-  const ControlSpec* c = FindControl(control);
-  return c ? c->Caption() : std::string();
-}
-
-void ReadParameters(const Fields& fields, ParameterSet& params) {
-  for (const FieldBinding& f : BindFields(params)) {
-    switch (f.Kind) {
-      case FieldKind::Real:
-        *f.Real = ParseLenientNumber(fields.TextOf(f.Control));
-        break;
-      case FieldKind::Count:
-        *f.Count = SaturatingCount(ParseLenientNumber(fields.TextOf(f.Control)));
-        break;
-      case FieldKind::Check:
-        *f.Count = fields.CheckOf(f.Control);
-        break;
-      case FieldKind::HoldFlag:
-        *f.Flag = fields.CheckOf(f.Control) == 1 ? 1 : 0;
-        break;
-      case FieldKind::Text:
-        *f.Text = std::string(fields.TextOf(f.Control));
-        break;
-    }
-  }
-}
-
-int32_t ReadNLots(const Fields& fields) {
-  ParameterSet p;
-  ReadParameters(fields, p);
-  return p.NLots;
 }
 
 }  // namespace torv

@@ -1,13 +1,10 @@
 #pragma once
-// Every scenario input of the model, and the catalogue that ties each value to
-// its control on the window (name, caption, kind).
+// Every scenario input of the model. Which control of the window fills each
+// value is the inputs layer's business (inputs/parameter_fields.h).
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
-
-#include "inputs/fields.h"
 
 namespace torv {
 
@@ -20,8 +17,6 @@ using FlagBySize = std::array<int16_t, 4>;
 
 // Word used for a plant size in captions and messages ("Large", "Small", "Very Small").
 std::string_view PlantSizeName(int size);
-// Suffix of a plant size's control names ("Large", "Small", "VerySmall").
-std::string_view PlantSizeSuffix(int size);
 
 struct ParameterSet {
   RealBySize FractionProduced{};
@@ -70,39 +65,5 @@ struct ParameterSet {
 
   bool operator==(const ParameterSet&) const = default;
 };
-
-// How a control's value is held in the ParameterSet.
-enum class FieldKind {
-  Real,      // text box, lenient number
-  Count,     // text box, lenient number rounded half to even, 32-bit
-  Check,     // check box, tri-state kept as it is
-  HoldFlag,  // check box, 1 only when ticked (state 1)
-  Text,      // text box, kept as it is
-};
-
-// One control of the ParameterSet, bound to the value it fills.
-struct FieldBinding {
-  std::string_view Control;  // txtNLots, chkHoldFCSLarge, ...
-  std::string Caption;       // caption on the input page, with the plant size for triples
-  FieldKind Kind;
-  double* Real = nullptr;
-  int32_t* Count = nullptr;  // Count and Check
-  int16_t* Flag = nullptr;   // HoldFlag
-  std::string* Text = nullptr;
-};
-
-// Every control of the ParameterSet in the order ReadParameters reads them,
-// bound to the values of `params`.
-std::vector<FieldBinding> BindFields(ParameterSet& params);
-
-// The caption of a ParameterSet control ("No. Lots to Simulate:"), or empty.
-std::string CaptionOf(std::string_view control);
-
-// Reads every field into the ParameterSet with the model's conversions. Reports
-// nothing: out-of-range counts saturate (such runs are refused beforehand).
-void ReadParameters(const Fields& fields, ParameterSet& params);
-
-// The lot count as SizeRunArrays reads it from txtNLots.
-int32_t ReadNLots(const Fields& fields);
 
 }  // namespace torv

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <limits>
 
+#include "engine/refusal.h"
 #include "support/number_text.h"
-#include "engine/run_problem.h"
 
 namespace torv {
 namespace {

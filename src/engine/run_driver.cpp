@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "support/parallel_tasks.h"
 #include "engine/stages.h"
+#include "support/parallel_tasks.h"
 
 namespace torv {
 namespace {
@@ -33,7 +33,7 @@ std::vector<LotRange> LotRanges(int32_t nLots) {
 // the source and gets the numbers one source would have given: the plant
 // sizes run side by side, and the draws that need no other lot in ranges of
 // lots. Only the surface carried from lot to lot keeps each plant in order.
-void RunKeyedStages(const RunInputs& inputs, const RandomSource& rng, ModelState& next, const ProgressFn& progress,
+void RunKeyedStages(TestingSchemes schemes, const RandomSource& rng, ModelState& next, const ProgressFn& progress,
                     int threads) {
   const ParameterSet& p = next.Params;
   RunArrays& a = next.Arrays;
@@ -49,10 +49,10 @@ void RunKeyedStages(const RunInputs& inputs, const RandomSource& rng, ModelState
   RunTasks(threads, 2, [&](int i) {
     RandomSource own = rng;
     if (i == 0) {
-      if (inputs.LotScheme == TestingScheme::Random) ScheduleLotTestsRandom(p, own, a);
+      if (schemes.Lot == TestingScheme::Random) ScheduleLotTestsRandom(p, own, a);
       else ScheduleLotTestsSystematic(p, own, a);
     } else {
-      if (inputs.FCSScheme == TestingScheme::Random) ScheduleFCSTestsRandom(p, own, a);
+      if (schemes.FCS == TestingScheme::Random) ScheduleFCSTestsRandom(p, own, a);
       else ScheduleFCSTestsSystematic(p, own, a);
     }
   });
@@ -76,9 +76,9 @@ void RunKeyedStages(const RunInputs& inputs, const RandomSource& rng, ModelState
 
 }  // namespace
 
-void RunStages(const RunInputs& inputs, RandomSource& rng, ModelState& next, const ProgressFn& progress, int threads) {
+void RunStages(TestingSchemes schemes, RandomSource& rng, ModelState& next, const ProgressFn& progress, int threads) {
   if (rng.Scheme() == DrawScheme::Keyed) {
-    RunKeyedStages(inputs, rng, next, progress, threads);
+    RunKeyedStages(schemes, rng, next, progress, threads);
     return;
   }
   const ParameterSet& p = next.Params;
@@ -86,9 +86,9 @@ void RunStages(const RunInputs& inputs, RandomSource& rng, ModelState& next, con
   Report(progress, stage::kContamination, kSimulationShares.Contamination);
   generateCE(p, rng, a);
   Report(progress, stage::kSchedules, kSimulationShares.Schedules);
-  if (inputs.LotScheme == TestingScheme::Random) ScheduleLotTestsRandom(p, rng, a);
+  if (schemes.Lot == TestingScheme::Random) ScheduleLotTestsRandom(p, rng, a);
   else ScheduleLotTestsSystematic(p, rng, a);
-  if (inputs.FCSScheme == TestingScheme::Random) ScheduleFCSTestsRandom(p, rng, a);
+  if (schemes.FCS == TestingScheme::Random) ScheduleFCSTestsRandom(p, rng, a);
   else ScheduleFCSTestsSystematic(p, rng, a);
   Report(progress, stage::kLots, kSimulationShares.Lots);
   SimulateLots(p, rng, a);
@@ -96,24 +96,17 @@ void RunStages(const RunInputs& inputs, RandomSource& rng, ModelState& next, con
   PostProcess(p, rng, a);
 }
 
-std::vector<Problem> RunSimulation(const RunInputs& inputs, RandomSource& rng, ModelState& model,
-                                   const ProgressFn& progress, int threads) {
-  std::vector<Problem> problems = CheckRunInputs(inputs);
-  if (!problems.empty()) return problems;
-  return RunCheckedSimulation(inputs, rng, model, progress, threads);
-}
-
-std::vector<Problem> RunCheckedSimulation(const RunInputs& inputs, RandomSource& rng, ModelState& model,
-                                          const ProgressFn& progress, int threads) {
+std::vector<Refusal> SimulateCheckedRun(const ParameterSet& params, TestingSchemes schemes, RandomSource& rng,
+                                        ModelState& model, const ProgressFn& progress, int threads) {
   Report(progress, stage::kPreparing, 0.0);
   // The run writes over the last one's arrays rather than building a second
   // state beside them: a run of a million lots per size holds 400 MB.
-  SizeRunArrays(inputs.Params.NLots, model.Arrays);
-  model.Params = inputs.Params;
+  SizeRunArrays(params.NLots, model.Arrays);
+  model.Params = params;
   try {
-    RunStages(inputs, rng, model, progress, threads);
+    RunStages(schemes, rng, model, progress, threads);
   } catch (const RunRefused& refused) {
-    return refused.Problems();
+    return refused.Refusals();
   }
   return {};
 }

@@ -8,9 +8,9 @@
 
 #include "engine/parameter_set.h"
 #include "engine/random_source.h"
+#include "engine/refusal.h"
 #include "engine/run_arrays.h"
-#include "inputs/run_inputs.h"
-#include "engine/run_problem.h"
+#include "engine/testing_scheme.h"
 
 namespace torv {
 
@@ -42,28 +42,24 @@ inline constexpr std::string_view kLots = "Simulating lots";
 inline constexpr std::string_view kPostProcess = "Post-processing and growth to retail";
 }  // namespace stage
 
-// Steps 2 to 8 of a run: size the arrays, take the parameters, lay out the
-// contamination calendar, both testing schedules (random or systematic as the
-// inputs say), simulate the lots and carry them to retail.
-// Inputs that would hang, crash or index outside an array are refused before
-// anything changes: the problems are returned and `model` is left as it was.
+// Steps 2 to 8 of a run on parameters the run checks have passed
+// (inputs/checked_run.h checks them first): size the arrays, take the
+// parameters, lay out the contamination calendar, both testing schedules
+// (random or systematic as `schemes` say), simulate the lots and carry them
+// to retail.
 // The run writes into the arrays `model` already has, so a stage that gives
-// up part way (a bound hit) returns its problems with `model` holding part of
+// up part way (a bound hit) returns its refusals with `model` holding part of
 // a run: callers keep what they show from the last run (grids, curves) apart
-// from it. The random stream has moved on only when the run started.
+// from it.
 // With keyed draws the run uses up to `threads` threads (the calling one
 // among them) and gives the same bytes whatever their number; sequential
 // draws take one chain and one thread.
-std::vector<Problem> RunSimulation(const RunInputs& inputs, RandomSource& rng, ModelState& model,
-                                   const ProgressFn& progress = {}, int threads = 1);
-
-// The same for inputs that CheckRunInputs has already passed.
-std::vector<Problem> RunCheckedSimulation(const RunInputs& inputs, RandomSource& rng, ModelState& model,
-                                          const ProgressFn& progress = {}, int threads = 1);
+std::vector<Refusal> SimulateCheckedRun(const ParameterSet& params, TestingSchemes schemes, RandomSource& rng,
+                                        ModelState& model, const ProgressFn& progress = {}, int threads = 1);
 
 // The stages themselves, on an already sized and read state (for tests and
-// for callers that build the state step by step).
-void RunStages(const RunInputs& inputs, RandomSource& rng, ModelState& next, const ProgressFn& progress = {},
+// for callers that build the state step by step). Throws RunRefused.
+void RunStages(TestingSchemes schemes, RandomSource& rng, ModelState& next, const ProgressFn& progress = {},
                int threads = 1);
 
 }  // namespace torv

@@ -1,12 +1,10 @@
 #include "engine/truncated_draws.h"
 
-#include "inputs/control_catalogue.h"
-
 #include <charconv>
 #include <cmath>
 
-#include "support/number_text.h"
 #include "engine/stages.h"
+#include "support/number_text.h"
 
 namespace torv {
 namespace {
@@ -84,8 +82,8 @@ double AcceptanceProbability(double mean, double sd, double lo, double hi) {
 }
 
 TruncatedDraw LotMassDraw(const ParameterSet& p, int size) {
-  return {NameOf(p, &p.LotMassMean[size]),
-          NameOf(p, &p.LotMassSD[size]),
+  return {FieldOf(p, &p.LotMassMean[size]),
+          FieldOf(p, &p.LotMassSD[size]),
           p.LotMassMean[size],
           p.LotMassSD[size],
           kLotMassLo,
@@ -95,8 +93,8 @@ TruncatedDraw LotMassDraw(const ParameterSet& p, int size) {
 }
 
 TruncatedDraw RatioDraw(const ParameterSet& p) {
-  return {NameOf(p, &p.RatioMean),
-          NameOf(p, &p.RatioStdDev),
+  return {FieldOf(p, &p.RatioMean),
+          FieldOf(p, &p.RatioStdDev),
           p.RatioMean,
           p.RatioStdDev,
           kRatioLo,
@@ -105,14 +103,14 @@ TruncatedDraw RatioDraw(const ParameterSet& p) {
           static_cast<double>(kPlantSizes) * p.NLots};
 }
 
-std::vector<Problem> CheckTruncatedDraws(const ParameterSet& p) {
+std::vector<Refusal> CheckTruncatedDraws(const ParameterSet& p) {
   std::vector<TruncatedDraw> draws;
   for (int s = Large; s <= VerySmall; ++s) draws.push_back(LotMassDraw(p, s));
   draws.push_back(RatioDraw(p));
   double total = 0;
   for (const TruncatedDraw& d : draws)
     if (d.SD != 0) total += ExpectedDraws(d);
-  std::vector<Problem> out;
+  std::vector<Refusal> out;
   if (!(total > kTruncatedDrawBudget)) return out;
 
   // Each draw that takes more than an even share of the budget is named;
@@ -131,17 +129,16 @@ std::vector<Problem> CheckTruncatedDraws(const ParameterSet& p) {
         cost += ", and all the run's truncated normals together about " + Approx(total);
       cost += ", more than the " + Approx(kTruncatedDrawBudget) + " a run may take";
     }
-    out.push_back(
-        FieldProblem(spread ? d.SDControl : d.MeanControl, Why(d, spread) + "; " + cost + ". " + Advice(d, spread)));
+    out.push_back({spread ? d.SDField : d.MeanField, Why(d, spread) + "; " + cost + ". " + Advice(d, spread)});
   }
   return out;
 }
 
-Problem RedrawLimitProblem(const TruncatedDraw& d, long draws) {
+Refusal RedrawLimitRefusal(const TruncatedDraw& d, long draws) {
   // A value that needs more than a tenth of the limit on average often runs out.
   const bool spread = SpreadAtFault(d, static_cast<double>(draws) / 10);
-  return FieldProblem(spread ? d.SDControl : d.MeanControl, Why(d, spread) + ": a lot found none after " +
-                                                                std::to_string(draws) + " draws. " + Advice(d, spread));
+  return {spread ? d.SDField : d.MeanField,
+          Why(d, spread) + ": a lot found none after " + std::to_string(draws) + " draws. " + Advice(d, spread)};
 }
 
 }  // namespace torv

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/parameter_set.h"
-#include "engine/run_problem.h"
+#include "engine/refusal.h"
 
 namespace torv {
 
@@ -26,10 +26,10 @@ constexpr double kTruncatedDrawBudget = 536870912.0;
 // spread of 0 with the mean outside.
 double AcceptanceProbability(double mean, double sd, double lo, double hi);
 
-// One truncated normal of the model and the controls behind it.
+// One truncated normal of the model and the fields behind it.
 struct TruncatedDraw {
-  std::string MeanControl;  // txtLotMassMeanSmall
-  std::string SDControl;    // txtLotMassSDSmall
+  FieldId MeanField;  // LotMassMean[Small]
+  FieldId SDField;    // LotMassSD[Small]
   double Mean = 0, SD = 0, Lo = 0, Hi = 0;
   std::string Range;  // "from 1000 to 100000 lb, the range of a lot mass"
   double Values = 0;  // values a run draws from it: one per lot that takes it
@@ -43,11 +43,11 @@ TruncatedDraw RatioDraw(const ParameterSet& p);
 // large share of them its standard deviation when that is too wide for its
 // range, and its mean otherwise. A spread of 0 is left to the checks that
 // need a mean of such a draw within its range.
-std::vector<Problem> CheckTruncatedDraws(const ParameterSet& p);
+std::vector<Refusal> CheckTruncatedDraws(const ParameterSet& p);
 
 // For a value that found no draw within its bounds after `draws` tries part
-// way through a run: the problem, naming the standard deviation or the mean
+// way through a run: the refusal, naming the standard deviation or the mean
 // as CheckTruncatedDraws would.
-Problem RedrawLimitProblem(const TruncatedDraw& d, long draws);
+Refusal RedrawLimitRefusal(const TruncatedDraw& d, long draws);
 
 }  // namespace torv

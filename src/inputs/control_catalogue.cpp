@@ -269,6 +269,19 @@ std::string ControlSpec::Hint() const {
   return hint;
 }
 
+std::string_view PlantSizeSuffix(int size) {
+  switch (size) {
+    case Large:
+      return "Large";
+    case Small:
+      return "Small";
+    case VerySmall:
+      return "VerySmall";
+    default:
+      return "";
+  }
+}
+
 std::span<const ControlSpec> ParameterControls() { return Catalogue(); }
 
 const ControlSpec* FindControl(std::string_view name) {
@@ -288,6 +301,11 @@ const ControlSpec* ControlHolding(const ParameterSet& params, const void* value)
     if (held == value) return &c;
   }
   return nullptr;
+}
+
+const ControlSpec* ControlOf(FieldId field) {
+  static const ParameterSet layout;
+  return ControlHolding(layout, reinterpret_cast<const char*>(&layout) + field.Offset);
 }
 
 std::string NameOf(const ParameterSet& params, const void* value) {

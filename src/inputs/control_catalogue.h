@@ -14,7 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/parameter_set.h"
+#include "engine/refusal.h"
+#include "inputs/parameter_fields.h"
 
 namespace torv {
 
@@ -32,6 +33,9 @@ inline constexpr const char* kCalibrateDeliMeats = "optCalibrateDeliMeats";
 inline constexpr const char* kCalibrateFrankfurters = "optCalibrateFrankfurters";
 inline constexpr const char* kOutputFile = "txtOutputFile";  // also a ParameterSet field, named where paths are checked
 }  // namespace control
+
+// Suffix of a plant size's control names ("Large", "Small", "VerySmall").
+std::string_view PlantSizeSuffix(int size);
 
 // The input pages, numbered as the window's tabs (0 = Project).
 enum class InputPage : int {
@@ -91,6 +95,8 @@ const ControlSpec* FindControl(std::string_view name);
 // &params.LotMassMean[Small]), or null. Checks name the field this way,
 // without spelling its control name.
 const ControlSpec* ControlHolding(const ParameterSet& params, const void* value);
+// The control that holds the field the engine names, or null.
+const ControlSpec* ControlOf(FieldId field);
 // Its name and caption, empty when no control holds the value.
 std::string NameOf(const ParameterSet& params, const void* value);
 std::string CaptionOf(const ParameterSet& params, const void* value);

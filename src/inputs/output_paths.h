@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/run_problem.h"
+#include "inputs/run_problem.h"
 
 namespace torv {
 

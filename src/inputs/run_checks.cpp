@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "support/number_text.h"
 #include "engine/parameter_set.h"
 #include "engine/stages.h"
 #include "engine/truncated_draws.h"
+#include "support/number_text.h"
 
 namespace torv {
 namespace {
@@ -84,7 +84,7 @@ std::vector<Problem> CheckModelLimits(const ParameterSet& p) {
   CheckLotCount(p, out);
   CheckLotMass(p, out);
   CheckRatio(p, out);
-  for (Problem& problem : CheckTruncatedDraws(p)) out.push_back(std::move(problem));
+  for (Problem& problem : NamedProblems(CheckTruncatedDraws(p))) out.push_back(std::move(problem));
   CheckContaminationCalendar(p, out);
   CheckTestsPerMonth(p, out);
   CheckPackaging(p, out);

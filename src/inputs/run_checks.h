@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/parameter_set.h"
-#include "engine/run_problem.h"
+#include "inputs/run_problem.h"
 
 namespace torv {
 

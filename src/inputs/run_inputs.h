@@ -5,14 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "inputs/fields.h"
 #include "engine/parameter_set.h"
-#include "engine/run_problem.h"
+#include "engine/testing_scheme.h"
+#include "inputs/fields.h"
+#include "inputs/run_problem.h"
 
 namespace torv {
-
-// How a testing schedule picks its lots each month.
-enum class TestingScheme { Random, Systematic };
 
 // Which published targets the calibration compares with.
 enum class CalibrationProduct { DeliMeats, Frankfurters };

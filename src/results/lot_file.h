@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/run_arrays.h"
-#include "engine/run_problem.h"
+#include "inputs/run_problem.h"
 
 namespace torv {
 

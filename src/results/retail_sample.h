@@ -9,7 +9,7 @@
 #include "engine/parameter_set.h"
 #include "engine/random_source.h"
 #include "engine/run_arrays.h"
-#include "engine/run_problem.h"
+#include "inputs/run_problem.h"
 
 namespace torv {
 

@@ -3,6 +3,7 @@
 #include <future>
 #include <system_error>
 
+#include "inputs/checked_run.h"
 #include "inputs/control_catalogue.h"
 #include "support/thread_start.h"
 #include "results/calibration.h"

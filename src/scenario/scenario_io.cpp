@@ -1,6 +1,6 @@
 #include "scenario/scenario_io.h"
 
-#include "engine/parameter_set.h"
+#include "inputs/parameter_fields.h"
 #include "scenario/parameter_display.h"
 #include "scenario/scenario_reader.h"
 

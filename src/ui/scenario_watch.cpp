@@ -6,7 +6,7 @@
 #include <QRadioButton>
 #include <QWidget>
 
-#include "engine/parameter_set.h"
+#include "inputs/parameter_fields.h"
 #include "scenario/scenario_layout.h"
 #include "ui/pages/field_binding.h"
 #include "ui/ui_text.h"

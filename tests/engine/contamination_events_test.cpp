@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/run_problem.h"
 #include "engine/stages.h"
+#include "inputs/run_problem.h"
 #include "tests/engine/engine_test_support.h"
 
 namespace torv {
@@ -148,9 +148,14 @@ TEST(GenerateCE, CalendarThatCannotAdvanceIsGivenUpNamingTheMeanInterval) {
     generateCE(p, rng, a);
     FAIL() << "the calendar should be given up";
   } catch (const RunRefused& refused) {
-    ASSERT_EQ(refused.Problems().size(), 1u);
-    EXPECT_EQ(refused.Problems()[0].Control, "txtCEMean");
-    EXPECT_NE(refused.Problems()[0].Text().find("Mean Time btw Contamination Events (log10 d):"), std::string::npos);
+    // The engine names the two fields; their captions are put in where the refusal is shown.
+    const std::vector<Problem> problems = NamedProblems(refused.Refusals());
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].Control, "txtCEMean");
+    EXPECT_EQ(problems[0].Text(),
+              "\"Mean Time btw Contamination Events (log10 d):\" (txtCEMean) on the Contamination Data page: the time "
+              "between contamination events rounds to 0 days so often that the calendar of the Large plant cannot "
+              "advance over its 500 days; raise the mean or \"Std Dev forTime btw Contamination Events (log10 d):\".");
   }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/draw_scheme.h"
 #include "engine/random_source.h"
 #include "engine/run_driver.h"
+#include "inputs/checked_run.h"
 #include "tests/engine/engine_test_support.h"
 #include "tests/support/scenario_fixture.h"
 

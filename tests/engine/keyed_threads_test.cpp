@@ -9,7 +9,8 @@
 
 #include "inputs/control_catalogue.h"
 #include "engine/run_driver.h"
-#include "engine/run_problem.h"
+#include "inputs/checked_run.h"
+#include "inputs/run_problem.h"
 #include "engine/stages.h"
 #include "support/thread_start.h"
 #include "tests/engine/engine_test_support.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/run_problem.h"
+#include "inputs/run_problem.h"
 #include "engine/stages.h"
 #include "tests/engine/engine_test_support.h"
 
@@ -207,8 +207,8 @@ TEST(SimulateLots, UnreachableLotMassStopsTheRunNamingThePlantSize) {
     SimulateLots(p, rng, a);
     FAIL() << "the lot mass cannot reach 1000 lb";
   } catch (const RunRefused& refused) {
-    ASSERT_EQ(refused.Problems().size(), 1u);
-    EXPECT_EQ(refused.Problems()[0].Control, "txtLotMassMeanSmall");
+    ASSERT_EQ(refused.Refusals().size(), 1u);
+    EXPECT_EQ(NamedProblem(refused.Refusals()[0]).Control, "txtLotMassMeanSmall");
   }
 }
 
@@ -222,8 +222,8 @@ TEST(SimulateLots, UnreachableRatioStopsTheRunNamingTheRatio) {
     SimulateLots(p, rng, a);
     FAIL() << "the ratio cannot reach 0..1";
   } catch (const RunRefused& refused) {
-    ASSERT_EQ(refused.Problems().size(), 1u);
-    EXPECT_EQ(refused.Problems()[0].Control, "txtRatioMean");
+    ASSERT_EQ(refused.Refusals().size(), 1u);
+    EXPECT_EQ(NamedProblem(refused.Refusals()[0]).Control, "txtRatioMean");
   }
 }
 

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "engine/random_source.h"
-#include "engine/run_problem.h"
+#include "engine/refusal.h"
 #include "tests/engine/engine_test_support.h"
 
 namespace torv {

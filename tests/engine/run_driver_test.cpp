@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/run_driver.h"
+#include "inputs/checked_run.h"
 #include "tests/engine/engine_test_support.h"
 #include "tests/support/scenario_fixture.h"
 

@@ -14,6 +14,8 @@
 #include "engine/run_arrays.h"
 #include "engine/stages.h"
 #include "engine/truncated_draws.h"
+#include "inputs/parameter_fields.h"
+#include "inputs/run_problem.h"
 #include "tests/support/scenario_fixture.h"
 
 namespace torv {
@@ -100,7 +102,7 @@ class Budget : public ::testing::TestWithParam<BudgetCase> {};
 TEST_P(Budget, RefusesOnlyRunsBeyondItNamingTheFieldToChange) {
   const BudgetCase& c = GetParam();
   const ParameterSet p = Params(c.edits, c.nLots);
-  const std::vector<Problem> problems = CheckTruncatedDraws(p);
+  const std::vector<Problem> problems = NamedProblems(CheckTruncatedDraws(p));
   if (!c.control) {
     EXPECT_TRUE(problems.empty()) << ProblemsText(problems);
     return;
@@ -174,8 +176,8 @@ TEST_P(RedrawLimit, PartWayNamesTheFieldToChange) {
     SimulateLots(p, rng, a);
     FAIL() << "no lot ran out of redraws";
   } catch (const RunRefused& refused) {
-    ASSERT_EQ(refused.Problems().size(), 1u);
-    const Problem& problem = refused.Problems()[0];
+    ASSERT_EQ(refused.Refusals().size(), 1u);
+    const Problem problem = NamedProblem(refused.Refusals()[0]);
     EXPECT_EQ(problem.Control, GetParam().control) << problem.Text();
     EXPECT_NE(problem.Message.find("after 1000000 draws"), std::string::npos) << problem.Text();
   }

@@ -12,7 +12,7 @@
 
 #include "inputs/fields.h"
 #include "inputs/run_inputs.h"
-#include "engine/run_problem.h"
+#include "inputs/run_problem.h"
 #include "results/calibration.h"
 #include "results/grid_captions.h"
 #include "results/lot_file.h"

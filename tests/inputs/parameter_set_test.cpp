@@ -7,9 +7,12 @@
 #include <limits>
 #include <string>
 
-#include "support/number_text.h"
 #include "engine/parameter_set.h"
 #include "engine/run_arrays.h"
+#include "inputs/control_catalogue.h"
+#include "inputs/parameter_fields.h"
+#include "inputs/run_problem.h"
+#include "support/number_text.h"
 
 namespace torv {
 namespace {
@@ -215,6 +218,28 @@ TEST(ReadParameters, OverwritesEveryFieldOfAnEarlierRead) {
   ReadParameters(full, p);
   ReadParameters(Fields{}, p);
   EXPECT_EQ(p, ParameterSet{}) << "empty fields read as 0, clear and empty text";
+}
+
+// The engine names a field by its place in the ParameterSet; every control
+// is found again from it, and a refusal reads with the control's caption and page.
+TEST(ControlOf, FindsEveryControlFromTheFieldTheEngineNames) {
+  ParameterSet p;
+  for (const ControlSpec& c : ParameterControls()) {
+    const void* held = c.Real    ? static_cast<const void*>(&c.Real(p))
+                       : c.Count ? static_cast<const void*>(&c.Count(p))
+                       : c.Flag  ? static_cast<const void*>(&c.Flag(p))
+                                 : static_cast<const void*>(&c.Text(p));
+    EXPECT_EQ(ControlOf(FieldOf(p, held)), &c) << c.Name;
+  }
+}
+
+TEST(NamedProblem, PutsInTheControlCaptionPageAndAMentionedCaption) {
+  ParameterSet p;
+  const Problem named =
+      NamedProblem({FieldOf(p, &p.LotMassSD[Small]), "is too wide; or change \"", FieldOf(p, &p.RatioStdDev), "\"."});
+  EXPECT_EQ(named.Control, "txtLotMassSDSmall");
+  EXPECT_EQ(named.Text(), "\"" + CaptionOf("txtLotMassSDSmall") + "\" (txtLotMassSDSmall) on the Plant Data page: " +
+                              "is too wide; or change \"" + CaptionOf("txtRatioStdDev") + "\".");
 }
 
 // Problems name a field by the caption beside it on the input page. The

@@ -14,6 +14,7 @@
 #include "engine/parameter_set.h"
 #include "inputs/run_checks.h"
 #include "engine/run_driver.h"
+#include "inputs/checked_run.h"
 #include "inputs/run_inputs.h"
 #include "tests/engine/engine_test_support.h"
 #include "tests/support/scenario_fixture.h"

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "engine/run_driver.h"
+#include "inputs/checked_run.h"
 #include "support/thread_start.h"
 #include "tests/results/results_fixture.h"
 #include "tests/support/scenario_fixture.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/thread_start.h"
+#include "inputs/parameter_fields.h"
 #include "results/calibration.h"
 #include "results/grid_captions.h"
 #include "tests/results/results_fixture.h"

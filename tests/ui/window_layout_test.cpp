@@ -20,7 +20,7 @@
 #include <QTabWidget>
 #include <QtTest>
 
-#include "engine/parameter_set.h"
+#include "inputs/parameter_fields.h"
 #include "results/text_grid.h"
 #include "tests/support/scenario_fixture.h"
 #include "ui/pages/field_binding.h"

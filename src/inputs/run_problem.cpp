@@ -1,4 +1,4 @@
-#include "engine/run_problem.h"
+#include "inputs/run_problem.h"
 
 #include "inputs/control_catalogue.h"
 
@@ -42,10 +42,25 @@ Problem ValueProblem(const ParameterSet& params, const void* value, const std::s
   return FieldProblem(NameOf(params, value), message);
 }
 
+Problem NamedProblem(const Refusal& refusal) {
+  std::string message = refusal.Message;
+  if (refusal.Mentioned) {
+    const ControlSpec* mentioned = ControlOf(*refusal.Mentioned);
+    if (mentioned) message += mentioned->Caption();
+    message += refusal.MessageEnd;
+  }
+  const ControlSpec* c = ControlOf(refusal.Field);
+  return FieldProblem(c ? std::string(c->Name) : std::string(), message);
+}
+
+std::vector<Problem> NamedProblems(const std::vector<Refusal>& refusals) {
+  std::vector<Problem> out;
+  out.reserve(refusals.size());
+  for (const Refusal& r : refusals) out.push_back(NamedProblem(r));
+  return out;
+}
+
 std::string ProblemsText(const std::vector<Problem>& problems) { return Lines(problems, true); }
 std::string ShownProblemsText(const std::vector<Problem>& problems) { return Lines(problems, false); }
-
-RunRefused::RunRefused(std::vector<Problem> problems)
-    : std::runtime_error(ProblemsText(problems)), problems_(std::move(problems)) {}
 
 }  // namespace torv

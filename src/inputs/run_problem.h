@@ -1,10 +1,11 @@
 #pragma once
 // Why a run cannot be carried out: a list of problems, each naming the field
-// (caption and control name) and the limit. Thrown inside the engine, caught
-// once at the run's boundary, shown by the window or printed by the runner.
-#include <stdexcept>
+// (caption and control name) and the limit, shown by the window or printed by
+// the runner. The engine's refusals get their names here.
 #include <string>
 #include <vector>
+
+#include "engine/refusal.h"
 
 namespace torv {
 
@@ -29,23 +30,13 @@ Problem FieldProblem(const std::string& control, const std::string& message);
 // The same for the control that holds `value`, a member of `params`.
 Problem ValueProblem(const ParameterSet& params, const void* value, const std::string& message);
 
+// The problem of an engine refusal, its field (and a field its message
+// mentions) named from the catalogue.
+Problem NamedProblem(const Refusal& refusal);
+std::vector<Problem> NamedProblems(const std::vector<Refusal>& refusals);
+
 // Every problem on its own line, for stderr (Text) or a message box (ShownText).
 std::string ProblemsText(const std::vector<Problem>& problems);
 std::string ShownProblemsText(const std::vector<Problem>& problems);
-
-class RunRefused : public std::runtime_error {
- public:
-  explicit RunRefused(std::vector<Problem> problems);
-  const std::vector<Problem>& Problems() const { return problems_; }
-
- private:
-  std::vector<Problem> problems_;
-};
-
-// A bounded draw loop ran out of tries; the caller names the parameter.
-class DrawLimitExceeded : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 }  // namespace torv
