@@ -1,18 +1,12 @@
 #include "engine/parameter_set.h"
 
+#include <array>
+
 namespace torv {
 
 std::string_view PlantSizeName(int size) {
-  switch (size) {
-    case Large:
-      return "Large";
-    case Small:
-      return "Small";
-    case VerySmall:
-      return "Very Small";
-    default:
-      return "";
-  }
+  static constexpr std::array<std::string_view, kPlantSizes + 1> kWords{"", "Large", "Small", "Very Small"};
+  return size >= Large && size <= VerySmall ? kWords[size] : std::string_view{};
 }
 
 }  // namespace torv

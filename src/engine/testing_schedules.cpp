@@ -24,36 +24,40 @@ void MarkMonth(std::vector<Flag>& marks, int32_t month, const Position& position
   }
 }
 
+// Calls plan(size, tests a month, months, marks) for each plant size that
+// tests, Large first.
+template <class Plan>
+void ForEachTestedSize(const CountBySize& counts, MarkTable mark, int32_t nLots, RunArrays& a, Plan plan) {
+  const CountBySize n = TestsPerMonth(counts);
+  const int32_t months = NMonths(nLots);
+  for (int s = Large; s <= VerySmall; ++s)
+    if (n[s] > 0) plan(s, n[s], months, a.Lots[s].*mark);
+}
+
 void ScheduleRandom(const CountBySize& counts, MarkTable mark, DrawStream stream, int32_t nLots, RandomSource& rng,
                     RunArrays& a) {
-  const CountBySize n = TestsPerMonth(counts);
+  // One position list for every size and month: a month that draws fewer
+  // positive keys than tests keeps the positions the one before left.
   Position position{};
-  const int32_t months = NMonths(nLots);
-  for (int s = Large; s <= VerySmall; ++s) {
-    if (n[s] <= 0) continue;
-    std::vector<Flag>& marks = a.Lots[s].*mark;
+  ForEachTestedSize(counts, mark, nLots, a, [&](int s, int32_t n, int32_t months, std::vector<Flag>& marks) {
     for (int32_t m = 1; m <= months; ++m) {
       rng.Enter(stream, PlantEntity(s, static_cast<uint64_t>(m)));
-      GenerateNRandomTests(rng, position, n[s]);
-      MarkMonth(marks, m, position, n[s], nLots);
+      GenerateNRandomTests(rng, position, n);
+      MarkMonth(marks, m, position, n, nLots);
     }
-  }
+  });
 }
 
 void ScheduleSystematic(const CountBySize& counts, MarkTable mark, DrawStream stream, int32_t nLots, RandomSource& rng,
                         RunArrays& a) {
-  const CountBySize n = TestsPerMonth(counts);
   Position position{};
-  const int32_t months = NMonths(nLots);
-  for (int s = Large; s <= VerySmall; ++s) {
-    if (n[s] <= 0) continue;
-    std::vector<Flag>& marks = a.Lots[s].*mark;
-    const int32_t testInterval = kLotsPerMonth / n[s];
+  ForEachTestedSize(counts, mark, nLots, a, [&](int s, int32_t n, int32_t months, std::vector<Flag>& marks) {
+    const int32_t testInterval = kLotsPerMonth / n;
     rng.Enter(stream, PlantEntity(s, 0));  // months count from 1: entity 0 is the start
     position[1] = rng.RandomInteger(1, testInterval);
-    for (int32_t k = 2; k <= n[s]; ++k) position[k] = position[k - 1] + testInterval;
-    for (int32_t m = 1; m <= months; ++m) MarkMonth(marks, m, position, n[s], nLots);
-  }
+    for (int32_t k = 2; k <= n; ++k) position[k] = position[k - 1] + testInterval;
+    for (int32_t m = 1; m <= months; ++m) MarkMonth(marks, m, position, n, nLots);
+  });
 }
 
 // The positions with the n largest keys, in ascending order, as carrying

@@ -1,5 +1,6 @@
 #include "inputs/control_catalogue.h"
 
+#include <array>
 #include <deque>
 #include <vector>
 
@@ -270,16 +271,8 @@ std::string ControlSpec::Hint() const {
 }
 
 std::string_view PlantSizeSuffix(int size) {
-  switch (size) {
-    case Large:
-      return "Large";
-    case Small:
-      return "Small";
-    case VerySmall:
-      return "VerySmall";
-    default:
-      return "";
-  }
+  static constexpr std::array<std::string_view, kPlantSizes + 1> kWords{"", "Large", "Small", "VerySmall"};
+  return size >= Large && size <= VerySmall ? kWords[size] : std::string_view{};
 }
 
 std::span<const ControlSpec> ParameterControls() { return Catalogue(); }
