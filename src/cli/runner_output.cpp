@@ -1,7 +1,7 @@
 #include "cli/runner_output.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 namespace torv::cli {
@@ -37,49 +37,45 @@ void AppendAligned(std::string& out, const TextGrid& grid) {
   }
 }
 
-void AppendJsonString(std::string& out, const std::string& text) {
-  out.push_back('"');
-  for (unsigned char c : text) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-          out += escaped;
-        } else {
-          out.push_back(static_cast<char>(c));
-        }
-    }
+using Json = nlohmann::ordered_json;
+
+// One value as nlohmann writes it on one line. The grids hold only the
+// program's own ASCII texts; a byte that is not UTF-8 would become U+FFFD
+// rather than stop the run.
+std::string OneLine(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+Json GridJson(const TextGrid& grid) {
+  Json rows = Json::array();
+  for (int r = 0; r < grid.Rows(); ++r) {
+    Json row = Json::array();
+    for (int c = 0; c < grid.Cols(); ++c) row.push_back(grid.Text(r, c));
+    rows.push_back(std::move(row));
   }
-  out.push_back('"');
+  return rows;
 }
 
-void AppendJsonGrid(std::string& out, const TextGrid& grid) {
-  out += "[\n";
-  for (int r = 0; r < grid.Rows(); ++r) {
-    out += "    [";
-    for (int c = 0; c < grid.Cols(); ++c) {
-      if (c > 0) out += ", ";
-      AppendJsonString(out, grid.Text(r, c));
+// The runner's layout, which scripts read line by line: two spaces a level,
+// each grid row on a line of its own with ", " between its cells.
+std::string Layout(const Json& document) {
+  std::string out = "{\n";
+  bool first = true;
+  for (const auto& [key, value] : document.items()) {
+    out += first ? "  " : ",\n  ";
+    first = false;
+    out += OneLine(key) + ": ";
+    if (!value.is_array()) {
+      out += OneLine(value);
+      continue;
     }
-    out += r + 1 < grid.Rows() ? "],\n" : "]\n";
+    out += "[\n";
+    for (size_t r = 0; r < value.size(); ++r) {
+      out += "    [";
+      for (size_t c = 0; c < value[r].size(); ++c) out += (c > 0 ? ", " : "") + OneLine(value[r][c]);
+      out += r + 1 < value.size() ? "],\n" : "]\n";
+    }
+    out += "  ]";
   }
-  out += "  ]";
+  return out + "\n}\n";
 }
 
 }  // namespace
@@ -103,20 +99,11 @@ std::string GridsAsText(const ResultGrids& grids, DrawScheme draws) {
 }
 
 std::string GridsAsJson(const ResultGrids& grids, DrawScheme draws) {
-  std::string out = "{\n";
-  for (const NamedGrid& g : GridsInOrder(grids)) {
-    out += "  \"" + std::string(g.Name) + "\": ";
-    AppendJsonGrid(out, *g.Grid);
-    out += ",\n";
-  }
-  out += "  \"lblLogSSR\": ";
-  AppendJsonString(out, grids.lblLogSSR);
-  if (draws != DrawScheme::Sequential) {
-    out += ",\n  \"draws\": ";
-    AppendJsonString(out, std::string(DrawSchemeName(draws)));
-  }
-  out += "\n}\n";
-  return out;
+  Json document = Json::object();
+  for (const NamedGrid& g : GridsInOrder(grids)) document[g.Name] = GridJson(*g.Grid);
+  document["lblLogSSR"] = grids.lblLogSSR;
+  if (draws != DrawScheme::Sequential) document["draws"] = std::string(DrawSchemeName(draws));
+  return Layout(document);
 }
 
 }  // namespace torv::cli

@@ -16,7 +16,8 @@ std::string GridsAsText(const ResultGrids& grids, DrawScheme draws = DrawScheme:
 
 // {"flxCalibration": [[row 0 headings...], ...], "flxOutputStats": ...,
 //  "flxContingency": ..., "flxContingencyLag": ..., "lblLogSSR": "..."}
-// Every cell as its text, empty cells as "". The same grids give the same bytes.
+// Every cell as its text, empty cells as "", escaped by nlohmann-json; each
+// grid row on one line. The same grids give the same bytes.
 // A run of keyed draws adds "draws": "keyed" after the log SSR.
 std::string GridsAsJson(const ResultGrids& grids, DrawScheme draws = DrawScheme::Sequential);
 
