@@ -10,44 +10,24 @@
 #include <utility>
 #include <vector>
 
-#include "inputs/fields.h"
-#include "scenario/scenario_io.h"
-#include "tests/cli/runner_process.h"
+#include "tests/support/runner_process.h"
 #include "tests/support/scratch_folder.h"
 
 namespace torv {
 namespace {
 
-using testing_support::kExample;
 using testing_support::Outcome;
 using testing_support::ReadWholeFile;
-using testing_support::RunIn;
-using testing_support::RunnerBuilt;
-using testing_support::ScratchFolder;
 
-class AnalysisExit : public ::testing::Test {
+class AnalysisExit : public testing_support::RunnerInFolder {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(RunnerBuilt());
+    RunnerInFolder::SetUp();
     // The example cut to a few lots, and the same with a growth factor of
     // 10^1000 that takes every retail value past the largest double.
-    Save("small.dat", {{"txtNLots", "300"}, {"txtOutputFile", ""}});
-    Save("growth.dat", {{"txtNLots", "300"}, {"txtOutputFile", ""}, {"txtGrowth", "1000"}});
+    ExampleWith("small.dat", {{"txtNLots", "300"}, {"txtOutputFile", ""}});
+    ExampleWith("growth.dat", {{"txtNLots", "300"}, {"txtOutputFile", ""}, {"txtGrowth", "1000"}});
   }
-
-  void Save(const std::string& name, const std::vector<std::pair<std::string, std::string>>& texts) {
-    Fields fields;
-    ASSERT_TRUE(LoadScenario(kExample, fields).Ok());
-    for (const auto& [control, text] : texts) fields.SetText(control, text);
-    ASSERT_TRUE(SaveScenario(fields, Path(name)).Ok());
-  }
-
-  // Runs torv-run with the arguments (trusted, quoted as a shell reads them) in the scratch folder.
-  Outcome Run(const std::string& args) { return RunIn(folder_.Path(), args); }
-  std::string Path(const std::string& name) const { return folder_.File(name).string(); }
-  bool Exists(const std::string& name) const { return std::filesystem::exists(folder_.File(name)); }
-
-  ScratchFolder folder_;
 };
 
 struct RefusedOption {

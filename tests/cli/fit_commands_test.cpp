@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "tests/cli/runner_process.h"
+#include "tests/support/runner_process.h"
 #include "tests/support/scratch_folder.h"
 
 namespace torv {
@@ -16,26 +16,16 @@ using Json = nlohmann::ordered_json;
 using testing_support::kGolden;
 using testing_support::Outcome;
 using testing_support::ReadWholeFile;
-using testing_support::RunIn;
-using testing_support::RunnerBuilt;
-using testing_support::ScratchFolder;
 
 const std::string kGoldenExample = kGolden + "example.dat";
 
-class FitCommand : public ::testing::Test {
+class FitCommand : public testing_support::RunnerInFolder {
  protected:
-  void SetUp() override { ASSERT_TRUE(RunnerBuilt()); }
-
-  Outcome Run(const std::string& args) { return RunIn(folder_.Path(), args); }
-  std::string Path(const std::string& name) const { return folder_.File(name).string(); }
-
   std::vector<std::string> Keys(const Json& object) {
     std::vector<std::string> keys;
     for (const auto& item : object.items()) keys.push_back(item.key());
     return keys;
   }
-
-  ScratchFolder folder_;
 };
 
 // The fitted scenario opens, holds the best value and a description of the

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "support/sha256.h"
-#include "tests/cli/runner_process.h"
+#include "tests/support/runner_process.h"
 #include "tests/support/scratch_folder.h"
 
 namespace torv {
@@ -24,7 +24,6 @@ using testing_support::kGolden;
 using testing_support::Outcome;
 using testing_support::ReadWholeFile;
 using testing_support::RunIn;
-using testing_support::RunnerBuilt;
 using testing_support::ScratchFolder;
 using testing_support::WriteWholeFile;
 
@@ -60,16 +59,12 @@ std::vector<std::string> RunShards(const ScratchFolder& folder, const std::strin
   return parts;
 }
 
-class ShardsGathered : public ::testing::Test {
+class ShardsGathered : public testing_support::RunnerInFolder {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(RunnerBuilt());
+    RunnerInFolder::SetUp();
     WriteScenarios(folder_);
   }
-  Outcome Run(const std::string& args) { return RunIn(folder_.Path(), args); }
-  std::string Read(const std::string& name) const { return ReadWholeFile(folder_.File(name)); }
-
-  ScratchFolder folder_;
 };
 
 struct JoinCase {

@@ -1,6 +1,7 @@
 // Golden runner cases: each scenario in tests/cli/golden/ run with a fixed
 // seed must give, byte for byte, the JSON and the lot file the runner gave
-// when the goldens were recorded (see tests/cli/golden/README.md). The cases
+// when the goldens were recorded (see tests/cli/golden/README.md;
+// TORV_UPDATE_GOLDEN=1 records them again). The cases
 // cover both testing schedules, test-and-hold with report lags, the other
 // calibration product, kept positive lots and testing every lot, so any
 // change in the order of the stages or of the draws shows here.
@@ -11,12 +12,15 @@
 #include <string>
 
 #include "support/sha256.h"
-#include "tests/cli/runner_process.h"
+#include "tests/support/golden_file.h"
+#include "tests/support/runner_process.h"
 #include "tests/support/scratch_folder.h"
 
 namespace torv {
 namespace {
 
+using testing_support::ExpectGolden;
+using testing_support::ExpectGoldenHash;
 using testing_support::kGolden;
 using testing_support::Outcome;
 using testing_support::Quoted;
@@ -47,22 +51,16 @@ TEST_P(GoldenRun, JsonAndLotFileAreByteIdenticalToTheRecordedOnes) {
   ASSERT_TRUE(RunnerBuilt());
   const GoldenCase c = GetParam();
   const std::string name = c.Name();
-  const std::string expectedJson = ReadWholeFile(kGolden + name + ".json");
-  ASSERT_FALSE(expectedJson.empty()) << "missing " << kGolden << name << ".json";
-  const auto hashes = RecordedLotFileHashes();
-  const auto expectedHash = hashes.find(name + "_lots.csv");
-  ASSERT_NE(expectedHash, hashes.end()) << "no hash recorded for " << name << "_lots.csv";
-
   ScratchFolder folder;
   const Outcome r =
       RunIn(folder.Path(), Quoted(kGolden + c.Scenario + ".dat") + " --seed " + std::to_string(c.Seed) +
                                (c.Keyed ? " --draws keyed" : "") + " --json run.json --lot-file lots.csv");
   ASSERT_EQ(r.Status, 0) << r.Err;
 
-  EXPECT_EQ(ReadWholeFile(folder.File("run.json")), expectedJson);
+  ExpectGolden(kGolden + name + ".json", ReadWholeFile(folder.File("run.json")));
   const std::string lots = ReadWholeFile(folder.File("lots.csv"));
   EXPECT_FALSE(lots.empty());
-  EXPECT_EQ(Sha256Hex(lots), expectedHash->second) << "the lot file differs from the recorded one";
+  ExpectGoldenHash(kGolden + "lot_file_sha256.txt", name + "_lots.csv", Sha256Hex(lots));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GoldenRun,

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/cli/runner_process.h"
+#include "tests/support/runner_process.h"
 #include "tests/support/scratch_folder.h"
 
 namespace torv {
@@ -20,9 +20,6 @@ namespace fs = std::filesystem;
 using testing_support::kGolden;
 using testing_support::Outcome;
 using testing_support::ReadWholeFile;
-using testing_support::RunIn;
-using testing_support::RunnerBuilt;
-using testing_support::ScratchFolder;
 using testing_support::WriteWholeFile;
 
 // A golden scenario with few lots and no lot file, so each run takes milliseconds.
@@ -41,22 +38,15 @@ void WriteSmallScenario(const std::string& from, const fs::path& to) {
   WriteWholeFile(to, out);
 }
 
-class OutputChecks : public ::testing::Test {
+class OutputChecks : public testing_support::RunnerInFolder {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(RunnerBuilt());
+    RunnerInFolder::SetUp();
     WriteSmallScenario(kGolden + "frankfurters.dat", folder_.File("a.dat"));
     WriteSmallScenario(kGolden + "systematic.dat", folder_.File("b.dat"));
     fs::create_directory(folder_.File("dir"));
     WriteWholeFile(folder_.File("plain"), "a file, not a folder\n");
   }
-
-  // torv-run in the scratch folder, its standard output sent to `out`.
-  Outcome Run(const std::string& args, const std::string& out = "stdout.txt") {
-    return RunIn(folder_.Path(), args, out);
-  }
-
-  ScratchFolder folder_;
 };
 
 struct BadOutput {

@@ -1,55 +1,27 @@
 // The headless runner, run as a separate program the way scripts use it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
-#include "inputs/fields.h"
-#include "scenario/scenario_io.h"
-#include "tests/cli/runner_process.h"
+#include "tests/support/golden_file.h"
+#include "tests/support/runner_process.h"
 #include "tests/support/scratch_folder.h"
 
 namespace torv {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ExpectGolden;
 using testing_support::kExample;
 using testing_support::kGolden;
 using testing_support::Outcome;
 using testing_support::Quoted;
 using testing_support::ReadWholeFile;
-using testing_support::RunIn;
-using testing_support::RunnerBuilt;
-using testing_support::ScratchFolder;
 
-// The runner's JSON for the example scenario with seed 1. To regenerate it on
-// purpose (after a deliberate change of the model, the displays or the
-// example), run the test with TORV_UPDATE_GOLDEN=1 and review the diff.
-const std::string kGoldenJson = kGolden + "Base_listeria_seed1.json";
-
-class Runner : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(RunnerBuilt()); }
-
-  // Runs torv-run with the given (already quoted) arguments in the scratch folder.
-  Outcome Run(const std::string& args) { return RunIn(folder_, args); }
-
-  // The example scenario with some fields changed, saved in the scratch folder.
-  std::string ExampleWith(const std::string& name, const std::vector<std::pair<std::string, std::string>>& texts) {
-    Fields fields;
-    EXPECT_TRUE(LoadScenario(kExample, fields).Ok());
-    for (const auto& [control, text] : texts) fields.SetText(control, text);
-    const std::string path = (folder_ / name).string();
-    EXPECT_TRUE(SaveScenario(fields, path).Ok());
-    return path;
-  }
-
-  ScratchFolder scratch_;
-  const fs::path folder_ = scratch_.Path();
-};
+using Runner = testing_support::RunnerInFolder;
 
 struct UsageCase {
   const char* Name;
@@ -98,7 +70,7 @@ TEST_F(Runner, UnreadableScenarioExitsOneNamingTheFile) {
   EXPECT_EQ(missing.Status, 1);
   EXPECT_NE(missing.Err.find("\"absent.dat\": No such file or directory"), std::string::npos) << missing.Err;
 
-  std::ofstream(folder_ / "short.dat", std::ios::binary) << "\"a\"\r\n\"b\"\r\n";
+  std::ofstream(folder_.Path() / "short.dat", std::ios::binary) << "\"a\"\r\n\"b\"\r\n";
   const Outcome damaged = Run("short.dat --seed 1");
   EXPECT_EQ(damaged.Status, 1);
   EXPECT_NE(damaged.Err.find("\"short.dat\": the file ends early, at record 3"), std::string::npos) << damaged.Err;
@@ -111,7 +83,7 @@ TEST_F(Runner, RefusedRunExitsOneNamingTheField) {
   EXPECT_EQ(r.Status, 1);
   EXPECT_NE(r.Err.find("(txtNLots)"), std::string::npos) << r.Err;
   EXPECT_EQ(r.Out, "");
-  EXPECT_FALSE(fs::exists(folder_ / "few_lots.csv"));
+  EXPECT_FALSE(fs::exists(folder_.Path() / "few_lots.csv"));
 }
 
 TEST_F(Runner, OutputFileNameClimbingOutOfTheFolderIsRefused) {
@@ -127,29 +99,23 @@ TEST_F(Runner, SameSeedGivesByteIdenticalJsonAndLotFiles) {
   const Outcome second = Run(example + " --seed 1 --json second.json --lot-file second.csv");
   ASSERT_EQ(first.Status, 0) << first.Err;
   ASSERT_EQ(second.Status, 0) << second.Err;
-  const std::string json = ReadWholeFile(folder_ / "first.json");
+  const std::string json = ReadWholeFile(folder_.Path() / "first.json");
   EXPECT_FALSE(json.empty());
-  EXPECT_EQ(json, ReadWholeFile(folder_ / "second.json"));
-  const std::string lots = ReadWholeFile(folder_ / "first.csv");
+  EXPECT_EQ(json, ReadWholeFile(folder_.Path() / "second.json"));
+  const std::string lots = ReadWholeFile(folder_.Path() / "first.csv");
   EXPECT_GT(lots.size(), 1000000u);
-  EXPECT_EQ(lots, ReadWholeFile(folder_ / "second.csv"));
+  EXPECT_EQ(lots, ReadWholeFile(folder_.Path() / "second.csv"));
   EXPECT_EQ(first.Out, second.Out) << "the printed tables come from the same grids";
 
   const Outcome other = Run(example + " --seed 2 --json other.json --lot-file other.csv");
   ASSERT_EQ(other.Status, 0) << other.Err;
-  EXPECT_NE(ReadWholeFile(folder_ / "other.csv"), lots) << "another seed gives another run";
+  EXPECT_NE(ReadWholeFile(folder_.Path() / "other.csv"), lots) << "another seed gives another run";
 }
 
 TEST_F(Runner, JsonOnStandardOutputMatchesTheGoldenFile) {
   const Outcome r = Run(Quoted(kExample) + " --seed 1 --json - --lot-file lots.csv");
   ASSERT_EQ(r.Status, 0) << r.Err;
-  if (const char* update = std::getenv("TORV_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-    std::ofstream(kGoldenJson, std::ios::binary) << r.Out;
-    GTEST_SKIP() << "golden file rewritten: " << kGoldenJson;
-  }
-  const std::string golden = ReadWholeFile(kGoldenJson);
-  ASSERT_FALSE(golden.empty()) << "missing " << kGoldenJson << "; run with TORV_UPDATE_GOLDEN=1 to create it";
-  EXPECT_EQ(r.Out, golden);
+  ExpectGolden(kGolden + "Base_listeria_seed1.json", r.Out);
 }
 
 TEST_F(Runner, JsonHoldsTheFourGridsHeadingsFirstAndTheLogSSR) {
@@ -181,8 +147,8 @@ TEST_F(Runner, DrawSchemeIsChosenAndKeyedRunsNameIt) {
   const Outcome sequential = Run(example + " --seed 5 --draws sequential --json seq.json --lot-file seq.csv");
   ASSERT_EQ(plain.Status, 0) << plain.Err;
   ASSERT_EQ(sequential.Status, 0) << sequential.Err;
-  EXPECT_EQ(ReadWholeFile(folder_ / "plain.json"), ReadWholeFile(folder_ / "seq.json"));
-  EXPECT_EQ(ReadWholeFile(folder_ / "plain.csv"), ReadWholeFile(folder_ / "seq.csv"));
+  EXPECT_EQ(ReadWholeFile(folder_.Path() / "plain.json"), ReadWholeFile(folder_.Path() / "seq.json"));
+  EXPECT_EQ(ReadWholeFile(folder_.Path() / "plain.csv"), ReadWholeFile(folder_.Path() / "seq.csv"));
   EXPECT_EQ(plain.Out, sequential.Out);
   EXPECT_EQ(plain.Out.find("Draws:"), std::string::npos);
 
@@ -190,10 +156,10 @@ TEST_F(Runner, DrawSchemeIsChosenAndKeyedRunsNameIt) {
   const Outcome again = Run(example + " --seed 5 --draws keyed --json again.json --lot-file again.csv");
   ASSERT_EQ(keyed.Status, 0) << keyed.Err;
   ASSERT_EQ(again.Status, 0) << again.Err;
-  const std::string json = ReadWholeFile(folder_ / "keyed.json");
-  EXPECT_EQ(json, ReadWholeFile(folder_ / "again.json"));
-  EXPECT_EQ(ReadWholeFile(folder_ / "keyed.csv"), ReadWholeFile(folder_ / "again.csv"));
-  EXPECT_NE(ReadWholeFile(folder_ / "keyed.csv"), ReadWholeFile(folder_ / "plain.csv"));
+  const std::string json = ReadWholeFile(folder_.Path() / "keyed.json");
+  EXPECT_EQ(json, ReadWholeFile(folder_.Path() / "again.json"));
+  EXPECT_EQ(ReadWholeFile(folder_.Path() / "keyed.csv"), ReadWholeFile(folder_.Path() / "again.csv"));
+  EXPECT_NE(ReadWholeFile(folder_.Path() / "keyed.csv"), ReadWholeFile(folder_.Path() / "plain.csv"));
   EXPECT_NE(json.find("\",\n  \"draws\": \"keyed\"\n}\n"), std::string::npos) << json.substr(json.size() - 80);
   EXPECT_TRUE(keyed.Out.ends_with("\nDraws: keyed\n")) << keyed.Out.substr(keyed.Out.size() - 80);
 }
@@ -219,14 +185,14 @@ TEST_F(Runner, PrintsAlignedTablesAndTheLogSSR) {
 TEST_F(Runner, LotFileGoesToTheScenarioNameInTheCurrentFolderOrNowhere) {
   const std::string named = ExampleWith("named.dat", {{"txtOutputFile", "named_lots.csv"}});
   ASSERT_EQ(Run(Quoted(named) + " --seed 1").Status, 0);
-  const std::string lots = ReadWholeFile(folder_ / "named_lots.csv");
+  const std::string lots = ReadWholeFile(folder_.Path() / "named_lots.csv");
   EXPECT_EQ(lots.rfind("\"Plant Size\",\"Lot\",\"Day\",\"Contamintion Day?\",", 0), 0u);
 
   const std::string unnamed = ExampleWith("unnamed.dat", {{"txtOutputFile", ""}});
-  const auto before = std::distance(fs::directory_iterator(folder_), fs::directory_iterator());
+  const auto before = std::distance(fs::directory_iterator(folder_.Path()), fs::directory_iterator());
   const Outcome r = Run(Quoted(unnamed) + " --seed 1");
   ASSERT_EQ(r.Status, 0) << r.Err;
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), before)
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path()), fs::directory_iterator()), before)
       << "an empty output-file name writes no file";
   EXPECT_NE(r.Out.find("Log SSR: "), std::string::npos);
 }
@@ -254,7 +220,7 @@ class OutputClash : public Runner, public ::testing::WithParamInterface<ClashCas
 TEST_P(OutputClash, IsRefusedAndTheScenarioKept) {
   const std::string scenario = ExampleWith("v.dat", {{"txtOutputFile", "v_lots.csv"}});
   const std::string before = ReadWholeFile(scenario);
-  fs::create_directory(folder_ / "sub");
+  fs::create_directory(folder_.Path() / "sub");
   std::string args = GetParam().Args;
   for (size_t at; (at = args.find("SCENARIO")) != std::string::npos;) args.replace(at, 8, "v.dat");
   const Outcome r = Run(args + " --seed 1");
@@ -262,7 +228,7 @@ TEST_P(OutputClash, IsRefusedAndTheScenarioKept) {
   EXPECT_NE(r.Err.find(GetParam().Expected), std::string::npos) << r.Err;
   EXPECT_EQ(ReadWholeFile(scenario), before);
   EXPECT_EQ(r.Out, "");
-  EXPECT_FALSE(fs::exists(folder_ / "v_lots.csv"));
+  EXPECT_FALSE(fs::exists(folder_.Path() / "v_lots.csv"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -287,9 +253,9 @@ TEST_F(Runner, OutputFileNamedAfterTheScenarioIsRefused) {
 }
 
 TEST_F(Runner, OutputFileNameLeadingOutThroughALinkIsRefused) {
-  const fs::path outside = folder_.string() + "-outside";
+  const fs::path outside = folder_.Path().string() + "-outside";
   fs::create_directory(outside);
-  fs::create_directory_symlink(outside, folder_ / "out");
+  fs::create_directory_symlink(outside, folder_.Path() / "out");
   ExampleWith("linked.dat", {{"txtOutputFile", "out/lots.csv"}});
   const Outcome r = Run("linked.dat --seed 1");
   EXPECT_EQ(r.Status, 1);
@@ -327,7 +293,7 @@ TEST_F(Runner, ADeviceIsNotReadAsAScenario) {
 TEST_F(Runner, LargestSeedIsAccepted) {
   const Outcome r = Run(Quoted(kExample) + " --seed 4294967295 --lot-file lots.csv --json seed.json");
   EXPECT_EQ(r.Status, 0) << r.Err;
-  EXPECT_TRUE(fs::exists(folder_ / "seed.json"));
+  EXPECT_TRUE(fs::exists(folder_.Path() / "seed.json"));
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 
 #include "inputs/fields.h"
 #include "scenario/scenario_io.h"
-#include "tests/cli/runner_process.h"
+#include "tests/support/runner_process.h"
 #include "tests/support/scratch_folder.h"
 
 namespace torv {

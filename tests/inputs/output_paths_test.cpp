@@ -13,14 +13,15 @@
 #include "results/grid_captions.h"
 #include "run/run_model.h"
 #include "tests/results/results_fixture.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/scenario_fixture.h"
 
 namespace torv {
 namespace {
 
 namespace fs = std::filesystem;
-using results_testing::ReadFile;
-using results_testing::TempFolder;
+using testing_support::ReadWholeFile;
+using testing_support::ScratchFolder;
 
 void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -37,7 +38,7 @@ struct SameCase {
 class Same : public ::testing::TestWithParam<SameCase> {};
 
 TEST_P(Same, ComparesResolvedFilesNotTheirSpelling) {
-  TempFolder folder;
+  ScratchFolder folder;
   GetParam().make(folder.Path());
   EXPECT_EQ(SameFile(folder.Path() / GetParam().a, folder.Path() / GetParam().b), GetParam().same);
 }
@@ -76,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Same,
 // ------------------------------------------------------------ outputs
 
 TEST(CheckOutputPaths, AnOutputThatIsTheScenarioIsRefusedNamingBoth) {
-  TempFolder folder;
+  ScratchFolder folder;
   Write(folder.Path() / "v.dat", "scenario");
   const OutputFile lot{folder.Path() / "sub" / ".." / "v.dat", "lot file", {}, "--lot-file"};
   fs::create_directory(folder.Path() / "sub");
@@ -95,7 +96,7 @@ TEST(SameFile, RelativePathsNotYetWrittenAreResolvedFromTheCurrentFolder) {
 }
 
 TEST(CheckOutputPaths, TwoOutputsOnOneFileAreRefusedAndDistinctOnesPass) {
-  TempFolder folder;
+  ScratchFolder folder;
   const OutputFile lot{folder.Path() / "out.csv", "lot file", "txtOutputFile", {}};
   const OutputFile json{folder.Path() / "." / "out.csv", "JSON file", {}, "--json"};
   const OutputFile other{folder.Path() / "out.json", "JSON file", {}, "--json"};
@@ -117,7 +118,7 @@ struct FolderCase {
 class StaysInFolder : public ::testing::TestWithParam<FolderCase> {};
 
 TEST_P(StaysInFolder, FollowsSymbolicLinksBeforeDeciding) {
-  TempFolder program, elsewhere;
+  ScratchFolder program, elsewhere;
   GetParam().make(program.Path(), elsewhere.Path());
   const std::vector<Problem> problems = CheckOutputFileStaysInFolder(GetParam().outputName, program.Path());
   if (!GetParam().refusal) {
@@ -159,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
 // a folder, and a file in a folder that does not exist (refused before the
 // run, not after it).
 TEST(RunModel, RefusesALotFileThatIsTheScenarioOrLeadsOutOfTheFolderOrCannotBeWritten) {
-  TempFolder program, elsewhere;
+  ScratchFolder program, elsewhere;
   Write(program.Path() / "v.dat", "the scenario");
   fs::create_directory_symlink(elsewhere.Path(), program.Path() / "out");
   fs::create_directory(program.Path() / "a folder");
@@ -174,7 +175,7 @@ TEST(RunModel, RefusesALotFileThatIsTheScenarioOrLeadsOutOfTheFolderOrCannotBeWr
     ASSERT_TRUE(report.Refused()) << name;
     EXPECT_EQ(report.Problems[0].Control, "txtOutputFile") << name;
   }
-  EXPECT_EQ(ReadFile(program.Path() / "v.dat"), "the scenario");
+  EXPECT_EQ(ReadWholeFile(program.Path() / "v.dat"), "the scenario");
   EXPECT_TRUE(fs::is_empty(elsewhere.Path()));
 }
 

@@ -8,6 +8,7 @@
 #include "inputs/checked_run.h"
 #include "support/thread_start.h"
 #include "tests/results/results_fixture.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/scenario_fixture.h"
 #include "tests/support/write_failure.h"
 
@@ -15,8 +16,8 @@ namespace torv {
 namespace {
 
 using results_testing::EmptyRun;
-using results_testing::ReadFile;
-using results_testing::TempFolder;
+using testing_support::ReadWholeFile;
+using testing_support::ScratchFolder;
 
 const std::string kHeader =
     "\"Plant Size\",\"Lot\",\"Day\",\"Contamintion Day?\",\"LotMass\",\"LotMassSampled\",\"FCSArea\","
@@ -57,11 +58,11 @@ RunArrays TwoLots() {
 }
 
 TEST(LotFile, HeaderAndRecordsHaveTheirExactForm) {
-  TempFolder folder;
+  ScratchFolder folder;
   const auto path = folder.Path() / "lots.csv";
   const RunArrays a = TwoLots();
   ASSERT_EQ(WriteLotOutputFile(a, path), "");
-  const std::string text = ReadFile(path);
+  const std::string text = ReadWholeFile(path);
   const std::string expected =
       kHeader +
       "1,1,1,#TRUE#,9080000,25.5,12345.6789012346,0.1,1E-20,3.5E+25,#TRUE#,250,#TRUE#,#FALSE#,#TRUE#,0.01,"
@@ -76,33 +77,33 @@ TEST(LotFile, HeaderAndRecordsHaveTheirExactForm) {
 
 TEST(LotFile, NumbersKeepThePointWhateverTheLocale) {
   results_testing::CommaLocale comma;
-  TempFolder folder;
+  ScratchFolder folder;
   const auto path = folder.Path() / "lots.csv";
   RunArrays a = EmptyRun(1);
   a.Lots[Large].LotMass[1] = 12345.5;
   ASSERT_EQ(WriteLotOutputFile(a, path), "");
-  EXPECT_NE(ReadFile(path).find("\r\n1,1,0,#FALSE#,12345.5,0,"), std::string::npos);
+  EXPECT_NE(ReadWholeFile(path).find("\r\n1,1,0,#FALSE#,12345.5,0,"), std::string::npos);
 }
 
 TEST(LotFile, NoLotsGiveTheHeaderOnly) {
-  TempFolder folder;
+  ScratchFolder folder;
   ASSERT_EQ(WriteLotOutputFile(EmptyRun(0), folder.Path() / "none.csv"), "");
-  EXPECT_EQ(ReadFile(folder.Path() / "none.csv"), kHeader);
+  EXPECT_EQ(ReadWholeFile(folder.Path() / "none.csv"), kHeader);
 }
 
 TEST(LotFile, AnExistingFileIsReplacedNotAppendedTo) {
-  TempFolder folder;
+  ScratchFolder folder;
   const auto path = folder.Path() / "lots.csv";
   {
     std::ofstream old(path, std::ios::binary);
     old << std::string(100000, 'x');
   }
   ASSERT_EQ(WriteLotOutputFile(EmptyRun(0), path), "");
-  EXPECT_EQ(ReadFile(path), kHeader);
+  EXPECT_EQ(ReadWholeFile(path), kHeader);
 }
 
 TEST(LotFile, ManyLotsSpanSeveralBuffersWithoutLosingARecord) {
-  TempFolder folder;
+  ScratchFolder folder;
   const auto path = folder.Path() / "lots.csv";
   RunArrays a = EmptyRun(20000);
   for (int s = Large; s <= VerySmall; ++s)
@@ -113,7 +114,7 @@ TEST(LotFile, ManyLotsSpanSeveralBuffersWithoutLosingARecord) {
     }
   std::vector<double> shares;
   ASSERT_EQ(WriteLotOutputFile(a, path, [&](double done) { shares.push_back(done); }), "");
-  const std::string text = ReadFile(path);
+  const std::string text = ReadWholeFile(path);
   size_t records = 0;
   for (size_t i = 0; i + 1 < text.size(); ++i)
     if (text[i] == '\r' && text[i + 1] == '\n') ++records;
@@ -133,7 +134,7 @@ TEST(LotFile, TheBytesAreTheSameWhateverTheNumberOfThreads) {
   ModelState model;
   RandomSource rng(5u);
   ASSERT_TRUE(RunSimulation(testing_support::InputsOf(testing_support::RealisticScenario(12345)), rng, model).empty());
-  TempFolder folder;
+  ScratchFolder folder;
   const auto one = folder.Path() / "one.csv", four = folder.Path() / "four.csv";
   std::vector<double> sharesOne, sharesFour;
   ASSERT_EQ(WriteLotOutputFile(
@@ -142,9 +143,9 @@ TEST(LotFile, TheBytesAreTheSameWhateverTheNumberOfThreads) {
   ASSERT_EQ(WriteLotOutputFile(
                 model.Arrays, four, [&](double s) { sharesFour.push_back(s); }, 4),
             "");
-  const std::string textOne = ReadFile(one);
+  const std::string textOne = ReadWholeFile(one);
   EXPECT_GT(textOne.size(), 3u * 12345u * 100u);
-  EXPECT_TRUE(textOne == ReadFile(four)) << "the 4-thread file differs from the 1-thread one";
+  EXPECT_TRUE(textOne == ReadWholeFile(four)) << "the 4-thread file differs from the 1-thread one";
   EXPECT_EQ(sharesOne, (std::vector<double>{1.0 / 3, 2.0 / 3, 1.0}));
   EXPECT_EQ(sharesFour, sharesOne);
 }
@@ -157,19 +158,19 @@ TEST_P(LotFileWithThreadsRefused, HasTheBytesOfTheFileWrittenOnEveryThread) {
   ModelState model;
   RandomSource rng(5u);
   ASSERT_TRUE(RunSimulation(testing_support::InputsOf(testing_support::RealisticScenario(12345)), rng, model).empty());
-  TempFolder folder;
+  ScratchFolder folder;
   const auto all = folder.Path() / "all.csv", some = folder.Path() / "some.csv";
   ASSERT_EQ(WriteLotOutputFile(model.Arrays, all, nullptr, 4), "");
   RefuseThreadStartsAfter(GetParam());
   const std::string error = WriteLotOutputFile(model.Arrays, some, nullptr, 4);
   RefuseThreadStartsAfter(-1);
   ASSERT_EQ(error, "");
-  EXPECT_TRUE(ReadFile(all) == ReadFile(some)) << "with " << GetParam() << " threads started the file differs";
+  EXPECT_TRUE(ReadWholeFile(all) == ReadWholeFile(some)) << "with " << GetParam() << " threads started the file differs";
 }
 INSTANTIATE_TEST_SUITE_P(StartsAllowed, LotFileWithThreadsRefused, ::testing::Values(0, 1, 3));
 
 TEST(LotFile, AFileThatCannotBeCreatedIsNamedWithTheReason) {
-  TempFolder folder;
+  ScratchFolder folder;
   const auto path = folder.Path() / "no such folder" / "lots.csv";
   const std::string message = WriteLotOutputFile(TwoLots(), path);
   EXPECT_NE(message.find(path.string()), std::string::npos) << message;
@@ -184,7 +185,7 @@ TEST(LotFile, AFullDeviceIsReportedNotPassedOver) {
 }
 
 TEST(LotFile, AWriteFailurePartWayKeepsTheOldFile) {
-  TempFolder folder;
+  ScratchFolder folder;
   const auto path = folder.Path() / "lots.csv";
   const std::string old = "an earlier run's lots\r\n";
   std::ofstream(path, std::ios::binary) << old;
@@ -193,7 +194,7 @@ TEST(LotFile, AWriteFailurePartWayKeepsTheOldFile) {
     testing_support::FileSizeLimit limit(64 * 1024);
     message = WriteLotOutputFile(EmptyRun(20000), path);
   }
-  EXPECT_EQ(ReadFile(path), old);
+  EXPECT_EQ(ReadWholeFile(path), old);
   EXPECT_NE(message.find("Cannot write the lot file \"" + path.string() + "\": File too large"), std::string::npos)
       << message;
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1) << "no temporary file left";

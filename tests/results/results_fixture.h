@@ -1,10 +1,6 @@
 #pragma once
 // Small hand-made runs for the results tests.
-#include <unistd.h>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <locale>
 #include <string>
 
@@ -17,31 +13,6 @@ inline RunArrays EmptyRun(int32_t nLots) {
   RunArrays a;
   SizeRunArrays(nLots, a);
   return a;
-}
-
-// A fresh folder under the system's temporary folder, removed at the end.
-class TempFolder {
- public:
-  TempFolder() {
-    path_ = std::filesystem::temp_directory_path() /
-            ("torv-results-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  static inline int counter_ = 0;
-  std::filesystem::path path_;
-};
-
-inline std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Makes the program's global C++ locale one with a decimal comma for the life

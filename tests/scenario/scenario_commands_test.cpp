@@ -4,15 +4,16 @@
 #include "scenario/scenario_commands.h"
 #include "scenario/scenario_io.h"
 #include "tests/scenario/scenario_test_support.h"
+#include "tests/support/scratch_folder.h"
 
 namespace torv {
 namespace {
 
 using scenario_test::DistinctScenarioFields;
 using scenario_test::ExpectSameFields;
-using scenario_test::ReadBytes;
-using scenario_test::ScratchFolder;
-using scenario_test::WriteBytes;
+using testing_support::ReadWholeFile;
+using testing_support::ScratchFolder;
+using testing_support::WriteWholeFile;
 
 TEST(SaveCommand, BeforeAnyOpenOrSaveAsAsksForTheSaveAsDialog) {
   ScenarioSession session;
@@ -78,14 +79,14 @@ TEST(NewCommand, BlanksTheFieldsAndLeavesNoCurrentFile) {
   ScenarioSession session;
   Fields fields = DistinctScenarioFields();
   ASSERT_EQ(SaveAsCommand(session, path, fields).Status, CommandStatus::Done);
-  const std::string saved = ReadBytes(path);
+  const std::string saved = ReadWholeFile(path);
 
   NewCommand(session, fields);
   EXPECT_EQ(session.CurrentScenarioPath, "");
   EXPECT_EQ(fields.TextOf("txtNLots"), "");
   EXPECT_EQ(fields.TextOf("txtRunName"), "Distinct values");  // run information stays
   EXPECT_EQ(SaveCommand(session, fields).Status, CommandStatus::NeedsSaveAsDialog);
-  EXPECT_EQ(ReadBytes(path), saved);
+  EXPECT_EQ(ReadWholeFile(path), saved);
 }
 
 TEST(OpenCommand, LoadsTheFileMakesItCurrentAndGivesTheCalibrationProduct) {
@@ -109,7 +110,7 @@ TEST(OpenCommand, LoadsTheFileMakesItCurrentAndGivesTheCalibrationProduct) {
 TEST(OpenCommand, CancelledOrDamagedChangesNothing) {
   ScratchFolder folder;
   const std::string damaged = folder.File("damaged.dat");
-  WriteBytes(damaged, "\"only\"\r\n\"two records\"\r\n");
+  WriteWholeFile(damaged, "\"only\"\r\n\"two records\"\r\n");
   ScenarioSession session{"/earlier/file.dat"};
   Fields fields = DistinctScenarioFields();
   const Fields before = fields;
@@ -154,8 +155,8 @@ TEST(ExampleDataCommand, MissingFileGivesAClearErrorAndChangesNothing) {
   const Fields before = fields;
   const CommandOutcome outcome = ExampleDataCommand(folder.Path().string(), fields);
   EXPECT_EQ(outcome.Status, CommandStatus::Failed);
-  EXPECT_EQ(outcome.Error,
-            "Cannot open the scenario file \"" + folder.File("Base_listeria.dat") + "\": No such file or directory.");
+  EXPECT_EQ(outcome.Error, "Cannot open the scenario file \"" + folder.File("Base_listeria.dat").string() +
+                               "\": No such file or directory.");
   ExpectSameFields(fields, before);
 }
 
@@ -184,7 +185,7 @@ TEST(ExampleScenario, LoadsAndSavesBackToTheSameBytes) {
   EXPECT_EQ(fields.TextOf("txtOutputFile"), "Base_listeria_lots.csv");
   ScratchFolder folder;
   ASSERT_TRUE(SaveScenario(fields, folder.File("again.dat")).Ok());
-  EXPECT_EQ(ReadBytes(folder.File("again.dat")), ReadBytes(shipped));
+  EXPECT_EQ(ReadWholeFile(folder.File("again.dat")), ReadWholeFile(shipped));
 }
 
 // What a save would store as another number than the text shows; an empty

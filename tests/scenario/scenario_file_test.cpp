@@ -11,6 +11,7 @@
 #include "scenario/scenario_reader.h"
 #include "scenario/scenario_writer.h"
 #include "tests/scenario/scenario_test_support.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/write_failure.h"
 
 namespace torv {
@@ -18,9 +19,9 @@ namespace {
 
 using scenario_test::DistinctScenarioFields;
 using scenario_test::ExpectSameFields;
-using scenario_test::ReadBytes;
-using scenario_test::ScratchFolder;
-using scenario_test::WriteBytes;
+using testing_support::ReadWholeFile;
+using testing_support::ScratchFolder;
+using testing_support::WriteWholeFile;
 
 Fields SmallScenarioFields() {
   Fields f;
@@ -161,15 +162,15 @@ TEST(SaveScenario, WritesTheExactBytesOfTheFormat) {
   ScratchFolder folder;
   const std::string path = folder.File("small.dat");
   ASSERT_TRUE(SaveScenario(SmallScenarioFields(), path).Ok());
-  EXPECT_EQ(ReadBytes(path), kSmallScenarioBytes);
+  EXPECT_EQ(ReadWholeFile(path), kSmallScenarioBytes);
 }
 
 TEST(SaveScenario, ReplacesAnExistingFile) {
   ScratchFolder folder;
   const std::string path = folder.File("old.dat");
-  WriteBytes(path, std::string(20000, 'x'));
+  WriteWholeFile(path, std::string(20000, 'x'));
   ASSERT_TRUE(SaveScenario(SmallScenarioFields(), path).Ok());
-  EXPECT_EQ(ReadBytes(path), kSmallScenarioBytes);
+  EXPECT_EQ(ReadWholeFile(path), kSmallScenarioBytes);
 }
 
 TEST(ScenarioRoundTrip, RestoresParametersRunInformationSchemesAndCalibration) {
@@ -247,7 +248,7 @@ TEST(ScenarioRoundTrip, ValuesNextToTheLargestNumberReadBack) {
   EXPECT_EQ(actual.GrowthFactor, expected.GrowthFactor);
   EXPECT_EQ(actual.CEAddMean, expected.CEAddMean);
   EXPECT_EQ(actual.TCMean, expected.TCMean);
-  const std::string saved = ReadBytes(path);
+  const std::string saved = ReadWholeFile(path);
   EXPECT_NE(saved.find("\r\n1.79769313486231E+308,"), std::string::npos) << "other values keep 15 digits";
 }
 
@@ -323,7 +324,7 @@ class DamagedScenario : public ::testing::TestWithParam<DamageCase> {};
 TEST_P(DamagedScenario, ChangesNothingAndNamesTheFileAndRecord) {
   ScratchFolder folder;
   const std::string path = folder.File("damaged.dat");
-  WriteBytes(path, GetParam().Damage(kSmallScenarioBytes));
+  WriteWholeFile(path, GetParam().Damage(kSmallScenarioBytes));
 
   Fields fields = DistinctScenarioFields();
   const Fields before = fields;
@@ -418,7 +419,7 @@ class NotAScenario : public ::testing::TestWithParam<NotAScenarioCase> {};
 
 std::string SparseFile(const ScratchFolder& folder, const char* name, long long bytes) {
   const std::string path = folder.File(name);
-  WriteBytes(path, "");
+  WriteWholeFile(path, "");
   std::filesystem::resize_file(path, static_cast<std::uintmax_t>(bytes));
   return path;
 }
@@ -466,7 +467,7 @@ TEST(LoadScenario, AFileOfExactlyTheLargestSizeLoads) {
   const std::string path = folder.File("padded.dat");
   std::string text = kSmallScenarioBytes;
   text.resize(static_cast<size_t>(kMaxScenarioFileBytes), ' ');  // blanks after the last record are ignored
-  WriteBytes(path, text);
+  WriteWholeFile(path, text);
   Fields fields;
   const ScenarioLoad load = LoadScenario(path, fields);
   EXPECT_TRUE(load.Ok()) << load.Error;
@@ -484,7 +485,7 @@ TEST(SaveScenario, UnwritablePathNamesTheFileAndTheReason) {
 TEST(SaveScenario, AWriteFailurePartWayKeepsTheOldFile) {
   ScratchFolder folder;
   const std::string path = folder.File("a.dat");
-  WriteBytes(path, kSmallScenarioBytes);
+  WriteWholeFile(path, kSmallScenarioBytes);
   Fields fields = SmallScenarioFields();
   fields.SetText("txtDescription", std::string(20000, 'd'));
   FileOutcome saved;
@@ -492,7 +493,7 @@ TEST(SaveScenario, AWriteFailurePartWayKeepsTheOldFile) {
     testing_support::FileSizeLimit limit(std::string(kSmallScenarioBytes).size() + 100);
     saved = SaveScenario(fields, path);
   }
-  EXPECT_EQ(ReadBytes(path), kSmallScenarioBytes);
+  EXPECT_EQ(ReadWholeFile(path), kSmallScenarioBytes);
   EXPECT_NE(saved.Error.find("Cannot write the scenario file \"" + path + "\""), std::string::npos) << saved.Error;
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1) << "no temporary file left";
 }

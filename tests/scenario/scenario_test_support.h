@@ -1,5 +1,5 @@
 #pragma once
-// Helpers shared by the scenario tests: a scratch folder and scenarios whose
+// Helpers shared by the scenario tests: scenarios whose
 // every value differs from its neighbours, so a value written or read into the
 // wrong place shows.
 #include <gtest/gtest.h>
@@ -16,40 +16,6 @@
 #include "engine/parameter_set.h"
 
 namespace torv::scenario_test {
-
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    static std::atomic<int> counter{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("torv-scenario-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::create_directories(path_);
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-inline std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-inline void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
 
 // Every ParameterSet field gets its own value: reals i + 0.25 (negative for
 // odd i), counts 3 + i, action check boxes cycling through 0, 1, 2 and hold

@@ -8,7 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "inputs/fields.h"
+#include "scenario/scenario_io.h"
 #include "tests/support/scratch_folder.h"
 
 namespace torv::testing_support {
@@ -47,5 +51,32 @@ inline Outcome RunIn(const std::filesystem::path& folder, const std::string& arg
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, stdoutTo == "stdout.txt" ? ReadWholeFile(folder / stdoutTo) : "",
           ReadWholeFile(folder / "stderr.txt")};
 }
+
+// A test that runs torv-run in a scratch folder of its own.
+class RunnerInFolder : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(RunnerBuilt()); }
+
+  // torv-run with `args` (quoted as a shell reads them) in the scratch
+  // folder, its standard output sent to `stdoutTo`.
+  Outcome Run(const std::string& args, const std::string& stdoutTo = "stdout.txt") {
+    return RunIn(folder_.Path(), args, stdoutTo);
+  }
+  std::string Path(const std::string& name) const { return folder_.File(name).string(); }
+  std::string Read(const std::string& name) const { return ReadWholeFile(folder_.File(name)); }
+  bool Exists(const std::string& name) const { return std::filesystem::exists(folder_.File(name)); }
+
+  // The example scenario with some fields changed, saved in the scratch
+  // folder as `name`; its path.
+  std::string ExampleWith(const std::string& name, const std::vector<std::pair<std::string, std::string>>& texts) {
+    Fields fields;
+    EXPECT_TRUE(LoadScenario(kExample, fields).Ok());
+    for (const auto& [control, text] : texts) fields.SetText(control, text);
+    EXPECT_TRUE(SaveScenario(fields, Path(name)).Ok()) << name;
+    return Path(name);
+  }
+
+  ScratchFolder folder_;
+};
 
 }  // namespace torv::testing_support
