@@ -197,36 +197,6 @@ TEST(SimulateLots, TruncatedDrawsStayWithinTheirBounds) {
   }
 }
 
-TEST(SimulateLots, UnreachableLotMassStopsTheRunNamingThePlantSize) {
-  ParameterSet p = QuietParameters(10);
-  p.LotMassMean[Small] = 500;
-  p.LotMassSD[Small] = 1;
-  RunArrays a = SizedArrays(10);
-  RandomSource rng(7u);
-  try {
-    SimulateLots(p, rng, a);
-    FAIL() << "the lot mass cannot reach 1000 lb";
-  } catch (const RunRefused& refused) {
-    ASSERT_EQ(refused.Refusals().size(), 1u);
-    EXPECT_EQ(NamedProblem(refused.Refusals()[0]).Control, "txtLotMassMeanSmall");
-  }
-}
-
-TEST(SimulateLots, UnreachableRatioStopsTheRunNamingTheRatio) {
-  ParameterSet p = QuietParameters(10);
-  p.RatioMean = 5;
-  p.RatioStdDev = 0.1;
-  RunArrays a = SizedArrays(10);
-  RandomSource rng(8u);
-  try {
-    SimulateLots(p, rng, a);
-    FAIL() << "the ratio cannot reach 0..1";
-  } catch (const RunRefused& refused) {
-    ASSERT_EQ(refused.Refusals().size(), 1u);
-    EXPECT_EQ(NamedProblem(refused.Refusals()[0]).Control, "txtRatioMean");
-  }
-}
-
 // ---------------------------------------------------------------- the order of draws
 
 // Two lots per size. Uniform draws carry marker values k/16 that show where

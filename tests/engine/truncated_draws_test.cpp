@@ -131,6 +131,11 @@ INSTANTIATE_TEST_SUITE_P(
                    100,
                    "txtRatioMean",
                    "Bring it within the range"},
+        BudgetCase{"SmallLotMassMeanFarBelow",
+                   {{"txtLotMassMeanSmall", "500"}, {"txtLotMassSDSmall", "1"}},
+                   100,
+                   "txtLotMassMeanSmall",
+                   "Bring it within the range"},
         BudgetCase{"LotMassMeanFarBelow",
                    {{"txtLotMassMeanVerySmall", "-1e9"}, {"txtLotMassSDVerySmall", "1e6"}},
                    100000,
@@ -160,15 +165,17 @@ struct RedrawCase {
   const char* name;
   Edits edits;
   const char* control;
+  bool checkRefuses = false;  // beyond the budget: the check refuses it before a run
 };
 
 class RedrawLimit : public ::testing::TestWithParam<RedrawCase> {};
 
 // Within the budget but about one draw in a few million: a lot runs out of
 // its redraws part way, and the refusal names the same field the check would.
+// Far out of reach, simulated past the check, the first lot gives up alike.
 TEST_P(RedrawLimit, PartWayNamesTheFieldToChange) {
   const ParameterSet p = Params(GetParam().edits, 100);
-  ASSERT_TRUE(CheckTruncatedDraws(p).empty());
+  ASSERT_EQ(CheckTruncatedDraws(p).empty(), !GetParam().checkRefuses);
   RunArrays a;
   SizeRunArrays(p.NLots, a);
   RandomSource rng(3u);
@@ -183,15 +190,20 @@ TEST_P(RedrawLimit, PartWayNamesTheFieldToChange) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RedrawLimit,
-                         ::testing::Values(
-                             // Q(5) is 2.9e-7: a mean five standard deviations below the range.
-                             RedrawCase{"MeanBelowTheRange",
-                                        {{"txtLotMassMeanLarge", "500"}, {"txtLotMassSDLarge", "100"}},
-                                        "txtLotMassMeanLarge"},
-                             // 99000 / (1.3e11 sqrt(2 pi)) is 3e-7: a mean inside, a spread far too wide.
-                             RedrawCase{"SpreadTooWide", {{"txtLotMassSDLarge", "1.3e11"}}, "txtLotMassSDLarge"}),
-                         [](const ::testing::TestParamInfo<RedrawCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RedrawLimit,
+    ::testing::Values(
+        // Q(5) is 2.9e-7: a mean five standard deviations below the range.
+        RedrawCase{
+            "MeanBelowTheRange", {{"txtLotMassMeanLarge", "500"}, {"txtLotMassSDLarge", "100"}}, "txtLotMassMeanLarge"},
+        // 99000 / (1.3e11 sqrt(2 pi)) is 3e-7: a mean inside, a spread far too wide.
+        RedrawCase{"SpreadTooWide", {{"txtLotMassSDLarge", "1.3e11"}}, "txtLotMassSDLarge"},
+        RedrawCase{"LotMassOutOfReach",
+                   {{"txtLotMassMeanSmall", "500"}, {"txtLotMassSDSmall", "1"}},
+                   "txtLotMassMeanSmall",
+                   true},
+        RedrawCase{"RatioOutOfReach", {{"txtRatioMean", "5"}, {"txtRatioStdDev", "0.1"}}, "txtRatioMean", true}),
+    [](const ::testing::TestParamInfo<RedrawCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace torv

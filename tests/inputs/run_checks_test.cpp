@@ -286,14 +286,6 @@ TEST_F(RefusedRunTest, RefusedBeforeTheStartLeavesResultsAndStreamAsTheyWere) {
   for (int i = 0; i < 10; ++i) EXPECT_EQ(rng_.u(), twin.u()) << "a refused run draws nothing";
 }
 
-TEST_F(RefusedRunTest, LotMassThatCannotReachItsRangeIsRefusedNamingTheMean) {
-  ExpectRefusedNaming(Scenario({{"txtLotMassMeanSmall", "500"}, {"txtLotMassSDSmall", "1"}}), "txtLotMassMeanSmall");
-}
-
-TEST_F(RefusedRunTest, RatioThatCannotReachItsRangeIsRefusedNamingTheMean) {
-  ExpectRefusedNaming(Scenario({{"txtRatioMean", "5"}, {"txtRatioStdDev", "0.1"}}), "txtRatioMean");
-}
-
 // A run given up part way has written into the arrays it shares with the
 // last run (a second state would double the memory): it names the field, and
 // the next run over those arrays gives exactly what it gives on fresh ones.
