@@ -23,14 +23,10 @@ const ControlSpec* NumberControl(const std::string& name) {
   return c;
 }
 
-size_t LogSSRIndex() {
-  const auto& names = StatisticNames();
-  return static_cast<size_t>(std::find(names.begin(), names.end(), "Log SSR") - names.begin());
-}
-
 std::vector<double> LogSSRs(const ReplicationSet& set) {
   std::vector<double> out;
-  for (const std::optional<double>& v : set.Values.at(LogSSRIndex())) out.push_back(v ? *v : std::nan(""));
+  for (const std::optional<double>& v : set.Values.at(IndexOfStatistic(kLogSSRStatistic)))
+    out.push_back(v ? *v : std::nan(""));
   return out;
 }
 

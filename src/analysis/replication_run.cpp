@@ -34,15 +34,16 @@ ReplicationRun RunReplication(const RunInputs& inputs, uint32_t seed, DrawScheme
   const RunInputs& run = withoutLotFile ? *withoutLotFile : inputs;
 
   ReplicationRun out;
-  out.Grids = StartUpGrids();
-  SelectCalibrationProduct(out.Grids, run.Product);
+  // The product's targets on screen, as the window shows them before a run.
+  ResultGrids grids = StartUpGrids();
+  SelectCalibrationProduct(grids, run.Product);
   RandomSource rng = MakeRandomSource(draws, seed);
-  RunReport report = RunModel(run, LotFilePlacement{}, rng, workspace.Model, out.Grids);
+  RunReport report = RunModel(run, LotFilePlacement{}, rng, workspace.Model, grids);
   if (report.Refused()) {
     out.Problems = std::move(report.Problems);
-    out.Grids = {};
     return out;
   }
+  out.Result = std::move(*report.Result);
   out.Warnings = report.Warnings();
   const RunArrays& arrays = workspace.Model.Arrays;
   out.RetailCurve = CurveAtProbabilities(arrays.RetailLM.data(), arrays.NRetailLots, curvePoints);

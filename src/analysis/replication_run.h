@@ -9,8 +9,8 @@
 #include "engine/draw_scheme.h"
 #include "engine/run_driver.h"
 #include "inputs/run_inputs.h"
-#include "inputs/run_problem.h"
-#include "results/result_grids.h"
+#include "engine/run_problem.h"
+#include "results/run_result.h"
 
 namespace torv::analysis {
 
@@ -22,8 +22,8 @@ struct Workspace {
 struct ReplicationRun {
   // The run was refused, or a stage gave up part way; nothing else is set.
   std::vector<Problem> Problems;
-  // The result grids as the window would show them after this run.
-  ResultGrids Grids;
+  // What the run gave, at full precision.
+  RunResult Result;
   // Results that are not finite, as a single run would report them.
   std::string Warnings;
   // LM at retail (cfu/g) at the cumulative probabilities CurveProbability(k,
@@ -41,7 +41,7 @@ inline double CurveProbability(int k, int points) { return (k + 0.5) / points; }
 std::vector<double> CurveAtProbabilities(const double* values, int32_t n, int points);
 
 // Seeds a fresh RandomSource of the scheme `draws` with `seed`, runs the
-// inputs with the output-file name cleared, and returns the grids. The
+// inputs with the output-file name cleared, and returns its result. The
 // calibration compares with the targets of inputs.Product. With curvePoints
 // above 0 the retail curve is kept as well.
 ReplicationRun RunReplication(const RunInputs& inputs, uint32_t seed, DrawScheme draws, Workspace& workspace,

@@ -66,7 +66,7 @@ std::vector<ReplicationSet> RunReplicationSets(const std::vector<RunInputs>& sce
           refused[t] = std::move(run.Problems);
           return false;
         }
-        figures[t] = StatisticValues(run.Grids);
+        figures[t] = StatisticValues(run.Result);
         warnings[t] = std::move(run.Warnings);
         curves[t] = std::move(run.RetailCurve);
         return true;

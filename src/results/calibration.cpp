@@ -10,12 +10,12 @@
 #include "engine/random_source.h"
 #include "engine/sorting.h"
 #include "results/scientific_format.h"
+#include "support/number_text.h"
 
 namespace torv {
 namespace {
 
-constexpr int kFDAColumn = 1, kRetailColumn = 2, kPPLargeColumn = 3;
-constexpr int kTargetRows = 8;  // "max" has no target and takes no part in the log SSR
+constexpr int kFDAColumn = 1;
 
 constexpr std::array<double, kTargetRows + 1> kFraction{0, 0.8, 0.85, 0.9, 0.95, 0.99, 0.995, 0.999, 0.9999};
 constexpr std::array<std::string_view, kPercentileRows + 1> kRowLabel{"",     "80th",   "85th",   "90th",    "95th",
@@ -29,31 +29,19 @@ void SetTargets(TextGrid& grid, const std::array<std::string_view, kTargetRows +
   for (int r = 1; r <= kTargetRows; ++r) grid.SetText(r, kFDAColumn, std::string(targets[r]));
 }
 
-constexpr const char* kCalibrationGrid = "flxCalibration";
-
 // The percentile of each row 1..9 from a 1-based working copy of
 // values[1..n]; none where the row has no position. Only nine positions are
 // read, so they are selected rather than sorted.
-std::array<std::optional<double>, kPercentileRows + 1> Percentiles(const double* values, int32_t n) {
+PercentileColumn Percentiles(const double* values, int32_t n) {
   std::vector<double> work(static_cast<size_t>(n > 0 ? n : 0) + 1, 0.0);
   if (n > 0) std::copy(values + 1, values + n + 1, work.begin() + 1);
   std::array<int32_t, kPercentileRows> positions{};
   for (int r = 1; r <= kPercentileRows; ++r) positions[r - 1] = PercentilePosition(n, r);
   SelectSorted(n, work.data(), positions);
-  std::array<std::optional<double>, kPercentileRows + 1> out{};
+  PercentileColumn out{};
   for (int r = 1; r <= kPercentileRows; ++r)
     if (const int32_t position = positions[r - 1]; position != 0) out[r] = work[position];
   return out;
-}
-
-// Writes the percentile column, rounded, and keeps each figure as computed.
-void FillPercentileColumn(const double* values, int32_t n, ResultGrids& grids, int column) {
-  const auto percentiles = Percentiles(values, n);
-  for (int r = 1; r <= kPercentileRows; ++r) {
-    const std::optional<double>& value = percentiles[r];
-    grids.flxCalibration.SetText(r, column, value ? FormatScientific(*value) : std::string());
-    if (value) grids.Figures.push_back({kCalibrationGrid, r, column, *value});
-  }
 }
 
 // "80th", "80th and 85th", "80th to 95th" or "80th, 90th and 99th".
@@ -74,22 +62,40 @@ std::string RowsAre(std::string_view name, const std::vector<int>& rows, const c
   return std::string(name) + " " + RowList(rows) + (rows.size() == 1 ? " is " : " are ") + what;
 }
 
+// A cell of the calibration as the log SSR reads it: empty, a number that is
+// not finite, or the number it shows.
+struct ShownCell {
+  bool Empty = false;
+  bool NotFinite = false;
+  double Value = 0;
+};
+
+ShownCell ShownTarget(const std::string& text) {
+  return {text.empty(), IsNonFiniteText(text), text.empty() ? 0.0 : ParseLenientNumber(text)};
+}
+
+ShownCell ShownPercentile(const std::optional<double>& value) {
+  if (!value) return {true, false, 0};
+  if (!std::isfinite(*value)) return {false, true, 0};
+  return {false, false, AsDisplayed(*value)};
+}
+
 // Why the rows of one column give no logarithm ("Retail 80th to 95th are 0"),
-// or empty when every row has one. Texts such as "inf" and "nan" read as 0,
-// so they are told apart first.
-std::string ColumnWithoutLogarithm(const TextGrid& grid, int column, std::string_view name) {
+// or empty when every row has one. A number that is not finite is told apart
+// from one that is not above 0.
+std::string ColumnWithoutLogarithm(const std::array<ShownCell, kTargetRows + 1>& cells, std::string_view name) {
   std::vector<int> rows, notFinite;
   bool allEmpty = true, allZero = true;
   for (int r = 1; r <= kTargetRows; ++r) {
-    if (IsNonFiniteText(grid.Text(r, column))) {
+    const ShownCell& cell = cells[r];
+    if (cell.NotFinite) {
       notFinite.push_back(r);
       continue;
     }
-    const double v = grid.Value(r, column);
-    if (v > 0 && std::isfinite(v)) continue;
+    if (cell.Value > 0 && std::isfinite(cell.Value)) continue;
     rows.push_back(r);
-    allEmpty = allEmpty && grid.Text(r, column).empty();
-    allZero = allZero && v == 0;
+    allEmpty = allEmpty && cell.Empty;
+    allZero = allZero && cell.Value == 0;
   }
   std::string why;
   if (!rows.empty()) why = RowsAre(name, rows, allEmpty ? "empty" : allZero ? "0" : "not above 0");
@@ -100,26 +106,6 @@ std::string ColumnWithoutLogarithm(const TextGrid& grid, int column, std::string
 std::string TooFewRetailLots(int32_t n) {
   if (n <= 0) return "not defined: no lot reached retail (2 are needed)";
   return "not defined: only " + std::to_string(n) + " lot reached retail (2 are needed)";
-}
-
-struct LogSSR {
-  std::string Text;             // as the label shows it
-  std::optional<double> Value;  // none when it is not defined
-};
-
-// The log SSR from the texts on screen, or why it has no value.
-LogSSR LogSSRFromTexts(const TextGrid& grid, int32_t nRetail) {
-  if (nRetail < 2) return {TooFewRetailLots(nRetail), std::nullopt};
-  std::string why = ColumnWithoutLogarithm(grid, kFDAColumn, "FDA");
-  const std::string retail = ColumnWithoutLogarithm(grid, kRetailColumn, "Retail");
-  if (!retail.empty()) why += (why.empty() ? "" : "; ") + retail;
-  if (!why.empty()) return {"not defined: " + why, std::nullopt};
-  double sum = 0;
-  for (int r = 1; r <= kTargetRows; ++r) {
-    const double d = Log10(grid.Value(r, kFDAColumn)) - Log10(grid.Value(r, kRetailColumn));
-    sum += d * d;
-  }
-  return {FormatScientific(sum), sum};
 }
 
 }  // namespace
@@ -140,15 +126,35 @@ int32_t PercentilePosition(int32_t n, int row) {
   return position >= 1 && position <= n ? static_cast<int32_t>(position) : 0;
 }
 
-void ShowCalibration(const RunArrays& a, ResultGrids& grids) {
-  grids.Figures.clear();  // the run's figures start here
-  const int32_t nRetail = a.NRetailLots;
-  FillPercentileColumn(a.RetailLM.data(), nRetail, grids, kRetailColumn);
-  const LogSSR logSSR = LogSSRFromTexts(grids.flxCalibration, nRetail);
-  grids.lblLogSSR = logSSR.Text;
-  if (logSSR.Value) grids.Figures.push_back({"lblLogSSR", 0, 0, *logSSR.Value});
-  const int32_t nLots = a.NLots;
-  FillPercentileColumn(a.Lots[Large].LMPP.data(), nLots, grids, kPPLargeColumn);
+TargetTexts TargetsOnScreen(const TextGrid& flxCalibration) {
+  TargetTexts targets;
+  for (int r = 1; r <= kTargetRows; ++r) targets[r] = flxCalibration.Text(r, kFDAColumn);
+  return targets;
+}
+
+LogSSRFigure LogSSRAgainst(const TargetTexts& targets, const PercentileColumn& retail, int32_t nRetail) {
+  if (nRetail < 2) return {std::nullopt, TooFewRetailLots(nRetail)};
+  std::array<ShownCell, kTargetRows + 1> fda{}, shown{};
+  for (int r = 1; r <= kTargetRows; ++r) {
+    fda[r] = ShownTarget(targets[r]);
+    shown[r] = ShownPercentile(retail[r]);
+  }
+  std::string why = ColumnWithoutLogarithm(fda, "FDA");
+  const std::string retailWhy = ColumnWithoutLogarithm(shown, "Retail");
+  if (!retailWhy.empty()) why += (why.empty() ? "" : "; ") + retailWhy;
+  if (!why.empty()) return {std::nullopt, "not defined: " + why};
+  double sum = 0;
+  for (int r = 1; r <= kTargetRows; ++r) {
+    const double d = Log10(fda[r].Value) - Log10(shown[r].Value);
+    sum += d * d;
+  }
+  return {sum, {}};
+}
+
+void Calibrate(const RunArrays& a, const TargetTexts& targets, RunResult& result) {
+  result.Retail = Percentiles(a.RetailLM.data(), a.NRetailLots);
+  result.LogSSR = LogSSRAgainst(targets, result.Retail, a.NRetailLots);
+  result.PPLarge = Percentiles(a.Lots[Large].LMPP.data(), a.NLots);
 }
 
 }  // namespace torv

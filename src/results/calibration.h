@@ -1,11 +1,14 @@
 #pragma once
 // Calibration: the simulated retail percentiles set against the target
 // percentiles of one product, condensed into the log SSR.
+#include <array>
 #include <cstdint>
+#include <string>
 
 #include "engine/run_arrays.h"
 #include "inputs/run_inputs.h"
 #include "results/result_grids.h"
+#include "results/run_result.h"
 
 namespace torv {
 
@@ -18,9 +21,8 @@ void SetFrankfurterTargets(TextGrid& flxCalibration);
 // SSR until the next run. The "Retail" and "PP Large" columns stay.
 void SelectCalibrationProduct(ResultGrids& grids, CalibrationProduct product);
 
-// Rows 1..9 of the calibration grid and the share of the sorted values each
-// stands for; row 9 is the largest value.
-constexpr int kPercentileRows = 9;
+// The share of the sorted values that row 1..9 of the calibration grid stands
+// for; row 9 is the largest value.
 double PercentileFraction(int row);
 
 // Position (1-based) in n values sorted ascending that row 1..9 shows:
@@ -28,12 +30,21 @@ double PercentileFraction(int row);
 // 1..n (fewer than 2 values).
 int32_t PercentilePosition(int32_t n, int row);
 
-// Fills the "Retail" column from the retail sample, the log SSR label from the
-// "FDA" and "Retail" texts on screen, and the "PP Large" column from every
-// Large lot after post-processing. Neither source array is reordered.
-// A percentile with no value (fewer than 2 values) leaves its cell empty; a
-// log SSR with a value of 0 or a missing value among its terms shows a short
-// explanation instead of the number. Every other cell is still filled.
-void ShowCalibration(const RunArrays& a, ResultGrids& grids);
+// The "FDA" column's texts, rows 1..8 (index 0 unused): the targets on
+// screen, which the log SSR compares with.
+using TargetTexts = std::array<std::string, kTargetRows + 1>;
+TargetTexts TargetsOnScreen(const TextGrid& flxCalibration);
+
+// The log SSR of the retail percentiles against the targets: the sum over
+// rows 1..8 of the squared difference of their log10, each percentile read
+// as its cell shows it. No value, and why, when fewer than 2 lots reached
+// retail or a term has no logarithm (a value of 0, an empty cell, a number
+// that is not finite).
+LogSSRFigure LogSSRAgainst(const TargetTexts& targets, const PercentileColumn& retail, int32_t nRetail);
+
+// The calibration of a run: result.Retail from the retail sample, the log
+// SSR from them against the targets, and result.PPLarge from every Large lot
+// after post-processing. Neither source array is reordered.
+void Calibrate(const RunArrays& a, const TargetTexts& targets, RunResult& result);
 
 }  // namespace torv

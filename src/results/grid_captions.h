@@ -5,6 +5,27 @@
 
 namespace torv {
 
+// The rows of flxOutputStats, by what they count, and its columns: the
+// plant sizes 1..3, then "Selected".
+enum OutputStatsRow : int {
+  kProducedRow = 1,
+  kSelectedRow,
+  kToRetailRow,
+  kTestedRow,
+  kByRoutineRow,
+  kByFCSRow,
+  kFailedRow,
+  kQ90Row,
+  kQ95Row,
+  kQ99Row,
+  kFCSTestsRow,
+  kFCSFailedRow
+};
+inline constexpr int kSelectedColumn = 4;
+
+// The columns of flxCalibration that a run fills.
+inline constexpr int kRetailColumn = 2, kPPLargeColumn = 3;
+
 void WriteGridCaptions(ResultGrids& grids);
 
 }  // namespace torv

@@ -1,11 +1,11 @@
 #pragma once
 // The output statistics and the two FCS-against-product contingency tables of
-// the Large plant, written as the "&Output Stats" page shows them.
+// the Large plant, as the "&Output Stats" page shows them.
 #include <cstdint>
 
 #include "engine/parameter_set.h"
 #include "engine/run_arrays.h"
-#include "results/result_grids.h"
+#include "results/run_result.h"
 
 namespace torv {
 
@@ -18,12 +18,9 @@ int LotStatus(const PlantLots& lots, int32_t k);
 // one lot per day of lag.
 int64_t ContingencyLag(double lagReportFCS);
 
-// Writes the body cells of flxOutputStats, flxContingency and flxContingencyLag
-// from the run's arrays and retail sample, copying the "Retail" 90th, 95th and
-// 99th texts of flxCalibration, so ShowCalibration must come first. Cells that
-// carry no figure (the per-size quantiles, the "Selected" column outside
-// "No. Lots to Retail" and the quantiles) are never touched. Leaves
-// grids.ContingencyCount holding the lagged counts.
-void FillOutputTables(const ParameterSet& p, const RunArrays& a, ResultGrids& grids);
+// The run's counts by plant size and the retail sample's size, both
+// contingency tables, and Q90, Q95 and Q99 taken from result.Retail, so
+// Calibrate comes first.
+void CountOutputs(const ParameterSet& p, const RunArrays& a, RunResult& result);
 
 }  // namespace torv

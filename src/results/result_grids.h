@@ -1,6 +1,6 @@
 #pragma once
-// The four result grids of the window and the log SSR label, as engine values,
-// with the contingency counts the output tables leave behind.
+// The four result grids of the window and the log SSR label, as texts: what
+// the window shows and torv-run prints, rendered from a run's RunResult.
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -9,12 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "results/run_result.h"
 #include "results/text_grid.h"
 
 namespace torv {
-
-// Counts indexed (FCS status 1..3, lot status 1..3); row and column 0 unused.
-using ContingencyTable = std::array<std::array<int32_t, 4>, 4>;
 
 // A grid's shape and its column widths in twips, column 0 first: the one
 // place the window and the engine take them from.
@@ -47,9 +45,6 @@ struct ResultGrids {
   TextGrid flxContingency{kContingencyShape.Rows, kContingencyShape.Cols};
   TextGrid flxContingencyLag{kContingencyShape.Rows, kContingencyShape.Cols};
   std::string lblLogSSR;
-  // Does not exist before the first run; after a run it holds the counts of
-  // the lagged table, the last ones the output tables made.
-  std::optional<ContingencyTable> ContingencyCount;
   // The figures behind the rounded cells of the last run; none before it.
   std::vector<ExactFigure> Figures;
 

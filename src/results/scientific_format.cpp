@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "support/number_text.h"
+
 namespace torv {
 
 std::string FormatScientific(double value) {
@@ -15,6 +17,8 @@ std::string FormatScientific(double value) {
     if (c == 'e') c = 'E';
   return out;
 }
+
+double AsDisplayed(double value) { return ParseLenientNumber(FormatScientific(value)); }
 
 bool IsNonFiniteText(std::string_view text) {
   if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);

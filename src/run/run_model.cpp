@@ -3,13 +3,13 @@
 #include <future>
 #include <system_error>
 
-#include "inputs/checked_run.h"
 #include "inputs/control_catalogue.h"
 #include "support/thread_start.h"
 #include "results/calibration.h"
 #include "results/finite_results.h"
 #include "inputs/output_paths.h"
 #include "results/output_tables.h"
+#include "results/render_grids.h"
 #include "results/retail_sample.h"
 
 namespace torv {
@@ -49,18 +49,20 @@ std::string WriteLotFile(const ModelState& model, const std::optional<std::files
   return WriteLotOutputFile(model.Arrays, *path, recordsDone);
 }
 
-// What the displays show after a run, made from the arrays alone.
+// The run's results and what the displays show of them, made from the
+// arrays and the targets on screen alone.
 struct Displays {
+  RunResult Result;
   ResultGrids Grids;
-  std::optional<CurvePoints> RetailCurve;
   std::string NonFinite;
 };
 
 Displays MakeDisplays(const ModelState& model, const ResultGrids& grids, const RunHooks& hooks) {
-  Displays d{grids, std::nullopt, {}};
-  ShowCalibration(model.Arrays, d.Grids);
-  if (hooks.RetailGraph) d.RetailCurve = GraphCurve(model, GraphChoice::LMRetail);
-  FillOutputTables(model.Params, model.Arrays, d.Grids);
+  Displays d{{}, grids, {}};
+  Calibrate(model.Arrays, TargetsOnScreen(grids.flxCalibration), d.Result);
+  if (hooks.RetailGraph) d.Result.RetailCurve = GraphCurve(model, GraphChoice::LMRetail);
+  CountOutputs(model.Params, model.Arrays, d.Result);
+  RenderGrids(d.Result, d.Grids);
   d.NonFinite = NonFiniteResults(model, d.Grids);
   return d;
 }
@@ -137,9 +139,10 @@ RunReport RunModel(const RunInputs& inputs, const LotFilePlacement& placement, R
   grids.flxCalibration = displays.Grids.flxCalibration;
   grids.lblLogSSR = displays.Grids.lblLogSSR;
   Report(hooks, stage::kGraph, shares.Graph);
-  if (hooks.RetailGraph) hooks.RetailGraph(displays.RetailCurve);
+  if (hooks.RetailGraph) hooks.RetailGraph(displays.Result.RetailCurve);
   Report(hooks, stage::kOutputTables, shares.Tables);
   grids = std::move(displays.Grids);
+  report.Result = std::move(displays.Result);
   report.NonFiniteResults = std::move(displays.NonFinite);
   Report(hooks, stage::kDone, 1.0);
   return report;

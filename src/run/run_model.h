@@ -13,10 +13,11 @@
 #include "engine/random_source.h"
 #include "engine/run_driver.h"
 #include "inputs/run_inputs.h"
-#include "inputs/run_problem.h"
+#include "engine/run_problem.h"
 #include "results/graph_curve.h"
 #include "results/lot_file.h"
 #include "results/result_grids.h"
+#include "results/run_result.h"
 
 namespace torv {
 
@@ -52,6 +53,8 @@ struct RunReport {
   // or nan): the message says which, and the inputs they start from. Every
   // display is filled all the same.
   std::string NonFiniteResults = {};
+  // What a completed run gives, as numbers; none for a refused run.
+  std::optional<RunResult> Result = {};
 
   bool Refused() const { return !Problems.empty(); }
   // What to tell the user after a completed run, each matter in a paragraph
@@ -68,9 +71,10 @@ std::vector<Problem> CheckModelInputs(const RunInputs& inputs, const LotFilePlac
 // One whole run. Refused inputs are returned before anything changes. The
 // problems of a simulation stage that gives up part way are returned with the
 // grids as they were but the model's arrays part rewritten (the run writes
-// into them rather than beside them). Otherwise the model state and every
-// body cell of the grids are replaced. The "FDA" column
-// is left as it is: the log SSR compares with the targets on screen.
+// into them rather than beside them). Otherwise the report holds the run's
+// result, and the model state and every body cell of the grids are replaced,
+// rendered from it. The "FDA" column is left as it is: the log SSR compares
+// with the targets on screen.
 // A keyed run simulates on up to `threads` threads, the same bytes whatever
 // their number.
 RunReport RunModel(const RunInputs& inputs, const LotFilePlacement& placement, RandomSource& rng, ModelState& model,

@@ -15,6 +15,7 @@
 #include "support/thread_start.h"
 #include "results/calibration.h"
 #include "results/grid_captions.h"
+#include "results/render_grids.h"
 #include "run/run_model.h"
 #include "tests/analysis/analysis_fixture.h"
 #include "tests/support/scratch_folder.h"
@@ -34,7 +35,8 @@ struct ReplayCase {
 class ReplicationReplaysSingleRun : public ::testing::TestWithParam<ReplayCase> {};
 
 // The replication against the run the runner makes with --seed and --draws:
-// every grid and the log SSR, and no lot file written.
+// the same result, which shows as every grid and the log SSR of that run, and
+// no lot file written.
 TEST_P(ReplicationReplaysSingleRun, AllGridsEqual) {
   const ReplayCase c = GetParam();
   const Fields fields = ScenarioFields(c.Scenario);
@@ -46,7 +48,9 @@ TEST_P(ReplicationReplaysSingleRun, AllGridsEqual) {
   ModelState model;
   LotFilePlacement placement;
   placement.Override = folder.File("lots.csv");
-  ASSERT_FALSE(RunModel(fields, placement, rng, model, single).Refused());
+  const RunReport report = RunModel(fields, placement, rng, model, single);
+  ASSERT_FALSE(report.Refused());
+  ASSERT_TRUE(report.Result);
 
   const RunInputs inputs = ParseRunInputs(fields).Inputs;
   ASSERT_FALSE(inputs.Params.OutputFile.empty());
@@ -58,11 +62,15 @@ TEST_P(ReplicationReplaysSingleRun, AllGridsEqual) {
   std::filesystem::current_path(before);
 
   ASSERT_TRUE(replication.Problems.empty());
-  EXPECT_EQ(replication.Grids.flxCalibration, single.flxCalibration);
-  EXPECT_EQ(replication.Grids.flxOutputStats, single.flxOutputStats);
-  EXPECT_EQ(replication.Grids.flxContingency, single.flxContingency);
-  EXPECT_EQ(replication.Grids.flxContingencyLag, single.flxContingencyLag);
-  EXPECT_EQ(replication.Grids.lblLogSSR, single.lblLogSSR);
+  EXPECT_EQ(replication.Result, *report.Result);
+  ResultGrids shown = StartUpGrids();
+  SelectCalibrationProduct(shown, inputs.Product);
+  RenderGrids(replication.Result, shown);
+  EXPECT_EQ(shown.flxCalibration, single.flxCalibration);
+  EXPECT_EQ(shown.flxOutputStats, single.flxOutputStats);
+  EXPECT_EQ(shown.flxContingency, single.flxContingency);
+  EXPECT_EQ(shown.flxContingencyLag, single.flxContingencyLag);
+  EXPECT_EQ(shown.lblLogSSR, single.lblLogSSR);
   EXPECT_FALSE(lotFileWritten);
 }
 
@@ -102,7 +110,7 @@ TEST(Replications, ThreadCountChangesNothing) {
   Workspace workspace;
   for (int i = 0; i < plan.Replications; ++i) {
     const std::vector<std::optional<double>> single =
-        StatisticValues(RunReplication(inputs, 41 + i, plan.Draws, workspace).Grids);
+        StatisticValues(RunReplication(inputs, 41 + i, plan.Draws, workspace).Result);
     for (size_t s = 0; s < single.size(); ++s)
       EXPECT_EQ(one.Values[s][i], single[s]) << StatisticNames()[s] << " " << i;
   }

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/runner_process.h"
+#include "results/scientific_format.h"
+#include "tests/cli/runner_process.h"
 #include "tests/support/scratch_folder.h"
 
 namespace torv {
@@ -17,12 +18,24 @@ using testing_support::kExample;
 using testing_support::kGolden;
 using testing_support::Outcome;
 using testing_support::ReadWholeFile;
+using testing_support::RunIn;
+using testing_support::RunnerBuilt;
+using testing_support::ScratchFolder;
 
-using AnalysisCommand = testing_support::RunnerInFolder;
+class AnalysisCommand : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(RunnerBuilt()); }
+
+  // Runs torv-run with the arguments (trusted, no quoting needed) in the scratch folder.
+  Outcome Run(const std::string& args) { return RunIn(folder_.Path(), args); }
+  std::string Path(const std::string& name) const { return folder_.File(name).string(); }
+
+  ScratchFolder folder_;
+};
 
 // Replication i of base seed 1 with sequential draws is the golden single
-// run with seed 1 + i: every calibration cell and the log SSR, read back as
-// numbers.
+// run with seed 1 + i: every calibration cell and the log SSR are what its
+// values show.
 TEST_F(AnalysisCommand, ReplicateGivesTheSingleRunOfEachSeed) {
   const Outcome r =
       Run("replicate " + kGolden + "systematic.dat --replications 7 --seed 1 --threads 2 --draws sequential --json -");
@@ -37,21 +50,23 @@ TEST_F(AnalysisCommand, ReplicateGivesTheSingleRunOfEachSeed) {
   for (const char* key : {"name", "mean", "sd", "median", "q025", "q975", "se"})
     EXPECT_TRUE(out["statistics"][0].contains(key)) << key;
 
+  int finer = 0;  // values with more digits than their cell shows
   for (int seed : {1, 7}) {
     const Json golden = Json::parse(ReadWholeFile(kGolden + "systematic_seed" + std::to_string(seed) + ".json"));
     const Json& calibration = golden["flxCalibration"];
     for (int row = 1; row <= 9; ++row)
       for (int col : {2, 3}) {
         const std::string name = calibration[0][col].get<std::string>() + " " + calibration[row][0].get<std::string>();
-        EXPECT_EQ(out["per_replication"][name][seed - 1].get<double>(),
-                  std::stod(calibration[row][col].get<std::string>()))
-            << name << " seed " << seed;
+        const double value = out["per_replication"][name][seed - 1].get<double>();
+        EXPECT_EQ(FormatScientific(value), calibration[row][col].get<std::string>()) << name << " seed " << seed;
+        finer += value != std::stod(calibration[row][col].get<std::string>());
       }
-    EXPECT_EQ(out["per_replication"]["Log SSR"][seed - 1].get<double>(),
-              std::stod(golden["lblLogSSR"].get<std::string>()));
+    EXPECT_EQ(FormatScientific(out["per_replication"]["Log SSR"][seed - 1].get<double>()),
+              golden["lblLogSSR"].get<std::string>());
     EXPECT_EQ(out["per_replication"]["No. Lots Tested (Large)"][seed - 1].get<double>(),
               std::stod(golden["flxOutputStats"][4][1].get<std::string>()));
   }
+  EXPECT_GT(finer, 0) << "per-replication values keep every digit, not the three their cells show";
 }
 
 // Keyed draws, replicate's own: replication i is the single run
@@ -72,10 +87,12 @@ TEST_F(AnalysisCommand, KeyedReplicationReplaysAsTheKeyedSingleRunOfItsSeed) {
     for (int row = 1; row <= 9; ++row)
       for (int col : {2, 3}) {
         const std::string name = calibration[0][col].get<std::string>() + " " + calibration[row][0].get<std::string>();
-        EXPECT_EQ(out["per_replication"][name][i].get<double>(), std::stod(calibration[row][col].get<std::string>()))
+        EXPECT_EQ(FormatScientific(out["per_replication"][name][i].get<double>()),
+                  calibration[row][col].get<std::string>())
             << name << " seed " << seed;
       }
-    EXPECT_EQ(out["per_replication"]["Log SSR"][i].get<double>(), std::stod(grids["lblLogSSR"].get<std::string>()));
+    EXPECT_EQ(FormatScientific(out["per_replication"]["Log SSR"][i].get<double>()),
+              grids["lblLogSSR"].get<std::string>());
     EXPECT_EQ(out["per_replication"]["No. Lots Tested (Large)"][i].get<double>(),
               std::stod(grids["flxOutputStats"][4][1].get<std::string>()));
   }

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "results/grid_captions.h"
+#include "results/render_grids.h"
 #include "results/scientific_format.h"
 #include "tests/results/results_fixture.h"
 
@@ -32,6 +33,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, Scientific,
                                          ScientificCase{1.0, "1.00E+00"}, ScientificCase{123456, "1.23E+05"},
                                          ScientificCase{9.999, "1.00E+01"}, ScientificCase{1e-100, "1.00E-100"},
                                          ScientificCase{2.5e120, "2.50E+120"}, ScientificCase{-3.5, "-3.50E+00"}));
+
+struct DisplayedCase {
+  double value;
+  double shown;
+};
+
+class Displayed : public testing::TestWithParam<DisplayedCase> {};
+
+// What the log SSR reads of a percentile: three significant digits.
+TEST_P(Displayed, IsTheNumberTheTextSpells) {
+  EXPECT_EQ(AsDisplayed(GetParam().value), GetParam().shown);
+  EXPECT_EQ(FormatScientific(AsDisplayed(GetParam().value)), FormatScientific(GetParam().value));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Displayed,
+                         testing::Values(DisplayedCase{2.70449e-4, 2.70e-4}, DisplayedCase{7.4e-6 * 1.0004, 7.4e-6},
+                                         DisplayedCase{9.999, 10.0}, DisplayedCase{0, 0}, DisplayedCase{123456, 123000},
+                                         DisplayedCase{-3.456, -3.46}));
 
 TEST(Scientific, KeepsThePointWhateverTheLocale) {
   results_testing::CommaLocale comma;
@@ -100,6 +119,15 @@ RunArrays RetailWithPercentiles(int32_t n, const std::array<double, 9>& atRow, d
   return a;
 }
 
+// The calibration of a run against the targets on screen, shown as a run
+// shows it.
+RunResult ShowCalibration(const RunArrays& a, ResultGrids& g) {
+  RunResult result;
+  Calibrate(a, TargetsOnScreen(g.flxCalibration), result);
+  RenderGrids(result, g);
+  return result;
+}
+
 constexpr std::array<double, 9> kDeliTargets{0, 7.4e-6, 3.7e-5, 2.7e-4, 5.5e-3, 1.5, 11, 790, 1.4e5};
 
 TEST(ShowCalibration, RetailValuesThatShowAsTheTargetsGiveALogSSROfZero) {
@@ -145,8 +173,10 @@ TEST(ShowCalibration, KeepsEachPercentileAndTheLogSSRAsComputed) {
   for (double& v : tenfold) v *= 10.0004;
   const RunArrays a = RetailWithPercentiles(10000, tenfold, 1.23456789e7);
   ResultGrids g = StartUpGrids();
-  ShowCalibration(a, g);
+  const RunResult result = ShowCalibration(a, g);
   for (int r = 1; r <= 8; ++r) {
+    EXPECT_EQ(result.Retail[r], tenfold[r]) << "row " << r;
+    EXPECT_EQ(result.PPLarge[r], PercentilePosition(10000, r)) << "row " << r;
     EXPECT_EQ(g.FigureAt("flxCalibration", r, 2), tenfold[r]) << "row " << r;
     EXPECT_EQ(g.flxCalibration.Text(r, 2), FormatScientific(tenfold[r]));
     EXPECT_EQ(g.FigureAt("flxCalibration", r, 3), PercentilePosition(10000, r)) << "PP Large, row " << r;
@@ -155,6 +185,8 @@ TEST(ShowCalibration, KeepsEachPercentileAndTheLogSSRAsComputed) {
   EXPECT_EQ(g.FigureAt("flxCalibration", 1, 1), std::nullopt) << "the targets are not the run's";
   const std::optional<double> logSSR = g.FigureAt("lblLogSSR", 0, 0);
   ASSERT_TRUE(logSSR);
+  EXPECT_EQ(result.LogSSR.Value, logSSR);
+  EXPECT_EQ(result.LogSSR.Undefined, "");
   EXPECT_EQ(FormatScientific(*logSSR), g.lblLogSSR);
   EXPECT_NEAR(*logSSR, 8.0, 1e-12) << "from the texts on screen, each one decade off";
 
@@ -221,10 +253,12 @@ TEST_P(TooFewRetailLots, PercentilesWithoutAPositionStayEmptyAndTheLabelSaysWhy)
   for (int j = 1; j <= 200; ++j) a.Lots[Large].LMPP[j] = 3.0;
   ResultGrids g = StartUpGrids();
   for (int r = 1; r <= 9; ++r) g.flxCalibration.SetText(r, 2, "old");
-  ShowCalibration(a, g);
+  const RunResult result = ShowCalibration(a, g);
   for (int r = 1; r <= 8; ++r) EXPECT_EQ(g.flxCalibration.Text(r, 2), "") << "row " << r;
   EXPECT_EQ(g.flxCalibration.Text(9, 2), c.maxCell);
   EXPECT_EQ(g.lblLogSSR, c.label);
+  EXPECT_EQ(result.LogSSR, (LogSSRFigure{std::nullopt, c.label}));
+  EXPECT_EQ(result.Retail[1], std::nullopt);
   EXPECT_EQ(g.FigureAt("lblLogSSR", 0, 0), std::nullopt);
   EXPECT_EQ(g.FigureAt("flxCalibration", 1, 2), std::nullopt) << "no figure behind an empty cell";
   EXPECT_EQ(g.flxCalibration.Text(1, 3), "3.00E+00") << "PP Large still filled";

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/run_driver.h"
-#include "inputs/checked_run.h"
 #include "results/calibration.h"
 #include "results/grid_captions.h"
+#include "results/render_grids.h"
 #include "results/retail_sample.h"
 #include "tests/results/results_fixture.h"
 #include "tests/support/scenario_fixture.h"
@@ -59,6 +59,7 @@ TEST(ContingencyLag, RoundsHalfToEven) {
 struct SmallRun {
   ParameterSet p;
   RunArrays a = EmptyRun(6);
+  RunResult result;
   ResultGrids g = StartUpGrids();
 
   SmallRun() {
@@ -73,9 +74,15 @@ struct SmallRun {
     a.NLotsSelected = {0, 3, 2, 1};
     a.NLotsToRetail = {0, 2, 2, 1};
     a.NRetailLots = 5;
-    g.flxCalibration.SetText(3, 2, "1.00E-03");
-    g.flxCalibration.SetText(4, 2, "2.50E-02");
-    g.flxCalibration.SetText(5, 2, "");
+    result.Retail[3] = 1.00049e-3;  // the 90th, 95th and 99th percentiles: Q90, Q95 and Q99
+    result.Retail[4] = 2.5e-2;
+    result.Retail[5] = std::nullopt;
+  }
+
+  // The output tables of the run, shown.
+  void CountAndShow(const RunArrays& arrays) {
+    CountOutputs(p, arrays, result);
+    RenderGrids(result, g);
   }
 };
 
@@ -85,14 +92,14 @@ std::vector<std::string> Row(const TextGrid& g, int row) {
   return out;
 }
 
-TEST(FillOutputTables, WritesEveryCountAndLeavesTheOtherCellsUntouched) {
+TEST(CountOutputs, WritesEveryCountAndLeavesTheOtherCellsUntouched) {
   SmallRun run;
   TextGrid& g = run.g.flxOutputStats;
   // Cells the tables never write keep whatever they hold.
   for (int r : {1, 2, 4, 5, 6, 7, 11, 12}) g.SetText(r, 4, "untouched");
   for (int r : {8, 9, 10})
     for (int c = 1; c <= 3; ++c) g.SetText(r, c, "untouched");
-  FillOutputTables(run.p, run.a, run.g);
+  run.CountAndShow(run.a);
   using V = std::vector<std::string>;
   const std::string u = "untouched";
   EXPECT_EQ(Row(g, 1), (V{"6", "6", "6", u}));
@@ -108,12 +115,17 @@ TEST(FillOutputTables, WritesEveryCountAndLeavesTheOtherCellsUntouched) {
   EXPECT_EQ(Row(g, 11), (V{"4", "1", "0", u}));
   EXPECT_EQ(Row(g, 12), (V{"2", "0", "0", u}));
   EXPECT_EQ(g.Text(7, 0), "No. Lots Failed") << "captions stay";
+  EXPECT_EQ(run.result.Q90, 1.00049e-3) << "the quantiles keep every digit behind the text";
+  EXPECT_EQ(run.g.FigureAt("flxOutputStats", 8, 4), 1.00049e-3);
+  EXPECT_EQ(run.result.Q99, std::nullopt);
+  EXPECT_EQ(run.result.Counts.Failed,
+            (std::array<std::optional<int32_t>, 4>{std::nullopt, 2, std::nullopt, std::nullopt}));
 }
 
-TEST(FillOutputTables, CrossesEachLargeLotsSurfaceWithItsOwnProductAndTheLaggedOne) {
+TEST(CountOutputs, CrossesEachLargeLotsSurfaceWithItsOwnProductAndTheLaggedOne) {
   SmallRun run;
   run.p.LagReportFCS = 1.5;  // two lots
-  FillOutputTables(run.p, run.a, run.g);
+  run.CountAndShow(run.a);
   using V = std::vector<std::string>;
   // Same lot: (pos, neg) lot 1, (neg, untested) 2, (untested, pos) 3, (pos, pos) 4,
   // (untested, untested) 5, (neg, neg) 6.
@@ -129,8 +141,7 @@ TEST(FillOutputTables, CrossesEachLargeLotsSurfaceWithItsOwnProductAndTheLaggedO
   lagged[1] = {0, 1, 1, 0};
   lagged[2] = {0, 1, 0, 0};
   lagged[3] = {0, 0, 0, 1};
-  ASSERT_TRUE(run.g.ContingencyCount.has_value());
-  EXPECT_EQ(*run.g.ContingencyCount, lagged) << "the lagged counts stay behind";
+  EXPECT_EQ(run.result.Lagged, lagged);
   EXPECT_EQ(run.g.flxContingency.Text(0, 0), "");
   EXPECT_EQ(run.g.flxContingencyLag.Text(0, 1), "Lot pos");
 }
@@ -159,8 +170,10 @@ TEST_P(ContingencyTotals, TablesAddUpToTheLotsAndTheLotsLessTheLag) {
   ASSERT_TRUE(RunSimulation(testing_support::InputsOf(f), rng, model).empty());
   ResultGrids g = StartUpGrids();
   SelectRetailLots(model.Params, rng, model.Arrays);
-  ShowCalibration(model.Arrays, g);
-  FillOutputTables(model.Params, model.Arrays, g);
+  RunResult result;
+  Calibrate(model.Arrays, TargetsOnScreen(g.flxCalibration), result);
+  CountOutputs(model.Params, model.Arrays, result);
+  RenderGrids(result, g);
   EXPECT_EQ(Sum(g.flxContingency), 3000);
   EXPECT_EQ(Sum(g.flxContingencyLag), c.laggedTotal);
   if (c.sameAsSimultaneous) {
@@ -177,15 +190,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, ContingencyTotals,
                                          LagCase{"2.5", 2998, false}, LagCase{"3", 2997, false},
                                          LagCase{"3000", 0, false}, LagCase{"5000", 0, false}));
 
-TEST(FillOutputTables, ASecondRunOverwritesEveryWrittenCell) {
+TEST(CountOutputs, ASecondRunOverwritesEveryWrittenCell) {
   SmallRun run;
-  FillOutputTables(run.p, run.a, run.g);
+  run.CountAndShow(run.a);
   RunArrays quiet = EmptyRun(6);
   quiet.NLotsSelected = {0, 6, 0, 0};
   quiet.NLotsToRetail = {0, 6, 0, 0};
   quiet.NRetailLots = 6;
-  run.g.flxCalibration.SetText(3, 2, "0.00E+00");
-  FillOutputTables(run.p, quiet, run.g);
+  run.result.Retail[3] = 0.0;
+  run.CountAndShow(quiet);
   using V = std::vector<std::string>;
   EXPECT_EQ(Row(run.g.flxOutputStats, 7), (V{"", "", "", ""}));
   EXPECT_EQ(Row(run.g.flxOutputStats, 8), (V{"", "", "", "0.00E+00"}));

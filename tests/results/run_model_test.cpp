@@ -3,19 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "support/thread_start.h"
-#include "inputs/parameter_fields.h"
 #include "results/calibration.h"
 #include "results/grid_captions.h"
+#include "results/render_grids.h"
 #include "tests/results/results_fixture.h"
-#include "tests/support/scratch_folder.h"
 #include "tests/support/scenario_fixture.h"
 #include "tests/support/write_failure.h"
 
 namespace torv {
 namespace {
 
-using testing_support::ReadWholeFile;
-using testing_support::ScratchFolder;
+using results_testing::ReadFile;
+using results_testing::TempFolder;
 
 struct RunOutcome {
   RunReport report;
@@ -28,7 +27,7 @@ RunOutcome RunOnce(const Fields& fields, uint32_t seed, const std::filesystem::p
   RunOutcome out;
   RandomSource rng(seed);
   out.report = RunModel(fields, LotFilePlacement{folder, std::nullopt}, rng, out.model, out.grids);
-  out.lotFile = ReadWholeFile(folder / "lots.csv");
+  out.lotFile = ReadFile(folder / "lots.csv");
   return out;
 }
 
@@ -51,7 +50,7 @@ void ExpectEveryDisplayFilled(const ResultGrids& g, int32_t nLots) {
 
 TEST(RunModel, AFixedSeedFillsEveryDisplayTheSameWayTwice) {
   const Fields fields = testing_support::RealisticScenario(3000);
-  ScratchFolder one, two;
+  TempFolder one, two;
   const RunOutcome a = RunOnce(fields, 2024u, one.Path());
   const RunOutcome b = RunOnce(fields, 2024u, two.Path());
   ASSERT_FALSE(a.report.Refused()) << ProblemsText(a.report.Problems);
@@ -64,6 +63,12 @@ TEST(RunModel, AFixedSeedFillsEveryDisplayTheSameWayTwice) {
   EXPECT_EQ(a.grids.flxOutputStats.Text(3, 4), std::to_string(a.model.Arrays.NRetailLots));
   EXPECT_EQ(a.grids.flxOutputStats.Text(8, 4), a.grids.flxCalibration.Text(3, 2));
   EXPECT_EQ(a.grids.flxOutputStats.Text(10, 4), a.grids.flxCalibration.Text(5, 2));
+  // What the grids show is the run's result, rendered.
+  ASSERT_TRUE(a.report.Result);
+  ResultGrids shown = StartUpGrids();
+  RenderGrids(*a.report.Result, shown);
+  EXPECT_EQ(shown, a.grids);
+  EXPECT_EQ(a.report.Result->Counts.RetailLots, a.model.Arrays.NRetailLots);
   const RunOutcome other = RunOnce(fields, 2025u, two.Path());
   EXPECT_NE(other.lotFile, a.lotFile);
 }
@@ -74,7 +79,7 @@ TEST(RunModel, AFixedSeedFillsEveryDisplayTheSameWayTwice) {
 class RunModelWithThreadsRefused : public ::testing::TestWithParam<int> {};
 TEST_P(RunModelWithThreadsRefused, GivesTheDisplaysAndLotFileOfAnUnhinderedRun) {
   const Fields fields = testing_support::RealisticScenario(3000);
-  ScratchFolder one, two;
+  TempFolder one, two;
   const RunOutcome all = RunOnce(fields, 2024u, one.Path());
   RefuseThreadStartsAfter(GetParam());
   const RunOutcome some = RunOnce(fields, 2024u, two.Path());
@@ -88,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(StartsAllowed, RunModelWithThreadsRefused, ::testing::V
 
 TEST(RunModel, StagesComeInTheDriversOrder) {
   const Fields fields = testing_support::RealisticScenario(1000);
-  ScratchFolder folder;
+  TempFolder folder;
   RandomSource rng(5u);
   ModelState model;
   ResultGrids grids = StartUpGrids();
@@ -137,7 +142,7 @@ TEST(RunModel, ProgressClimbsFromZeroToOne) {
     SCOPED_TRACE(withFile ? "with a lot file" : "without a lot file");
     Fields fields = testing_support::RealisticScenario(2000);
     if (!withFile) fields.SetText("txtOutputFile", "");
-    ScratchFolder folder;
+    TempFolder folder;
     RandomSource rng(9u);
     ModelState model;
     ResultGrids grids = StartUpGrids();
@@ -176,7 +181,7 @@ class RefusedRun : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(RefusedRun, ChangesNothingAndNamesTheField) {
   const RefusalCase& c = GetParam();
-  ScratchFolder folder;
+  TempFolder folder;
   const Fields good = testing_support::RealisticScenario(1000);
   RandomSource rng(3u);
   ModelState model;
@@ -190,6 +195,7 @@ TEST_P(RefusedRun, ChangesNothingAndNamesTheField) {
   bad.SetText(c.control, c.text);
   const RunReport report = RunModel(bad, {folder.Path(), std::nullopt}, rng, model, grids);
   ASSERT_TRUE(report.Refused());
+  EXPECT_FALSE(report.Result) << "a refused run gives no result";
   bool named = false;
   for (const Problem& p : report.Problems) named = named || p.Control == c.namedControl;
   EXPECT_TRUE(named) << ProblemsText(report.Problems);
@@ -208,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedRun,
 TEST(RunModel, BothFieldsAreNamedWhenTheSharesAddUpToMoreThanOne) {
   Fields f = testing_support::RealisticScenario(1000);
   f.SetText("txtFractionSmall", "0.5");
-  ScratchFolder folder;
+  TempFolder folder;
   RandomSource rng(3u);
   ModelState model;
   ResultGrids grids = StartUpGrids();
@@ -222,7 +228,7 @@ TEST(RunModel, BothFieldsAreNamedWhenTheSharesAddUpToMoreThanOne) {
 TEST(RunModel, AnOverridePathIsUsedAsGivenWhateverTheName) {
   Fields f = testing_support::RealisticScenario(200);
   f.SetText("txtOutputFile", "../elsewhere.csv");
-  ScratchFolder folder;
+  TempFolder folder;
   const auto path = folder.Path() / "given.csv";
   RandomSource rng(3u);
   ModelState model;
@@ -231,13 +237,13 @@ TEST(RunModel, AnOverridePathIsUsedAsGivenWhateverTheName) {
   ASSERT_FALSE(report.Refused()) << ProblemsText(report.Problems);
   EXPECT_EQ(report.LotFileError, "");
   EXPECT_EQ(report.LotFile, path);
-  EXPECT_EQ(ReadWholeFile(path).substr(0, 13), "\"Plant Size\",");
+  EXPECT_EQ(ReadFile(path).substr(0, 13), "\"Plant Size\",");
 }
 
 TEST(RunModel, AnEmptyNameWritesNoFileAndTheRunGoesOn) {
   Fields f = testing_support::RealisticScenario(500);
   f.SetText("txtOutputFile", "");
-  ScratchFolder folder;
+  TempFolder folder;
   RandomSource rng(3u);
   ModelState model;
   ResultGrids grids = StartUpGrids();
@@ -253,7 +259,7 @@ TEST(RunModel, AnEmptyNameWritesNoFileAndTheRunGoesOn) {
 // part way is only found while writing, and the run's displays still appear.
 TEST(RunModel, ALotFileThatCannotBeWrittenIsReportedAndEveryDisplayStillAppears) {
   const Fields f = testing_support::RealisticScenario(500);
-  ScratchFolder folder;
+  TempFolder folder;
   RandomSource rng(3u);
   ModelState model;
   ResultGrids grids = StartUpGrids();
@@ -274,7 +280,7 @@ TEST(RunModel, ALotFileThatCannotBeWrittenIsReportedAndEveryDisplayStillAppears)
 
 TEST(RunModel, TheLogSSRComparesWithTheTargetsOnScreen) {
   const Fields f = testing_support::RealisticScenario(1000);
-  ScratchFolder folder;
+  TempFolder folder;
   ResultGrids deli = StartUpGrids();
   ResultGrids frank = StartUpGrids();
   SelectCalibrationProduct(frank, CalibrationProduct::Frankfurters);
