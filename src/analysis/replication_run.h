@@ -9,7 +9,7 @@
 #include "engine/draw_scheme.h"
 #include "engine/run_driver.h"
 #include "inputs/run_inputs.h"
-#include "engine/run_problem.h"
+#include "inputs/run_problem.h"
 #include "results/run_result.h"
 
 namespace torv::analysis {

@@ -3,14 +3,15 @@
 #include <future>
 #include <system_error>
 
+#include "inputs/checked_run.h"
 #include "inputs/control_catalogue.h"
-#include "support/thread_start.h"
+#include "inputs/output_paths.h"
 #include "results/calibration.h"
 #include "results/finite_results.h"
-#include "inputs/output_paths.h"
 #include "results/output_tables.h"
 #include "results/render_grids.h"
 #include "results/retail_sample.h"
+#include "support/thread_start.h"
 
 namespace torv {
 namespace {

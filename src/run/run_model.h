@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "inputs/fields.h"
 #include "engine/random_source.h"
 #include "engine/run_driver.h"
+#include "inputs/fields.h"
 #include "inputs/run_inputs.h"
-#include "engine/run_problem.h"
+#include "inputs/run_problem.h"
 #include "results/graph_curve.h"
 #include "results/lot_file.h"
 #include "results/result_grids.h"

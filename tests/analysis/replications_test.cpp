@@ -12,11 +12,11 @@
 #include "analysis/replications.h"
 #include "analysis/statistic_table.h"
 #include "engine/random_source.h"
-#include "support/thread_start.h"
 #include "results/calibration.h"
 #include "results/grid_captions.h"
 #include "results/render_grids.h"
 #include "run/run_model.h"
+#include "support/thread_start.h"
 #include "tests/analysis/analysis_fixture.h"
 #include "tests/support/scratch_folder.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "results/scientific_format.h"
-#include "tests/cli/runner_process.h"
+#include "tests/support/runner_process.h"
 #include "tests/support/scratch_folder.h"
 
 namespace torv {
@@ -18,20 +18,8 @@ using testing_support::kExample;
 using testing_support::kGolden;
 using testing_support::Outcome;
 using testing_support::ReadWholeFile;
-using testing_support::RunIn;
-using testing_support::RunnerBuilt;
-using testing_support::ScratchFolder;
 
-class AnalysisCommand : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(RunnerBuilt()); }
-
-  // Runs torv-run with the arguments (trusted, no quoting needed) in the scratch folder.
-  Outcome Run(const std::string& args) { return RunIn(folder_.Path(), args); }
-  std::string Path(const std::string& name) const { return folder_.File(name).string(); }
-
-  ScratchFolder folder_;
-};
+using AnalysisCommand = testing_support::RunnerInFolder;
 
 // Replication i of base seed 1 with sequential draws is the golden single
 // run with seed 1 + i: every calibration cell and the log SSR are what its

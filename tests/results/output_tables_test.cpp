@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/run_driver.h"
+#include "inputs/checked_run.h"
 #include "results/calibration.h"
 #include "results/grid_captions.h"
 #include "results/render_grids.h"

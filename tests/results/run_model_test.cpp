@@ -2,19 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include "support/thread_start.h"
+#include "inputs/parameter_fields.h"
 #include "results/calibration.h"
 #include "results/grid_captions.h"
 #include "results/render_grids.h"
+#include "support/thread_start.h"
 #include "tests/results/results_fixture.h"
 #include "tests/support/scenario_fixture.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/write_failure.h"
 
 namespace torv {
 namespace {
 
-using results_testing::ReadFile;
-using results_testing::TempFolder;
+using testing_support::ReadWholeFile;
+using testing_support::ScratchFolder;
 
 struct RunOutcome {
   RunReport report;
@@ -27,7 +29,7 @@ RunOutcome RunOnce(const Fields& fields, uint32_t seed, const std::filesystem::p
   RunOutcome out;
   RandomSource rng(seed);
   out.report = RunModel(fields, LotFilePlacement{folder, std::nullopt}, rng, out.model, out.grids);
-  out.lotFile = ReadFile(folder / "lots.csv");
+  out.lotFile = ReadWholeFile(folder / "lots.csv");
   return out;
 }
 
@@ -50,7 +52,7 @@ void ExpectEveryDisplayFilled(const ResultGrids& g, int32_t nLots) {
 
 TEST(RunModel, AFixedSeedFillsEveryDisplayTheSameWayTwice) {
   const Fields fields = testing_support::RealisticScenario(3000);
-  TempFolder one, two;
+  ScratchFolder one, two;
   const RunOutcome a = RunOnce(fields, 2024u, one.Path());
   const RunOutcome b = RunOnce(fields, 2024u, two.Path());
   ASSERT_FALSE(a.report.Refused()) << ProblemsText(a.report.Problems);
@@ -79,7 +81,7 @@ TEST(RunModel, AFixedSeedFillsEveryDisplayTheSameWayTwice) {
 class RunModelWithThreadsRefused : public ::testing::TestWithParam<int> {};
 TEST_P(RunModelWithThreadsRefused, GivesTheDisplaysAndLotFileOfAnUnhinderedRun) {
   const Fields fields = testing_support::RealisticScenario(3000);
-  TempFolder one, two;
+  ScratchFolder one, two;
   const RunOutcome all = RunOnce(fields, 2024u, one.Path());
   RefuseThreadStartsAfter(GetParam());
   const RunOutcome some = RunOnce(fields, 2024u, two.Path());
@@ -93,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(StartsAllowed, RunModelWithThreadsRefused, ::testing::V
 
 TEST(RunModel, StagesComeInTheDriversOrder) {
   const Fields fields = testing_support::RealisticScenario(1000);
-  TempFolder folder;
+  ScratchFolder folder;
   RandomSource rng(5u);
   ModelState model;
   ResultGrids grids = StartUpGrids();
@@ -142,7 +144,7 @@ TEST(RunModel, ProgressClimbsFromZeroToOne) {
     SCOPED_TRACE(withFile ? "with a lot file" : "without a lot file");
     Fields fields = testing_support::RealisticScenario(2000);
     if (!withFile) fields.SetText("txtOutputFile", "");
-    TempFolder folder;
+    ScratchFolder folder;
     RandomSource rng(9u);
     ModelState model;
     ResultGrids grids = StartUpGrids();
@@ -181,7 +183,7 @@ class RefusedRun : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(RefusedRun, ChangesNothingAndNamesTheField) {
   const RefusalCase& c = GetParam();
-  TempFolder folder;
+  ScratchFolder folder;
   const Fields good = testing_support::RealisticScenario(1000);
   RandomSource rng(3u);
   ModelState model;
@@ -214,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedRun,
 TEST(RunModel, BothFieldsAreNamedWhenTheSharesAddUpToMoreThanOne) {
   Fields f = testing_support::RealisticScenario(1000);
   f.SetText("txtFractionSmall", "0.5");
-  TempFolder folder;
+  ScratchFolder folder;
   RandomSource rng(3u);
   ModelState model;
   ResultGrids grids = StartUpGrids();
@@ -228,7 +230,7 @@ TEST(RunModel, BothFieldsAreNamedWhenTheSharesAddUpToMoreThanOne) {
 TEST(RunModel, AnOverridePathIsUsedAsGivenWhateverTheName) {
   Fields f = testing_support::RealisticScenario(200);
   f.SetText("txtOutputFile", "../elsewhere.csv");
-  TempFolder folder;
+  ScratchFolder folder;
   const auto path = folder.Path() / "given.csv";
   RandomSource rng(3u);
   ModelState model;
@@ -237,13 +239,13 @@ TEST(RunModel, AnOverridePathIsUsedAsGivenWhateverTheName) {
   ASSERT_FALSE(report.Refused()) << ProblemsText(report.Problems);
   EXPECT_EQ(report.LotFileError, "");
   EXPECT_EQ(report.LotFile, path);
-  EXPECT_EQ(ReadFile(path).substr(0, 13), "\"Plant Size\",");
+  EXPECT_EQ(ReadWholeFile(path).substr(0, 13), "\"Plant Size\",");
 }
 
 TEST(RunModel, AnEmptyNameWritesNoFileAndTheRunGoesOn) {
   Fields f = testing_support::RealisticScenario(500);
   f.SetText("txtOutputFile", "");
-  TempFolder folder;
+  ScratchFolder folder;
   RandomSource rng(3u);
   ModelState model;
   ResultGrids grids = StartUpGrids();
@@ -259,7 +261,7 @@ TEST(RunModel, AnEmptyNameWritesNoFileAndTheRunGoesOn) {
 // part way is only found while writing, and the run's displays still appear.
 TEST(RunModel, ALotFileThatCannotBeWrittenIsReportedAndEveryDisplayStillAppears) {
   const Fields f = testing_support::RealisticScenario(500);
-  TempFolder folder;
+  ScratchFolder folder;
   RandomSource rng(3u);
   ModelState model;
   ResultGrids grids = StartUpGrids();
@@ -280,7 +282,7 @@ TEST(RunModel, ALotFileThatCannotBeWrittenIsReportedAndEveryDisplayStillAppears)
 
 TEST(RunModel, TheLogSSRComparesWithTheTargetsOnScreen) {
   const Fields f = testing_support::RealisticScenario(1000);
-  TempFolder folder;
+  ScratchFolder folder;
   ResultGrids deli = StartUpGrids();
   ResultGrids frank = StartUpGrids();
   SelectCalibrationProduct(frank, CalibrationProduct::Frankfurters);
