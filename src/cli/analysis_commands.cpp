@@ -28,6 +28,7 @@
 #include "inputs/run_inputs.h"
 #include "scenario/scenario_io.h"
 #include "support/file_replacement.h"
+#include "support/seeds.h"
 
 namespace torv::cli {
 namespace {
@@ -132,7 +133,7 @@ void AddAnalysisCommands(CLI::App& app, AnalysisOptions& options) {
 
 ParsedCommand<AnalysisArgs> CheckAnalysisCommand(AnalysisOptions& options) {
   AnalysisArgs& args = options.Args;
-  if (options.Seed && !(args.Seed = SeedOf(*options.Seed))) {
+  if (options.Seed && !(args.Seed = ParseSeed(*options.Seed))) {
     PrintError("--seed must be a whole number from 0 to 4294967295; it is \"" + *options.Seed + "\".");
     return {};
   }

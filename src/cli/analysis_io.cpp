@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <charconv>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -12,24 +11,14 @@
 
 #include "analysis/replications.h"
 #include "cli/runner_args.h"
-#include "support/file_replacement.h"
-#include "support/sha256.h"
 #include "scenario/scenario_io.h"
 #include "scenario/scenario_reader.h"
+#include "support/file_replacement.h"
+#include "support/sha256.h"
 
 namespace torv::cli {
 
 void PrintError(const std::string& message) { std::fprintf(stderr, "torv-run: %s\n", message.c_str()); }
-
-// The base seed as given, as the single run reads --seed; none when it is not
-// a whole number from 0 to 4294967295.
-std::optional<uint32_t> SeedOf(const std::string& text) {
-  uint32_t seed = 0;
-  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return seed;
-}
 
 std::optional<int> ParseCommandLine(CLI::App& app, int argc, const char* const* argv) {
   try {
@@ -49,11 +38,6 @@ bool OutputNamesGiven(const std::optional<std::string>& json, const std::optiona
   else if (csv && csv->empty()) PrintError("--csv needs a file name.");
   else return true;
   return false;
-}
-
-uint32_t ClockSeed() {
-  const auto ticks = std::chrono::system_clock::now().time_since_epoch().count();
-  return static_cast<uint32_t>(ticks ^ (ticks >> 32));
 }
 
 namespace {

@@ -9,10 +9,10 @@
 
 #include "analysis/replications.h"
 #include "analysis/thread_pool.h"
-#include "support/bounded_file.h"
+#include "inputs/output_paths.h"
 #include "inputs/run_inputs.h"
 #include "inputs/run_problem.h"
-#include "inputs/output_paths.h"
+#include "support/bounded_file.h"
 
 namespace CLI {
 class App;
@@ -41,11 +41,6 @@ struct ParsedCommand {
   std::optional<Args> Line;
   int Status = kUsageError;  // when Line is empty
 };
-
-// The base seed as given, as the single run reads --seed; none when it is not
-// a whole number from 0 to 4294967295.
-std::optional<uint32_t> SeedOf(const std::string& text);
-uint32_t ClockSeed();
 
 // The scenario as File, Open reads it; nothing when it cannot be read or run
 // (the reason printed).

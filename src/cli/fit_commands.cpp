@@ -20,6 +20,7 @@
 #include "scenario/scenario_reader.h"
 #include "scenario/scenario_writer.h"
 #include "support/number_text.h"
+#include "support/seeds.h"
 
 namespace torv::cli {
 namespace {
@@ -231,7 +232,7 @@ ParsedCommand<FitArgs> CheckFitCommand(FitOptions& options) {
     if (!draws) return {};
     args.Draws = *draws;
   }
-  if (options.Seed && !(args.Seed = SeedOf(*options.Seed))) {
+  if (options.Seed && !(args.Seed = ParseSeed(*options.Seed))) {
     PrintError("--seed must be a whole number from 0 to 4294967295; it is \"" + *options.Seed + "\".");
     return {};
   }

@@ -8,6 +8,7 @@
 #include "analysis/seed_range.h"
 #include "cli/analysis_io.h"
 #include "support/number_text.h"
+#include "support/seeds.h"
 
 namespace torv::cli {
 namespace {

@@ -6,16 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "support/seeds.h"
+
 namespace torv::cli {
 namespace {
-
-std::optional<uint32_t> ParseSeed(std::string_view text) {
-  uint32_t seed = 0;
-  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
-  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
-  if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
-  return seed;
-}
 
 // Decimal digits only, as the analyses take it: "010" is ten.
 std::optional<int> ParseThreads(std::string_view text) {

@@ -20,6 +20,7 @@
 #include "run/run_model.h"
 #include "scenario/scenario_io.h"
 #include "support/file_replacement.h"
+#include "support/seeds.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ int Run(const RunnerArgs& args) {
   torv::RandomSource rng = args.Seed ? torv::MakeRandomSource(args.Draws, *args.Seed)
                            : args.Draws == torv::DrawScheme::Sequential
                                ? torv::RandomSource()
-                               : torv::MakeRandomSource(args.Draws, torv::cli::ClockSeed());
+                               : torv::MakeRandomSource(args.Draws, torv::ClockSeed());
   torv::LotFilePlacement placement;  // an empty folder: the name is taken in the current folder
   if (args.LotFile) placement.Override = *args.LotFile;
   placement.Scenario = args.Scenario;

@@ -2,11 +2,11 @@
 
 #include <Random123/philox.h>
 
-#include <chrono>
 #include <limits>
 
 #include "engine/refusal.h"
 #include "support/number_text.h"
+#include "support/seeds.h"
 
 namespace torv {
 namespace {
@@ -14,11 +14,6 @@ namespace {
 constexpr double kPi = 3.14159265358979;
 constexpr double kLogGammaCoefficients[6] = {76.1800917294715,  -86.5053203294168,   24.0140982408309,
                                              -1.23173957245015, 0.00120865097386618, -0.000005395239384953};
-
-uint32_t ClockSeed() {
-  auto ticks = std::chrono::system_clock::now().time_since_epoch().count();
-  return static_cast<uint32_t>(ticks ^ (ticks >> 32));
-}
 
 }  // namespace
 

@@ -1,25 +1,16 @@
 #include "ui/run/run_controller.h"
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <thread>
 
 #include "engine/random_source.h"
+#include "support/seeds.h"
 #include "ui/run/run_progress_panel.h"
 #include "ui/run/run_worker.h"
 #include "ui/ui_text.h"
 
 namespace torv::ui {
-
-namespace {
-
-uint32_t ClockSeed() {
-  const auto ticks = std::chrono::system_clock::now().time_since_epoch().count();
-  return static_cast<uint32_t>(ticks ^ (ticks >> 32));
-}
-
-}  // namespace
 
 std::optional<CurvePoints> ShownRun::Curve(GraphChoice choice) const {
   if (choice == GraphChoice::LMRetail) return RetailCurve;
