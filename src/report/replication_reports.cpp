@@ -32,11 +32,10 @@ std::string SeedRange(const std::vector<uint32_t>& seeds) {
 
 std::string SchemeName(const ReplicationSet& set) { return std::string(DrawSchemeName(set.Draws)); }
 
+// None when the set has no values (a cancelled or refused run).
 const analysis::MaybeValues* LogSSRValues(const ReplicationSet& set) {
-  const std::vector<std::string>& names = analysis::StatisticNames();
-  for (size_t s = 0; s < names.size() && s < set.Values.size(); ++s)
-    if (names[s] == "Log SSR") return &set.Values[s];
-  return nullptr;
+  const size_t s = analysis::IndexOfStatistic(analysis::kLogSSRStatistic);
+  return s < set.Values.size() ? &set.Values[s] : nullptr;
 }
 
 Table SummaryTable(const ReplicationSet& set) {

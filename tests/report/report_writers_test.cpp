@@ -159,9 +159,10 @@ analysis::ReplicationSet ThreeReplications() {
   analysis::ReplicationSet set;
   set.BaseSeed = 5;
   set.Seeds = {5, 6, 7};
-  for (const std::string& name : analysis::StatisticNames())
-    set.Values.push_back(name == "Log SSR" ? analysis::MaybeValues{1.5, std::nullopt, 2.5}
-                                           : analysis::MaybeValues{1.0, 2.0, 4.0});
+  const size_t logSSR = analysis::IndexOfStatistic(analysis::kLogSSRStatistic);
+  for (size_t s = 0; s < analysis::StatisticNames().size(); ++s)
+    set.Values.push_back(s == logSSR ? analysis::MaybeValues{1.5, std::nullopt, 2.5}
+                                     : analysis::MaybeValues{1.0, 2.0, 4.0});
   return set;
 }
 
