@@ -33,12 +33,18 @@ struct CommandOutcome {
   std::optional<CalibrationProduct> Calibration;
 };
 
-// Texts of the dialogs and of the example-data warning.
-inline constexpr const char* kOpenDialogFilter = "Data Files (*.dat)|*.dat|All Files (*.*)|*.*";
-inline constexpr const char* kOpenDialogTitle = "Open File";
-inline constexpr const char* kSaveAsDialogFilter = "Data Files (*.dat)|*.dat|All Files (*.*)|*.*";
+// The Open and Save As dialogs: each one's title, and the scenario files
+// that both list.
+struct FileDialogTexts {
+  const char* Title;
+  const char* Filter;
+};
+inline constexpr const char* kScenarioFileFilter = "Data Files (*.dat)|*.dat|All Files (*.*)|*.*";
+inline constexpr FileDialogTexts kOpenDialog = {"Open File", kScenarioFileFilter};
+inline constexpr FileDialogTexts kSaveAsDialog = {"Save As", kScenarioFileFilter};
 inline constexpr const char* kScenarioSuffix = ".dat";
-inline constexpr const char* kSaveAsDialogTitle = "Save As";
+
+// The example-data warning, and the example scenario beside the program.
 inline constexpr const char* kExampleDataWarning = "WARNING! You are about to erase all existing data.  Continue?";
 inline constexpr const char* kExampleScenarioName = "Base_listeria.dat";
 
