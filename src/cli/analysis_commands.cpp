@@ -28,7 +28,6 @@
 #include "inputs/run_inputs.h"
 #include "scenario/scenario_io.h"
 #include "support/file_replacement.h"
-#include "support/seeds.h"
 
 namespace torv::cli {
 namespace {
@@ -96,23 +95,12 @@ int RunShard(const std::string& command, const AnalysisArgs& args, const analysi
 
 // The options both commands share.
 void AddCommonOptions(CLI::App& command, AnalysisOptions& options) {
-  AnalysisArgs& args = options.Args;
-  command.add_option("--replications", args.Replications, "number of whole runs, R")
-      ->required()
-      ->transform(DecimalWholeNumber(1, 1000000));
-  command.add_option("--threads", args.Threads, "worker threads (default: one per core)")
-      ->transform(DecimalWholeNumber(1, 4096));
-  command.add_option("--seed", options.Seed,
-                     "base seed 0 to 4294967295: replication i is seeded BASE + i "
-                     "(default: from the clock)");
-  command.add_option("--draws", options.Draws,
-                     "sequential or keyed (default): keyed gives each source of randomness its own stream, so "
-                     "scenarios on the same seeds differ by their inputs, not by where their draws fell");
-  command.add_option("--json", args.Json, "write the results as JSON to PATH, or - for standard output");
-  command.add_option("--csv", args.Csv, "write the table as CSV to PATH");
-  command.add_option("--shard", options.Shard,
-                     "K/N: run only the replications i with i mod N = K and write them "
-                     "with --json as a part for gather");
+  AddReplicationOptions(command, options.Args, options.Given,
+                        {"number of whole runs, R",
+                         "base seed 0 to 4294967295: replication i is seeded BASE + i (default: from the clock)",
+                         "sequential or keyed (default): keyed gives each source of randomness its own stream, so "
+                         "scenarios on the same seeds differ by their inputs, not by where their draws fell"});
+  AddShardOption(command, options.Given);
 }
 
 }  // namespace
@@ -133,23 +121,8 @@ void AddAnalysisCommands(CLI::App& app, AnalysisOptions& options) {
 
 ParsedCommand<AnalysisArgs> CheckAnalysisCommand(AnalysisOptions& options) {
   AnalysisArgs& args = options.Args;
-  if (options.Seed && !(args.Seed = ParseSeed(*options.Seed))) {
-    PrintError("--seed must be a whole number from 0 to 4294967295; it is \"" + *options.Seed + "\".");
-    return {};
-  }
-  if (options.Draws) {
-    const std::optional<DrawScheme> draws = DrawsOf(*options.Draws);
-    if (!draws) return {};
-    args.Draws = *draws;
-  }
-  if (!OutputNamesGiven(args.Json, args.Csv)) return {};
-  if (const auto problem = args.Seed
-                               ? SeedRangeProblem(*args.Seed, args.Replications, "of the replications", args.Draws)
-                               : std::nullopt) {
-    PrintError(*problem);
-    return {};
-  }
-  if (options.Shard && !(args.Shard = ShardUsage(*options.Shard, args.Seed.has_value(), args.Json, args.Csv)))
+  if (!TakeSeed(options.Given, args) || !TakeDraws(options.Given, args) || !OutputNamesGiven(args.Json, args.Csv) ||
+      !SeedsWithinRange(args, args.Replications, "of the replications") || !TakeShard(options.Given, args))
     return {};
   const bool replicate = options.Replicate->parsed();
   args.Command = replicate ? "replicate" : "compare";

@@ -4,37 +4,29 @@
 //   torv-run compare A.dat B.dat --replications R [--threads T] [--seed BASE] [--json PATH|-] [--csv PATH]
 // Both take --draws sequential|keyed (keyed by default). Either with --shard K/N runs only the replications i with i
 // mod N = K and writes them with --json as a part for `torv-run gather`.
-#include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "analysis/replications.h"
 #include "cli/analysis_io.h"
+#include "cli/replication_options.h"
 
 namespace torv::cli {
 
 // Whether the first argument names an analysis command rather than a scenario.
 bool IsAnalysisCommand(std::string_view firstArgument);
 
-struct AnalysisArgs {
+struct AnalysisArgs : ReplicationOptions {
   std::string Command;                 // "replicate" or "compare"
   std::vector<std::string> Scenarios;  // one for replicate, A and B for compare
-  int Replications = 0;
-  int Threads = 0;               // 0: every core
-  std::optional<uint32_t> Seed;  // none: from the clock
-  DrawScheme Draws = DrawScheme::Keyed;
-  std::optional<std::string> Json;  // "-" for standard output
-  std::optional<std::string> Csv;
-  std::optional<analysis::Shard> Shard;
 };
 
 // replicate and compare on the runner's command line: what CLI11 fills in
 // as it parses, checked afterwards by CheckAnalysisCommand.
 struct AnalysisOptions {
   AnalysisArgs Args;
-  std::optional<std::string> Seed, Draws, Shard;  // as given, before their checks
+  GivenReplicationOptions Given;
   std::string Scenario, A, B;
   CLI::App* Replicate = nullptr;
   CLI::App* Compare = nullptr;

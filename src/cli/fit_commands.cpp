@@ -20,7 +20,6 @@
 #include "scenario/scenario_reader.h"
 #include "scenario/scenario_writer.h"
 #include "support/number_text.h"
-#include "support/seeds.h"
 
 namespace torv::cli {
 namespace {
@@ -58,20 +57,12 @@ std::optional<std::vector<analysis::FitParameter>> ParamsOf(const std::vector<st
 }
 
 void AddShared(CLI::App& command, FitOptions& options) {
-  FitArgs& args = options.Args;
-  command.add_option("SCENARIO.dat", args.Scenario, "the scenario file")->required();
+  command.add_option("SCENARIO.dat", options.Args.Scenario, "the scenario file")->required();
   command.add_option("--param", options.Params, "CONTROL=LOW:HIGH, a number field and its bounds (repeat)")->required();
-  command.add_option("--replications", args.Replications, "whole runs per evaluation, R")
-      ->required()
-      ->transform(DecimalWholeNumber(1, 1000000));
-  command.add_option("--threads", args.Threads, "worker threads (default: one per core)")
-      ->transform(DecimalWholeNumber(1, 4096));
-  command.add_option("--seed", options.Seed, "base seed 0 to 4294967295 (default: from the clock)");
-  command.add_option("--draws", options.Draws,
-                     "sequential or keyed (default): keyed gives each source of randomness its own stream, so a "
-                     "change of inputs moves the results, not the draws");
-  command.add_option("--json", args.Json, "write the results as JSON to PATH, or - for standard output");
-  command.add_option("--csv", args.Csv, "write the table as CSV to PATH");
+  AddReplicationOptions(command, options.Args, options.Given,
+                        {"whole runs per evaluation, R", "base seed 0 to 4294967295 (default: from the clock)",
+                         "sequential or keyed (default): keyed gives each source of randomness its own stream, so a "
+                         "change of inputs moves the results, not the draws"});
 }
 
 // The scenario file with the fitted values and a description of the fit.
@@ -213,9 +204,7 @@ void AddFitCommands(CLI::App& app, FitOptions& options) {
       app.add_subcommand("sensitivity", "an output at each input's low and high value");
   AddShared(*sensitivity, options);
   sensitivity->add_option("--output", args.Output, "a statistic as replicate names it, e.g. \"Log SSR\"")->required();
-  sensitivity->add_option("--shard", options.Shard,
-                          "K/N: run only the replications i with i mod N = K and write "
-                          "them with --json as a part for gather");
+  AddShardOption(*sensitivity, options.Given);
 }
 
 ParsedCommand<FitArgs> CheckFitCommand(FitOptions& options) {
@@ -226,26 +215,13 @@ ParsedCommand<FitArgs> CheckFitCommand(FitOptions& options) {
     PrintError("--out needs a file name.");
     return {};
   }
-  if (!OutputNamesGiven(args.Json, args.Csv)) return {};
-  if (options.Draws) {
-    const std::optional<DrawScheme> draws = DrawsOf(*options.Draws);
-    if (!draws) return {};
-    args.Draws = *draws;
-  }
-  if (options.Seed && !(args.Seed = ParseSeed(*options.Seed))) {
-    PrintError("--seed must be a whole number from 0 to 4294967295; it is \"" + *options.Seed + "\".");
+  if (!OutputNamesGiven(args.Json, args.Csv) || !TakeDraws(options.Given, args) || !TakeSeed(options.Given, args) ||
+      !SeedsWithinRange(args, SeedsUsed(args), SeedsFor(args)))
     return {};
-  }
-  if (const auto problem =
-          args.Seed ? SeedRangeProblem(*args.Seed, SeedsUsed(args), SeedsFor(args), args.Draws) : std::nullopt) {
-    PrintError(*problem);
-    return {};
-  }
   std::optional<std::vector<analysis::FitParameter>> params = ParamsOf(options.Params, calibrate);
   if (!params) return {};
   args.Params = std::move(*params);
-  if (options.Shard && !(args.Shard = ShardUsage(*options.Shard, args.Seed.has_value(), args.Json, args.Csv)))
-    return {};
+  if (!TakeShard(options.Given, args)) return {};
   return {std::move(args), kSuccess};
 }
 

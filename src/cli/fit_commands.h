@@ -5,8 +5,6 @@
 //   torv-run sensitivity SCENARIO.dat --param CONTROL=LO:HI ... --output NAME --replications R
 //            [--threads T] [--seed BASE] [--json PATH|-] [--csv PATH] [--shard K/N]
 // Both take --draws sequential|keyed (keyed by default).
-#include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,21 +12,17 @@
 #include "analysis/parameter_fit.h"
 #include "analysis/replications.h"
 #include "cli/analysis_io.h"
+#include "cli/replication_options.h"
 
 namespace torv::cli {
 
 bool IsFitCommand(std::string_view firstArgument);
 
-struct FitArgs {
+// Replications are per evaluation; only sensitivity takes a shard.
+struct FitArgs : ReplicationOptions {
   std::string Command;  // "calibrate" or "sensitivity"
   std::string Scenario;
   std::vector<analysis::FitParameter> Params;  // checked: finite bounds, within the field's for calibrate
-  int Replications = 0;
-  int Threads = 0;               // 0: every core
-  std::optional<uint32_t> Seed;  // none: from the clock
-  DrawScheme Draws = DrawScheme::Keyed;
-  std::optional<std::string> Json;  // "-" for standard output
-  std::optional<std::string> Csv;
   // calibrate
   std::string Out;
   int MaxEvaluations = 60;
@@ -36,15 +30,14 @@ struct FitArgs {
   double MaxSeconds = 0;
   // sensitivity
   std::string Output;
-  std::optional<analysis::Shard> Shard;
 };
 
 // calibrate and sensitivity on the runner's command line: what CLI11 fills
 // in as it parses, checked afterwards by CheckFitCommand.
 struct FitOptions {
   FitArgs Args;
-  std::vector<std::string> Params;                // CONTROL=LO:HI
-  std::optional<std::string> Seed, Draws, Shard;  // as given, before their checks
+  std::vector<std::string> Params;  // CONTROL=LO:HI
+  GivenReplicationOptions Given;
   CLI::App* Calibrate = nullptr;
   CLI::App* Sensitivity = nullptr;
 };
