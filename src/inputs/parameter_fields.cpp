@@ -24,26 +24,33 @@ std::string CaptionOf(std::string_view control) {
   return c ? c->Caption() : std::string();
 }
 
-void ReadParameters(const Fields& fields, ParameterSet& params) {
-  for (const FieldBinding& f : BindFields(params)) {
-    switch (f.Kind) {
-      case FieldKind::Real:
-        *f.Real = ParseLenientNumber(fields.TextOf(f.Control));
-        break;
-      case FieldKind::Count:
-        *f.Count = SaturatingCount(ParseLenientNumber(fields.TextOf(f.Control)));
-        break;
-      case FieldKind::Check:
-        *f.Count = fields.CheckOf(f.Control);
-        break;
-      case FieldKind::HoldFlag:
-        *f.Flag = fields.CheckOf(f.Control) == 1 ? 1 : 0;
-        break;
-      case FieldKind::Text:
-        *f.Text = std::string(fields.TextOf(f.Control));
-        break;
+std::optional<NumberReading> ReadField(const Fields& fields, const FieldBinding& f) {
+  switch (f.Kind) {
+    case FieldKind::Real: {
+      const NumberReading reading = ReadNumberText(fields.TextOf(f.Control));
+      *f.Real = reading.Value;
+      return reading;
     }
+    case FieldKind::Count: {
+      const NumberReading reading = ReadNumberText(fields.TextOf(f.Control));
+      *f.Count = SaturatingCount(reading.Value);
+      return reading;
+    }
+    case FieldKind::Check:
+      *f.Count = fields.CheckOf(f.Control);
+      break;
+    case FieldKind::HoldFlag:
+      *f.Flag = fields.CheckOf(f.Control) == 1 ? 1 : 0;
+      break;
+    case FieldKind::Text:
+      *f.Text = std::string(fields.TextOf(f.Control));
+      break;
   }
+  return std::nullopt;
+}
+
+void ReadParameters(const Fields& fields, ParameterSet& params) {
+  for (const FieldBinding& f : BindFields(params)) ReadField(fields, f);
 }
 
 int32_t ReadNLots(const Fields& fields) {

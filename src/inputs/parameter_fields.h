@@ -3,12 +3,14 @@
 // its control (name, caption, kind), and the reading of the window's fields
 // into the set. The engine sees only the filled ParameterSet.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/parameter_set.h"
 #include "inputs/fields.h"
+#include "support/number_text.h"
 
 namespace torv {
 
@@ -38,6 +40,11 @@ std::vector<FieldBinding> BindFields(ParameterSet& params);
 
 // The caption of a ParameterSet control ("No. Lots to Simulate:"), or empty.
 std::string CaptionOf(std::string_view control);
+
+// Reads one field into the value it is bound to. A number field's text is read
+// once and that reading returned, so a check judges the text by the very
+// reading that gave the value; other kinds return nothing.
+std::optional<NumberReading> ReadField(const Fields& fields, const FieldBinding& field);
 
 // Reads every field into the ParameterSet with the model's conversions. Reports
 // nothing: out-of-range counts saturate (such runs are refused beforehand).

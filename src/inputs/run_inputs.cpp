@@ -1,13 +1,14 @@
 #include "inputs/run_inputs.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <map>
+#include <span>
 
 #include "inputs/control_catalogue.h"
-#include "support/number_text.h"
+#include "inputs/parameter_fields.h"
 #include "inputs/run_checks.h"
+#include "support/number_text.h"
 
 namespace torv {
 namespace {
@@ -24,36 +25,12 @@ std::string Found(std::string_view text) {
   return "it is \"" + shown + "\"";
 }
 
-bool AllDigits(std::string_view s, bool (*digit)(char)) { return !s.empty() && std::all_of(s.begin(), s.end(), digit); }
-bool Decimal(char c) { return c >= '0' && c <= '9'; }
-bool Hex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
-bool Octal(char c) { return c >= '0' && c <= '7'; }
-
-// [sign] digits [. digits] | [sign] . digits, then [E|D [sign] digits].
-bool IsDecimalNumeral(std::string_view s) {
-  size_t i = 0;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-  size_t digits = 0;
-  while (i < s.size() && Decimal(s[i])) ++i, ++digits;
-  if (i < s.size() && s[i] == '.') {
-    ++i;
-    while (i < s.size() && Decimal(s[i])) ++i, ++digits;
-  }
-  if (digits == 0) return false;
-  if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
-    ++i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    if (!AllDigits(s.substr(i), Decimal)) return false;
-    i = s.size();
-  }
-  return i == s.size();
-}
-
-// The field's value as the lenient reading gives it, or a problem.
-std::optional<Problem> NumberProblem(const ControlSpec& c, std::string_view text) {
+// What is wrong with a number field's text, judged by the reading that gave
+// its value; nothing when the value stands.
+std::optional<Problem> NumberProblem(const ControlSpec& c, std::string_view text, const NumberReading& reading) {
   const std::string allowed = c.AllowedText();
-  if (!IsNumberText(text)) return FieldProblem(std::string(c.Name), allowed + "; " + Found(text) + ".");
-  const double v = ParseLenientNumber(text);
+  if (!reading.Whole) return FieldProblem(std::string(c.Name), allowed + "; " + Found(text) + ".");
+  const double v = reading.Value;
   if (!std::isfinite(v))
     return FieldProblem(std::string(c.Name), allowed + "; " + Found(text) + ", beyond any number.");
   if (c.Kind == FieldKind::Count && !CountFromReal(v))
@@ -109,15 +86,7 @@ std::vector<Problem> OnePerField(std::vector<Problem> problems) {
   return out;
 }
 
-bool IsNumberText(std::string_view text) {
-  std::string s;
-  for (char ch : text)
-    if (ch != ' ' && ch != '\t') s.push_back(ch);
-  if (s.size() > 2 && s[0] == '&' && (s[1] == 'H' || s[1] == 'h')) return AllDigits(std::string_view(s).substr(2), Hex);
-  if (s.size() > 2 && s[0] == '&' && (s[1] == 'O' || s[1] == 'o'))
-    return AllDigits(std::string_view(s).substr(2), Octal);
-  return IsDecimalNumeral(s);
-}
+bool IsNumberText(std::string_view text) { return ReadNumberText(text).Whole; }
 
 std::vector<Problem> CheckRunInputs(const RunInputs& inputs) {
   std::vector<Problem> out;
@@ -129,15 +98,19 @@ std::vector<Problem> CheckRunInputs(const RunInputs& inputs) {
 ParsedRunInputs ParseRunInputs(const Fields& fields) {
   ParsedRunInputs parsed;
   RunInputs& in = parsed.Inputs;
-  ReadParameters(fields, in.Params);
   in.FCSScheme = fields.OptionOf(control::kFCSRandom) ? TestingScheme::Random : TestingScheme::Systematic;
   in.LotScheme = fields.OptionOf(control::kLotRandom) ? TestingScheme::Random : TestingScheme::Systematic;
   in.Product = fields.OptionOf(control::kCalibrateFrankfurters) ? CalibrationProduct::Frankfurters
                                                                 : CalibrationProduct::DeliMeats;
+  // Each number field is read once: its check judges the reading its value came from.
+  const std::span<const ControlSpec> controls = ParameterControls();
+  const std::vector<FieldBinding> bindings = BindFields(in.Params);  // in the order of the controls
   std::vector<Problem> unreadable;
-  for (const ControlSpec& c : ParameterControls()) {
-    if (c.Kind != FieldKind::Real && c.Kind != FieldKind::Count) continue;
-    if (auto problem = NumberProblem(c, fields.TextOf(c.Name))) unreadable.push_back(std::move(*problem));
+  for (size_t i = 0; i < bindings.size(); ++i) {
+    const std::optional<NumberReading> reading = ReadField(fields, bindings[i]);
+    if (!reading) continue;
+    if (auto problem = NumberProblem(controls[i], fields.TextOf(controls[i].Name), *reading))
+      unreadable.push_back(std::move(*problem));
   }
   parsed.Problems = OnePerField(std::move(unreadable));
   return parsed;

@@ -20,8 +20,10 @@ std::string WithoutBlanks(std::string_view text) {
   return out;
 }
 
-double ParseRadix(std::string_view digits, int radix) {
+// Reads digits of the radix up to the first other character; `used` counts them.
+double ParseRadix(std::string_view digits, int radix, size_t& used) {
   double value = 0;
+  used = 0;
   for (char c : digits) {
     int d;
     if (IsDigit(c)) d = c - '0';
@@ -30,6 +32,7 @@ double ParseRadix(std::string_view digits, int radix) {
     else break;
     if (d >= radix) break;
     value = value * radix + d;
+    ++used;
   }
   return value;
 }
@@ -63,14 +66,20 @@ double OutOfRange(const std::string& mantissa, long long exponent, bool negative
 
 }  // namespace
 
-double ParseLenientNumber(std::string_view text) {
+double ParseLenientNumber(std::string_view text) { return ReadNumberText(text).Value; }
+
+NumberReading ReadNumberText(std::string_view text) {
+  const bool lineBreak = text.find_first_of("\n\r") != std::string_view::npos;
   const std::string s = WithoutBlanks(text);
   size_t i = 0;
   if (s.size() >= 2 && s[0] == '&') {
-    char kind = s[1];
-    if (kind == 'H' || kind == 'h') return ParseRadix(std::string_view(s).substr(2), 16);
-    if (kind == 'O' || kind == 'o') return ParseRadix(std::string_view(s).substr(2), 8);
-    return 0;
+    const char kind = s[1];
+    const int radix = kind == 'H' || kind == 'h' ? 16 : kind == 'O' || kind == 'o' ? 8 : 0;
+    if (radix == 0) return {};
+    const std::string_view digits = std::string_view(s).substr(2);
+    size_t used = 0;
+    const double value = ParseRadix(digits, radix, used);
+    return {value, !lineBreak && used > 0 && used == digits.size()};
   }
   bool negative = false;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
@@ -89,7 +98,8 @@ double ParseLenientNumber(std::string_view text) {
       seenPoint = true;
     } else break;
   }
-  if (!anyDigit) return 0;
+  if (!anyDigit) return {};
+  size_t end = i;  // where the numeral the reading takes ends
   long long exponent = 0;
   if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
     size_t k = i + 1;
@@ -104,15 +114,19 @@ double ParseLenientNumber(std::string_view text) {
       expDigits = true;
       if (e < 100000000) e = e * 10 + (s[k] - '0');
     }
-    if (expDigits) exponent = expNegative ? -e : e;
+    if (expDigits) {
+      exponent = expNegative ? -e : e;
+      end = k;
+    }
   }
+  const bool whole = !lineBreak && end == s.size();
   std::string numeral = mantissa;
   if (exponent != 0) numeral.append("e").append(std::to_string(exponent));
   double value = 0;
   auto [ptr, ec] = std::from_chars(numeral.data(), numeral.data() + numeral.size(), value);
   (void)ptr;
-  if (ec == std::errc::result_out_of_range) return OutOfRange(mantissa, exponent, negative);
-  return negative ? -value : value;
+  if (ec == std::errc::result_out_of_range) return {OutOfRange(mantissa, exponent, negative), whole};
+  return {negative ? -value : value, whole};
 }
 
 double RoundHalfEven(double value) {

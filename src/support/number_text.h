@@ -14,6 +14,15 @@ namespace torv {
 // beyond the double range reads as an infinity of its sign.
 double ParseLenientNumber(std::string_view text);
 
+// The lenient reading of a field together with whether the numeral it took is
+// the whole text (blanks aside; a line break is more than a number), so a
+// field is judged and valued by one reading.
+struct NumberReading {
+  double Value = 0;
+  bool Whole = false;
+};
+NumberReading ReadNumberText(std::string_view text);
+
 // Rounds to the nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
 double RoundHalfEven(double value);
 

@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "inputs/control_catalogue.h"
 #include "engine/parameter_set.h"
-#include "inputs/run_checks.h"
 #include "engine/run_driver.h"
 #include "inputs/checked_run.h"
+#include "inputs/control_catalogue.h"
+#include "inputs/run_checks.h"
 #include "inputs/run_inputs.h"
 #include "tests/engine/engine_test_support.h"
 #include "tests/support/scenario_fixture.h"
@@ -174,6 +174,37 @@ TEST(ParseRunInputs, UnreadableTextIsReportedAloneAndQuotedShort) {
   EXPECT_LT(parsed.Problems.front().Text().size(), 200u);
 }
 
+// A number field is read once: whether its text is a number and the value it
+// gives the inputs come from that one reading, so a refused field still stands
+// in the inputs as the lenient reading takes it (for Save).
+struct ReadingCase {
+  const char* text;
+  double value;
+  bool refused;
+};
+
+class OneReadingTest : public ::testing::TestWithParam<ReadingCase> {};
+
+TEST_P(OneReadingTest, ValueAndVerdictComeFromTheSameReading) {
+  const ReadingCase& c = GetParam();
+  for (const char* control : {"txtGrowth", "txtFCSTrigger"}) {
+    const ParsedRunInputs parsed = ParseRunInputs(Scenario({{control, c.text}}));
+    ParameterSet p = parsed.Inputs.Params;
+    const ControlSpec* spec = FindControl(control);
+    const double value = spec->Real ? spec->Real(p) : spec->Count(p);
+    EXPECT_EQ(value, c.value) << control << " \"" << c.text << '"';
+    EXPECT_EQ(ProblemFor(parsed.Problems, control) != nullptr, c.refused) << control << " \"" << c.text << '"';
+    EXPECT_EQ(parsed.Problems.size(), c.refused ? 1u : 0u) << ProblemsText(parsed.Problems);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OneReadingTest,
+                         ::testing::Values(ReadingCase{"12", 12, false}, ReadingCase{" 1 000 ", 1000, false},
+                                           ReadingCase{"&H1F", 31, false}, ReadingCase{"4E1", 40, false},
+                                           ReadingCase{"12x", 12, true}, ReadingCase{"3E", 3, true},
+                                           ReadingCase{"5\n", 5, true}, ReadingCase{"&O78", 7, true},
+                                           ReadingCase{"x12", 0, true}, ReadingCase{"", 0, true}));
+
 TEST(ParseRunInputs, ReadsTheSchemesAndTheProductFromTheOptions) {
   Fields f = Scenario({});
   f.SetOption("optLotRandom", false);
@@ -189,7 +220,7 @@ TEST(ParseRunInputs, ReadsTheSchemesAndTheProductFromTheOptions) {
 TEST(IsNumberText, AcceptsWhatTheReaderTakesWhole) {
   for (const char* yes : {"0", "-1.5", "+2", ".5", "5.", "1E5", "1e-5", "2D3", " 1 000 ", "&H1F", "&o17"})
     EXPECT_TRUE(IsNumberText(yes)) << yes;
-  for (const char* no : {"", " ", "abc", "0,6", "1.5.2", "1E", "-", ".", "&H", "&O9", "1x", "E5"})
+  for (const char* no : {"", " ", "abc", "0,6", "1.5.2", "1E", "-", ".", "&H", "&O9", "&O78", "1x", "E5", "2\n", "\r3"})
     EXPECT_FALSE(IsNumberText(no)) << no;
 }
 
