@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "report/replication_reports.h"
+
 namespace torv::report {
 namespace {
 
@@ -89,10 +91,8 @@ Table HeldOutTable(const analysis::HeldOutCheck& check) {
                    {"2.5%", "q025", "q025"},
                    {"97.5%", "q975", "q975"},
                    {"not defined", "undefined", ""}};
-  const std::optional<double> low = check.Band ? std::optional<double>(check.Band->Low) : std::nullopt;
-  const std::optional<double> high = check.Band ? std::optional<double>(check.Band->High) : std::nullopt;
-  table.Rows.push_back({Count(static_cast<long long>(check.Seeds.size())), Number(check.Mean), Number(low),
-                        Number(high), Count(check.Undefined)});
+  table.Rows.push_back({Count(static_cast<long long>(check.Seeds.size())), Number(check.Mean), Number(Low(check.Band)),
+                        Number(High(check.Band)), Count(check.Undefined)});
   return table;
 }
 

@@ -13,13 +13,6 @@ namespace {
 using analysis::ReplicationSet;
 using analysis::Summary;
 
-std::optional<double> Low(const std::optional<analysis::Interval>& band) {
-  return band ? std::optional<double>(band->Low) : std::nullopt;
-}
-std::optional<double> High(const std::optional<analysis::Interval>& band) {
-  return band ? std::optional<double>(band->High) : std::nullopt;
-}
-
 std::optional<analysis::Interval> MeanBand(const Summary& s) {
   if (!s.Mean || !s.Sd) return std::nullopt;
   return analysis::MeanInterval(*s.Mean, *s.Sd, s.Defined);
@@ -117,6 +110,13 @@ Table DifferenceTable(const analysis::Comparison& c) {
 }
 
 }  // namespace
+
+std::optional<double> Low(const std::optional<analysis::Interval>& band) {
+  return band ? std::optional<double>(band->Low) : std::nullopt;
+}
+std::optional<double> High(const std::optional<analysis::Interval>& band) {
+  return band ? std::optional<double>(band->High) : std::nullopt;
+}
 
 Report ReplicationsReport(const ReplicationSet& set) {
   Report report{set.BaseSeed, set.Draws, set.Seeds, {SummaryTable(set)}, {}, {}};

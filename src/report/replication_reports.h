@@ -1,10 +1,12 @@
 #pragma once
 // The reports of replications and of a comparison of two scenarios: what
 // `torv-run replicate` and `torv-run compare` print and write.
+#include <optional>
 #include <string_view>
 
 #include "analysis/comparison.h"
 #include "analysis/replications.h"
+#include "analysis/summary_statistics.h"
 #include "report/report_table.h"
 
 namespace torv::report {
@@ -19,6 +21,10 @@ Report ReplicationsReport(const analysis::ReplicationSet& set);
 // mean, the share of pairs with B lower and the verdict; then in words which
 // differences are within Monte Carlo noise. JSON: "seeds" and "differences".
 Report ComparisonReport(const analysis::Comparison& comparison);
+
+// The ends of a 95% interval, each none when there is no interval.
+std::optional<double> Low(const std::optional<analysis::Interval>& band);
+std::optional<double> High(const std::optional<analysis::Interval>& band);
 
 // The word a table gives a comparison's verdict: "B lower", "within noise".
 std::string_view VerdictText(analysis::Verdict verdict);
