@@ -24,6 +24,7 @@
 
 #include "engine/random_source.h"
 #include "engine/run_driver.h"
+#include "inputs/parameter_fields.h"
 #include "results/grid_captions.h"
 #include "run/run_model.h"
 #include "tests/support/write_failure.h"
