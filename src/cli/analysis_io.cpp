@@ -51,16 +51,16 @@ std::optional<int> WholeNumberOf(std::string_view text) {
   return value;
 }
 
+// The file's values go to the run as the reader typed them: a file holds no
+// text a field could not read.
 std::optional<RunInputs> InputsOf(const ScenarioFile& scenario, const std::string& path) {
-  Fields fields;
-  ApplyScenario(scenario, fields);
-  ParsedRunInputs parsed = ParseRunInputs(fields);
-  std::vector<Problem> problems = parsed.Ok() ? analysis::CheckReplicationInputs(parsed.Inputs) : parsed.Problems;
+  RunInputs inputs = RunInputsOfScenario(scenario);
+  const std::vector<Problem> problems = analysis::CheckReplicationInputs(inputs);
   if (!problems.empty()) {
     PrintError(path + " was refused:\n" + ProblemsText(problems));
     return std::nullopt;
   }
-  return parsed.Inputs;
+  return inputs;
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "scenario/scenario_io.h"
 
+#include <cstdint>
+#include <vector>
+
 #include "inputs/parameter_fields.h"
 #include "scenario/parameter_display.h"
 #include "scenario/scenario_reader.h"
@@ -50,6 +53,37 @@ std::optional<CalibrationProduct> ApplyScenario(const ScenarioFile& s, Fields& f
   if (s.CalibrateFrankfurters) return CalibrationProduct::Frankfurters;
   if (s.CalibrateDeliMeats) return CalibrationProduct::DeliMeats;
   return std::nullopt;
+}
+
+RunInputs RunInputsOfScenario(const ScenarioFile& s) {
+  RunInputs in;
+  ParameterSet source = s.Params;  // the bindings hand out mutable references; nothing is changed
+  const std::vector<FieldBinding> from = BindFields(source);
+  const std::vector<FieldBinding> to = BindFields(in.Params);
+  for (size_t i = 0; i < to.size(); ++i) {
+    switch (to[i].Kind) {
+      case FieldKind::Real:
+        *to[i].Real = *from[i].Real;
+        break;
+      case FieldKind::Count:
+        *to[i].Count = *from[i].Count;
+        break;
+      case FieldKind::Check:
+        *to[i].Count = static_cast<int16_t>(*from[i].Count);  // a check box holds a 16-bit state
+        break;
+      case FieldKind::HoldFlag:
+        *to[i].Flag = *from[i].Flag == 1 ? 1 : 0;  // only a ticked box holds
+        break;
+      case FieldKind::Text:
+        *to[i].Text = *from[i].Text;
+        break;
+    }
+  }
+  // As the option buttons show the pairs: a selected button clears its partner.
+  in.FCSScheme = s.FCSRandom && !s.FCSSystematic ? TestingScheme::Random : TestingScheme::Systematic;
+  in.LotScheme = s.LotRandom && !s.LotSystematic ? TestingScheme::Random : TestingScheme::Systematic;
+  in.Product = s.CalibrateFrankfurters ? CalibrationProduct::Frankfurters : CalibrationProduct::DeliMeats;
+  return in;
 }
 
 ScenarioLoad LoadScenario(const std::string& path, Fields& fields) {

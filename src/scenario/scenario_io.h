@@ -4,6 +4,7 @@
 #include <string>
 
 #include "inputs/fields.h"
+#include "inputs/run_inputs.h"
 #include "scenario/scenario_file.h"
 #include "scenario/scenario_writer.h"
 
@@ -30,6 +31,13 @@ struct ScenarioLoad {
 // clearing its partner; a pair with neither selected stays as it was), then
 // ShowParameters. Returns the calibration product selected.
 std::optional<CalibrationProduct> ApplyScenario(const ScenarioFile& scenario, Fields& fields);
+
+// The run inputs of a scenario as the reader gives it (finite numbers, whole
+// counts), taken from its values as they are: the same inputs ApplyScenario
+// and ParseRunInputs give, which find no unreadable text in such a scenario.
+// A greyed hold box runs as clear; an option pair with neither (or both)
+// selected runs systematic, Frankfurters only when selected.
+RunInputs RunInputsOfScenario(const ScenarioFile& scenario);
 
 // Reads the whole file at `path` and, only when all of it is sound, puts it
 // into the fields. On an error the fields are left exactly as they were.
