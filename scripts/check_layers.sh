@@ -15,7 +15,8 @@
 #   7 cli, and the window (ui): neither includes the other
 # Within the window, lowest first:
 #   ui/base      the files of src/ui that every part builds on: ui_text,
-#                user_dialogs, window_geometry, scenario_watch
+#                user_dialogs, window_geometry, scenario_watch, field_binding,
+#                named_controls
 #   ui/run       running the model and showing its results (grids, charts)
 #   ui/pages     the window's tabs, built from the result widgets
 #   ui/analysis  replications, compare, calibrate, sensitivity
@@ -30,15 +31,9 @@ src="$root/src"
 
 declare -A rank=([support]=0 [engine]=1 [inputs]=2 [results]=3 [scenario]=3 [run]=4 [analysis]=5 [report]=6
                  [cli]=7 [ui/base]=7 [ui/run]=8 [ui/pages]=9 [ui/analysis]=10 [ui]=11)
-ui_base=(ui_text user_dialogs window_geometry scenario_watch)
+ui_base=(ui_text user_dialogs window_geometry scenario_watch field_binding named_controls)
 
-KNOWN_EXCEPTIONS=(
-  "ui/run/run_progress_panel.cpp ui/pages/controls.h"
-  "ui/run/results_export.cpp ui/analysis/draws_choice.h"
-  "ui/pages/simulation_page.cpp ui/analysis/draws_choice.h"
-  "ui/pages/parameter_table.cpp ui/analysis/analysis_job.h"
-  "ui/scenario_watch.cpp ui/pages/field_binding.h"
-)
+KNOWN_EXCEPTIONS=()
 
 # Sets `layer` to the layer of a path under src/ ("engine/stages.h",
 # "ui/pages/controls.h"); no subshell, as it runs for every include.

@@ -1,4 +1,4 @@
-#include "ui/pages/field_binding.h"
+#include "ui/field_binding.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

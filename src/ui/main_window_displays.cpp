@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "results/grid_captions.h"
+#include "ui/field_binding.h"
 #include "ui/main_window.h"
-#include "ui/pages/field_binding.h"
 #include "ui/run/graph_chart.h"
 #include "ui/run/result_grid.h"
 #include "ui/ui_text.h"

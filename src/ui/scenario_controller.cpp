@@ -7,7 +7,7 @@
 #include <string>
 
 #include "scenario/parameter_display.h"
-#include "ui/pages/field_binding.h"
+#include "ui/field_binding.h"
 #include "ui/ui_text.h"
 
 using namespace Qt::StringLiterals;
@@ -122,8 +122,8 @@ void ScenarioController::NewScenario() {
 void ScenarioController::Open() {
   if (!MayDiscardChanges()) return;
   const QString start = session_.CurrentScenarioPath.empty() ? QString() : QFileInfo(CurrentPath()).path();
-  const QString path =
-      dialogs_.AskPath(&window_, {FileDialogKind::Open, Qs(kOpenDialog.Title), Qs(kOpenDialog.Filter), start, QString()});
+  const QString path = dialogs_.AskPath(
+      &window_, {FileDialogKind::Open, Qs(kOpenDialog.Title), Qs(kOpenDialog.Filter), start, QString()});
   Fields fields = ReadFields(root_);
   const CommandOutcome outcome = OpenCommand(session_, ChosenPath(path), fields);
   LoadInto(outcome, fields);

@@ -8,7 +8,7 @@
 
 #include "inputs/parameter_fields.h"
 #include "scenario/scenario_layout.h"
-#include "ui/pages/field_binding.h"
+#include "ui/field_binding.h"
 #include "ui/ui_text.h"
 
 namespace torv::ui {

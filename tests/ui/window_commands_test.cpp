@@ -28,7 +28,7 @@
 #include "results/grid_captions.h"
 #include "run/run_model.h"
 #include "tests/support/write_failure.h"
-#include "ui/pages/field_binding.h"
+#include "ui/field_binding.h"
 #include "ui/run/graph_chart.h"
 #include "ui/run/result_grid.h"
 #include "ui/ui_text.h"

@@ -9,7 +9,7 @@
 #include <QTabWidget>
 #include <QtTest>
 
-#include "ui/pages/field_binding.h"
+#include "ui/field_binding.h"
 #include "ui/run/result_grid.h"
 #include "window_fixture.h"
 

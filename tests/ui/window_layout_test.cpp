@@ -23,7 +23,7 @@
 #include "inputs/parameter_fields.h"
 #include "results/text_grid.h"
 #include "tests/support/scenario_fixture.h"
-#include "ui/pages/field_binding.h"
+#include "ui/field_binding.h"
 #include "ui/run/graph_chart.h"
 #include "ui/run/result_grid.h"
 #include "ui/ui_text.h"

@@ -18,9 +18,9 @@
 
 #include "inputs/control_catalogue.h"
 #include "results/scientific_format.h"
-#include "ui/pages/field_binding.h"
-#include "ui/run/graph_chart.h"
+#include "ui/field_binding.h"
 #include "ui/output_folder.h"
+#include "ui/run/graph_chart.h"
 #include "ui/run/result_grid.h"
 #include "ui/run/stale_results.h"
 #include "ui/ui_text.h"

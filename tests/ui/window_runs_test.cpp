@@ -15,7 +15,7 @@
 #include "engine/random_source.h"
 #include "results/grid_captions.h"
 #include "run/run_model.h"
-#include "ui/pages/field_binding.h"
+#include "ui/field_binding.h"
 #include "ui/run/result_grid.h"
 #include "ui/ui_text.h"
 #include "window_fixture.h"

@@ -13,7 +13,7 @@
 #include <QtTest>
 #include <functional>
 
-#include "ui/pages/field_binding.h"
+#include "ui/field_binding.h"
 #include "ui/run/result_grid.h"
 #include "window_fixture.h"
 

@@ -6,11 +6,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <chrono>
-#include <cmath>
 #include <set>
 
 #include "analysis/seed_range.h"
-#include "support/number_text.h"
 #include "ui/pages/controls.h"
 #include "ui/run/run_worker.h"
 #include "ui/ui_text.h"
@@ -103,8 +101,8 @@ void AnalysisJob::Cancel() {
 
 void AnalysisJob::Wait() { worker_->Wait(); }
 
-analysis::JobControl ControlOf(const std::atomic<bool>& cancel, const AnalysisJob::Report& report,
-                               const QString& what) {
+analysis::JobControl JobControlCountingRuns(const std::atomic<bool>& cancel, const AnalysisJob::Report& report,
+                                            const QString& what) {
   analysis::JobControl control;
   control.Cancel = &cancel;
   control.Progress = [report, what](int done, int total) {
@@ -271,16 +269,5 @@ void ShowNonFinite(QLabel& label, const QString& line) {
   label.setText(line);
   label.setVisible(!line.isEmpty());
 }
-
-QString ShortNumber(double value) {
-  if (!std::isfinite(value)) return Qs(FormatGeneral15(value));
-  QString text = QString::number(value, 'G', 4);
-  // Qt writes exponents with at least two digits already ("E-06"); a
-  // negative zero reads as 0.
-  if (text == u"-0"_s) text = u"0"_s;
-  return text;
-}
-
-QString ExactNumber(double value) { return Qs(FormatRoundTrip(value)); }
 
 }  // namespace torv::ui

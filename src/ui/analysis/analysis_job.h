@@ -189,7 +189,8 @@ QString NotStartedText(const QString& what);
 
 // The analysis library's job control from a job's cancel flag and report:
 // every finished run reports "<what> done of total".
-analysis::JobControl ControlOf(const std::atomic<bool>& cancel, const AnalysisJob::Report& report, const QString& what);
+analysis::JobControl JobControlCountingRuns(const std::atomic<bool>& cancel, const AnalysisJob::Report& report,
+                                            const QString& what);
 
 // A bar of the share done, the line the job last reported and a Cancel
 // button, all following one job: Cancel is enabled only while it runs.
@@ -258,11 +259,5 @@ void ShowNonFinite(QLabel& label, const QString& line);
 // How many replications of a set a view's message names before saying how
 // many more there are.
 inline constexpr size_t kNamedNonFiniteRuns = 10;
-
-// Numbers in the analysis tables: four significant digits, "E" exponents
-// (7.402E-06, 0.6523, 10000), as the result grids write them.
-QString ShortNumber(double value);
-// The shortest text that reads back as exactly the value, for files.
-QString ExactNumber(double value);
 
 }  // namespace torv::ui

@@ -20,10 +20,12 @@
 #include "analysis/seed_range.h"
 #include "inputs/control_catalogue.h"
 #include "inputs/run_inputs.h"
+#include "report/fit_reports.h"
 #include "scenario/parameter_display.h"
-#include "ui/analysis/draws_choice.h"
+#include "ui/analysis/view_parts.h"
 #include "ui/pages/controls.h"
 #include "ui/pages/parameter_table.h"
+#include "ui/run/draws_choice.h"
 #include "ui/scenario_watch.h"
 #include "ui/ui_text.h"
 #include "ui/user_dialogs.h"
@@ -42,6 +44,15 @@ QTableWidgetItem* Cell(const QString& text, bool number) {
   if (number) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
   return item;
 }
+
+// The report columns the result table reads: a parameter's control, bounds,
+// start and best value; the held-out mean, its interval and how many had none.
+const ViewColumn kParameterColumns[] = {{"parameter", {}}, {"lo", {}}, {"hi", {}}, {"start", {}}, {"best", {}}};
+enum ParameterColumn { kControl, kLowBound, kHighBound, kStart, kBest };
+const ViewColumn kHeldOutColumns[] = {{"log_ssr_mean", {}}, {"q025", {}}, {"q975", {}}, {"undefined", {}}};
+enum HeldOutColumn { kHeldOutMean, kHeldOutLow, kHeldOutHigh, kHeldOutUndefined };
+
+QString ShortOf(const std::optional<double>& value) { return value ? ShortNumber(*value) : QString(); }
 
 QString SeedRange(const std::vector<uint32_t>& seeds) {
   if (seeds.empty()) return {};
@@ -290,22 +301,33 @@ QString CalibrateDialog::Show(Fit&& done) {
     result_->setItem(r, kAfter, Cell(after, true));
     if (!hint.isEmpty()) result_->item(r, kItem)->setToolTip(hint);
   };
+  // The numbers come from the calibration's report: its parameter table,
+  // its log SSR at the start and best point, its held-out table.
+  const report::Report fitReport = report::CalibrationReport(plan, fit);
+  const report::Table& parameters = fitReport.Tables.at(0);
+  const std::vector<size_t> at = ReportColumns(parameters, kParameterColumns);
   // With no defined log SSR anywhere the "best" point is only the first one
   // tried: nothing was fitted.
-  for (size_t k = 0; k < plan.Parameters.size(); ++k) {
-    const analysis::FitParameter& p = plan.Parameters[k];
-    row(ParameterTable::CaptionOf(p.Control), ExactNumber(fit.Start.Values.at(k)),
-        fit.NothingDefined ? u"not fitted"_s : ExactNumber(fit.Best.Values.at(k)),
-        u"%1, bounds %2 to %3"_s.arg(Qs(p.Control), ExactNumber(p.Low), ExactNumber(p.High)));
+  for (const std::vector<report::Cell>& cells : parameters.Rows) {
+    const QString control = TextOf(cells[at[kControl]]);
+    row(ParameterTable::CaptionOf(Std(control)), ExactText(cells[at[kStart]]),
+        fit.NothingDefined ? u"not fitted"_s : ExactText(cells[at[kBest]]),
+        u"%1, bounds %2 to %3"_s.arg(control, ExactText(cells[at[kLowBound]]), ExactText(cells[at[kHighBound]])));
   }
-  row(u"Mean log SSR, fitting seeds %1 (%2 draws)"_s.arg(SeedRange(fit.Seeds), DrawsName(plan.Draws)),
-      ShortNumber(fit.Start.Objective), ShortNumber(fit.Best.Objective));
-  const analysis::HeldOutCheck& held = fit.HeldOut;
-  if (held.Mean) {
-    row(u"Mean log SSR, held-out seeds %1"_s.arg(SeedRange(held.Seeds)), QString(), ShortNumber(*held.Mean));
-    if (held.Band)
+  row(u"Mean log SSR, fitting seeds %1 (%2 draws)"_s.arg(SeedRange(fitReport.Seeds), DrawsName(fitReport.Draws)),
+      ShortOf(FieldNumber(fitReport, "log_ssr_start")), ShortOf(FieldNumber(fitReport, "log_ssr_best")));
+  const report::Table& heldOutTable = fitReport.Tables.at(1);
+  const std::vector<report::Cell>& heldOut = heldOutTable.Rows.at(0);
+  const std::vector<size_t> h = ReportColumns(heldOutTable, kHeldOutColumns);
+  const std::optional<double> heldMean = NumberOf(heldOut[h[kHeldOutMean]]);
+  const std::optional<double> heldLow = NumberOf(heldOut[h[kHeldOutLow]]);
+  const std::optional<double> heldHigh = NumberOf(heldOut[h[kHeldOutHigh]]);
+  const int heldUndefined = static_cast<int>(NumberOf(heldOut[h[kHeldOutUndefined]]).value_or(0));
+  if (heldMean) {
+    row(u"Mean log SSR, held-out seeds %1"_s.arg(SeedRange(fit.HeldOut.Seeds)), QString(), ShortNumber(*heldMean));
+    if (heldLow && heldHigh)
       row(u"95% interval of the held-out mean"_s, QString(),
-          u"%1 to %2"_s.arg(ShortNumber(held.Band->Low), ShortNumber(held.Band->High)));
+          u"%1 to %2"_s.arg(ShortNumber(*heldLow), ShortNumber(*heldHigh)));
   } else {
     row(u"Held-out check"_s, QString(),
         fit.Cancelled ? u"not run (cancelled)"_s
@@ -325,7 +347,7 @@ QString CalibrateDialog::Show(Fit&& done) {
         u" In %1 evaluations the log SSR was not defined for some replications (or the values were refused); "
         u"those counted as %2."_s.arg(fit.EvaluationsWithUndefined)
             .arg(analysis::kUndefinedLogSSRPenalty);
-  if (held.Undefined > 0) summary += u" The held-out log SSR was not defined in %1 replications."_s.arg(held.Undefined);
+  if (heldUndefined > 0) summary += u" The held-out log SSR was not defined in %1 replications."_s.arg(heldUndefined);
   summary_->setText(summary);
   return fit.NothingDefined ? NothingFittedText(fit.Evaluations) : QString();
 }

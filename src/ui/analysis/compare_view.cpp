@@ -12,11 +12,13 @@
 
 #include "analysis/non_finite_runs.h"
 #include "inputs/control_catalogue.h"
+#include "report/replication_reports.h"
+#include "scenario/scenario_commands.h"
 #include "scenario/scenario_io.h"
 #include "ui/analysis/analysis_job.h"
-#include "ui/analysis/draws_choice.h"
 #include "ui/analysis/view_parts.h"
 #include "ui/pages/controls.h"
+#include "ui/run/draws_choice.h"
 #include "ui/run/results_export.h"
 #include "ui/ui_text.h"
 #include "ui/user_dialogs.h"
@@ -27,28 +29,26 @@ namespace torv::ui {
 
 namespace {
 
-const QStringList kComparisonHeadings{u"Statistic"_s, u"Mean A"_s, u"Mean B"_s,  u"Mean B \u2212 A"_s,
-                                      u"2.5%"_s,      u"97.5%"_s,  u"B lower"_s, u"Verdict"_s};
+// The columns of the comparison report the table shows, under the window's
+// headings. The first is the statistic's name, the last the verdict.
+const ViewColumn kComparisonColumns[] = {
+    {"statistic", u"Statistic"_s},       {"mean_a", u"Mean A"_s},  {"mean_b", u"Mean B"_s},
+    {"mean_diff", u"Mean B \u2212 A"_s}, {"q025", u"2.5%"_s},      {"q975", u"97.5%"_s},
+    {"share_b_lower", u"B lower"_s},     {"verdict", u"Verdict"_s}};
 
-QString VerdictText(analysis::Verdict verdict) {
-  switch (verdict) {
-    case analysis::Verdict::TooFew:
-      return u"too few values"_s;
-    case analysis::Verdict::Identical:
-      return u"identical"_s;
-    case analysis::Verdict::WithinNoise:
-      return u"within noise"_s;
-    case analysis::Verdict::BLower:
-      return u"B lower"_s;
-    case analysis::Verdict::BHigher:
-      return u"B higher"_s;
-  }
-  return {};
+// The window's word for a verdict of the report: the report's, but for too
+// few values.
+QString VerdictText(const report::Cell& verdict) {
+  const QString text = TextOf(verdict);
+  if (text == Qs(report::VerdictText(analysis::Verdict::TooFew))) return u"too few values"_s;
+  return text;
 }
 
-std::optional<double> IntervalEnd(const analysis::Difference& d, bool high) {
-  if (!d.DiffInterval) return std::nullopt;
-  return high ? d.DiffInterval->High : d.DiffInterval->Low;
+// A row of the export: the statistic, the exact numbers, the verdict.
+QStringList ExportRow(const std::vector<report::Cell>& cells, const std::vector<size_t>& columns) {
+  QStringList texts{TextOf(cells[columns.front()])};
+  for (size_t c = 1; c + 1 < columns.size(); ++c) texts << ExactText(cells[columns[c]]);
+  return texts << VerdictText(cells[columns.back()]);
 }
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
@@ -64,7 +64,7 @@ CompareView::CompareView(ReplicationSetup setup, QWidget* parent)
       facts_(Label(QString(), "lblComparisonFacts")),
       stale_(StaleLabel(u"Inputs changed since this comparison"_s, "lblComparisonInputsChanged")),
       nonFinite_(NonFiniteLabel("lblComparisonNonFinite")),
-      table_(ResultTable(u"tblComparison"_s, kComparisonHeadings)),
+      table_(ResultTable(u"tblComparison"_s, Headings(kComparisonColumns))),
       words_(new QTextEdit),
       export_(CommandButton("cmdExportComparison", u"Export Comparison\u2026"_s)) {
   compare_->setToolTip(u"Run the scenario in the fields (A) and the chosen file (B) over the same R seeds."_s);
@@ -111,9 +111,8 @@ void CompareView::SetBusy(bool busy) { compare_->setEnabled(!busy && !alternativ
 
 void CompareView::ChooseAlternative() {
   const QString path = setup_.Context.Dialogs.AskPath(
-      this,
-      {FileDialogKind::Open, u"Choose the Alternative Scenario"_s, u"Data Files (*.dat)|*.dat|All Files (*.*)|*.*"_s,
-       alternative_.isEmpty() ? setup_.Context.FolderNow() : alternative_, u"dat"_s});
+      this, {FileDialogKind::Open, u"Choose the Alternative Scenario"_s, Qs(kScenarioFileFilter),
+             alternative_.isEmpty() ? setup_.Context.FolderNow() : alternative_, u"dat"_s});
   if (path.isEmpty()) return;
   alternative_ = path;
   alternativeFile_->SetFullText(QDir::toNativeSeparators(path));
@@ -146,7 +145,7 @@ void CompareView::CompareWithAlternative() {
   AnalysisJob::Steps<Compared> steps;
   steps.Work = [comparePlan, a = *a, b = *b](Compared& out, const std::atomic<bool>& cancel,
                                              const AnalysisJob::Report& report) {
-    out.Result = analysis::CompareScenarios(a, b, comparePlan, ControlOf(cancel, report, u"Runs:"_s));
+    out.Result = analysis::CompareScenarios(a, b, comparePlan, JobControlCountingRuns(cancel, report, u"Runs:"_s));
   };
   steps.EndOf = [](const Compared& out) {
     const analysis::Comparison& c = out.Result;
@@ -172,19 +171,17 @@ void CompareView::CompareWithAlternative() {
 QString CompareView::Show(Compared&& done) {
   compared_ = std::move(done);
   const analysis::Comparison& c = compared_->Result;
+  const report::Table differences = report::ComparisonReport(c).Tables.front();
+  const std::vector<size_t> columns = ReportColumns(differences, kComparisonColumns);
   table_->setRowCount(0);
-  table_->setRowCount(static_cast<int>(c.Differences.size()));
-  for (size_t k = 0; k < c.Differences.size(); ++k) {
-    const analysis::Difference& d = c.Differences[k];
+  table_->setRowCount(static_cast<int>(differences.Rows.size()));
+  for (size_t k = 0; k < differences.Rows.size(); ++k) {
+    const std::vector<report::Cell>& cells = differences.Rows[k];
     const int row = static_cast<int>(k);
-    table_->setItem(row, 0, TextItem(Qs(d.Name)));
-    table_->setItem(row, 1, NumberItem(d.MeanA));
-    table_->setItem(row, 2, NumberItem(d.MeanB));
-    table_->setItem(row, 3, NumberItem(d.MeanDiff));
-    table_->setItem(row, 4, NumberItem(IntervalEnd(d, false)));
-    table_->setItem(row, 5, NumberItem(IntervalEnd(d, true)));
-    table_->setItem(row, 6, NumberItem(d.ShareBLower));
-    table_->setItem(row, 7, TextItem(VerdictText(d.Judged)));
+    table_->setItem(row, 0, TextItem(TextOf(cells[columns.front()])));
+    for (size_t n = 1; n + 1 < columns.size(); ++n)
+      table_->setItem(row, static_cast<int>(n), NumberItem(NumberOf(cells[columns[n]])));
+    table_->setItem(row, static_cast<int>(columns.size() - 1), TextItem(VerdictText(cells[columns.back()])));
   }
   const QString alternative = QFileInfo(compared_->Alternative).fileName();
   facts_->setText(u"A: \"%1\" in the fields; B: %2. %3 replications each, base seed %4 (%5), %6 draws."_s
@@ -229,11 +226,10 @@ void CompareView::ExportComparison() {
   csv += CsvLine({u"Base seed"_s, QString::number(c.A.BaseSeed)});
   csv += CsvLine({u"Random numbers"_s, DrawsName(c.A.Draws)});
   csv += CsvLine({u"Results not finite"_s, NonFiniteLine({&c.A, &c.B})});
-  csv += u"\r\n"_s + CsvLine(kComparisonHeadings);
-  for (const analysis::Difference& d : c.Differences)
-    csv += CsvLine({Qs(d.Name), ExactText(d.MeanA), ExactText(d.MeanB), ExactText(d.MeanDiff),
-                    ExactText(IntervalEnd(d, false)), ExactText(IntervalEnd(d, true)), ExactText(d.ShareBLower),
-                    VerdictText(d.Judged)});
+  csv += u"\r\n"_s + CsvLine(Headings(kComparisonColumns));
+  const report::Table differences = report::ComparisonReport(c).Tables.front();
+  const std::vector<size_t> columns = ReportColumns(differences, kComparisonColumns);
+  for (const std::vector<report::Cell>& cells : differences.Rows) csv += CsvLine(ExportRow(cells, columns));
   csv += u"\r\n"_s + CsvLine({Qs(analysis::ComparisonInWords(c.Differences))});
   ShowSaved(setup_.Context, this, setup_.Status, u"Comparison"_s, path, WriteTextFile(path, csv));
 }

@@ -16,10 +16,10 @@
 
 #include "ui/analysis/calibrate_dialog.h"
 #include "ui/analysis/compare_view.h"
-#include "ui/analysis/draws_choice.h"
 #include "ui/analysis/replications_view.h"
 #include "ui/analysis/sensitivity_view.h"
 #include "ui/pages/controls.h"
+#include "ui/run/draws_choice.h"
 #include "ui/window_geometry.h"
 
 using namespace Qt::StringLiterals;

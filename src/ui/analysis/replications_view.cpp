@@ -8,14 +8,14 @@
 #include <QVBoxLayout>
 
 #include "analysis/non_finite_runs.h"
-#include "analysis/statistic_table.h"
 #include "inputs/control_catalogue.h"
+#include "report/replication_reports.h"
 #include "ui/analysis/analysis_job.h"
 #include "ui/analysis/curve_band_chart.h"
-#include "ui/analysis/draws_choice.h"
 #include "ui/analysis/view_parts.h"
 #include "ui/pages/controls.h"
 #include "ui/run/chart_image.h"
+#include "ui/run/draws_choice.h"
 #include "ui/run/results_export.h"
 #include "ui/ui_text.h"
 
@@ -25,10 +25,16 @@ namespace torv::ui {
 
 namespace {
 
-// Not scenario fields: their names keep off the txt prefix that the field
-// binding reads.
-const QStringList kStatisticHeadings{u"Statistic"_s, u"Mean"_s,  u"SD"_s,  u"Median"_s,
-                                     u"2.5%"_s,      u"97.5%"_s, u"SEM"_s, u"Undefined"_s};
+// The columns of the replications report the table shows, under the
+// window's headings. The first is the statistic's name.
+const ViewColumn kStatisticColumns[] = {
+    {"statistic", u"Statistic"_s}, {"mean", u"Mean"_s},  {"sd", u"SD"_s},  {"median", u"Median"_s},
+    {"q025", u"2.5%"_s},           {"q975", u"97.5%"_s}, {"se", u"SEM"_s}, {"undefined", u"Undefined"_s}};
+
+// The statistic whose undefined values the facts count.
+bool IsLogSSRRow(const std::vector<report::Cell>& row, size_t nameColumn) {
+  return TextOf(row[nameColumn]) == u"Log SSR"_s;
+}
 
 // A page of the result tabs: its view, then its buttons on the left.
 QWidget* ResultTab(QWidget* view, QPushButton* button) {
@@ -53,7 +59,7 @@ ReplicationsView::ReplicationsView(ReplicationSetup setup, QWidget* parent)
       stale_(StaleLabel(u"Inputs changed since these replications"_s, "lblReplicationsInputsChanged")),
       nonFinite_(NonFiniteLabel("lblReplicationsNonFinite")),
       views_(new QTabWidget),
-      table_(ResultTable(u"tblReplicationStatistics"_s, kStatisticHeadings)),
+      table_(ResultTable(u"tblReplicationStatistics"_s, Headings(kStatisticColumns))),
       chart_(new CurveBandChart),
       exportTable_(CommandButton("cmdExportReplications", u"Export Table\u2026"_s)),
       saveChart_(CommandButton("cmdSaveBandChart", u"Save Chart\u2026"_s)) {
@@ -102,7 +108,7 @@ void ReplicationsView::RunReplications() {
   AnalysisJob::Steps<Shown> steps;
   steps.Work = [plan = *plan, inputs = *inputs](Shown& out, const std::atomic<bool>& cancel,
                                                 const AnalysisJob::Report& report) {
-    out.Set = analysis::RunReplications(inputs, plan, ControlOf(cancel, report, u"Replications:"_s));
+    out.Set = analysis::RunReplications(inputs, plan, JobControlCountingRuns(cancel, report, u"Replications:"_s));
   };
   steps.EndOf = [](const Shown& out) {
     if (out.Set.Cancelled) return JobEnd::Cancelled;
@@ -125,19 +131,18 @@ void ReplicationsView::RunReplications() {
 QString ReplicationsView::Show(Shown&& done) {
   shown_ = std::move(done);
   const analysis::ReplicationSet& set = shown_->Set;
-  const std::vector<std::string>& names = analysis::StatisticNames();
+  const report::Table summary = report::ReplicationsReport(set).Tables.front();
+  const std::vector<size_t> columns = ReportColumns(summary, kStatisticColumns);
   table_->setRowCount(0);
-  table_->setRowCount(static_cast<int>(names.size()));
+  table_->setRowCount(static_cast<int>(summary.Rows.size()));
   int undefinedLogSSR = 0;
-  for (size_t s = 0; s < names.size() && s < set.Values.size(); ++s) {
-    const analysis::Summary summary = analysis::Summarize(set.Values[s]);
-    if (names[s] == "Log SSR") undefinedLogSSR = summary.Undefined;
-    const int row = static_cast<int>(s);
-    table_->setItem(row, 0, TextItem(Qs(names[s])));
-    const std::optional<double> cells[] = {summary.Mean, summary.Sd,   summary.Median,
-                                           summary.Q025, summary.Q975, summary.Se};
-    for (int c = 0; c < 6; ++c) table_->setItem(row, c + 1, NumberItem(cells[c]));
-    table_->setItem(row, 7, NumberItem(static_cast<double>(summary.Undefined)));
+  for (size_t k = 0; k < summary.Rows.size(); ++k) {
+    const std::vector<report::Cell>& cells = summary.Rows[k];
+    const int row = static_cast<int>(k);
+    table_->setItem(row, 0, TextItem(TextOf(cells[columns[0]])));
+    for (size_t c = 1; c < columns.size(); ++c)
+      table_->setItem(row, static_cast<int>(c), NumberItem(NumberOf(cells[columns[c]])));
+    if (IsLogSSRRow(cells, columns[0])) undefinedLogSSR = static_cast<int>(NumberOf(cells[columns.back()]).value_or(0));
   }
   const int r = static_cast<int>(set.Seeds.size());
   QString facts = u"%1 replications of \"%2\" at %3 lots, base seed %4 (%5), %6 draws."_s.arg(r)
@@ -186,12 +191,13 @@ void ReplicationsView::ExportTable() {
   csv += CsvLine({u"Base seed"_s, QString::number(set.BaseSeed)});
   csv += CsvLine({u"Random numbers"_s, DrawsName(set.Draws)});
   csv += CsvLine({u"Results not finite"_s, NonFiniteLine({&set})});
-  csv += u"\r\n"_s + CsvLine(kStatisticHeadings);
-  const std::vector<std::string>& names = analysis::StatisticNames();
-  for (size_t s = 0; s < names.size() && s < set.Values.size(); ++s) {
-    const analysis::Summary m = analysis::Summarize(set.Values[s]);
-    csv += CsvLine({Qs(names[s]), ExactText(m.Mean), ExactText(m.Sd), ExactText(m.Median), ExactText(m.Q025),
-                    ExactText(m.Q975), ExactText(m.Se), QString::number(m.Undefined)});
+  csv += u"\r\n"_s + CsvLine(Headings(kStatisticColumns));
+  const report::Table summary = report::ReplicationsReport(set).Tables.front();
+  const std::vector<size_t> columns = ReportColumns(summary, kStatisticColumns);
+  for (const std::vector<report::Cell>& cells : summary.Rows) {
+    QStringList fields{TextOf(cells[columns[0]])};
+    for (size_t c = 1; c < columns.size(); ++c) fields << ExactText(cells[columns[c]]);
+    csv += CsvLine(fields);
   }
   ShowSaved(setup_.Context, this, setup_.Status, u"Replications table"_s, path, WriteTextFile(path, csv));
 }

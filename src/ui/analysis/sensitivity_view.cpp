@@ -19,11 +19,12 @@
 #include "analysis/statistic_table.h"
 #include "inputs/control_catalogue.h"
 #include "inputs/run_inputs.h"
-#include "ui/analysis/draws_choice.h"
+#include "report/fit_reports.h"
 #include "ui/analysis/view_parts.h"
 #include "ui/pages/controls.h"
 #include "ui/pages/parameter_table.h"
 #include "ui/run/chart_image.h"
+#include "ui/run/draws_choice.h"
 #include "ui/run/results_export.h"
 #include "ui/scenario_watch.h"
 #include "ui/ui_text.h"
@@ -36,11 +37,26 @@ namespace torv::ui {
 
 namespace {
 
+// The columns of the sensitivity report the table shows, under the window's
+// headings ("%1" is the output's name). The first is the parameter, named by
+// its caption.
+const ViewColumn kEffectColumns[] = {{"param", u"Parameter"_s},    {"low", u"Low"_s},
+                                     {"high", u"High"_s},          {"at_low", u"%1 at low"_s},
+                                     {"at_high", u"%1 at high"_s}, {"swing", u"Swing"_s}};
 enum Column { kParameter, kLow, kHigh, kAtLow, kAtHigh, kSwing, kColumns };
 
-const QStringList kHeadings{u"Parameter"_s, u"Low"_s, u"High"_s, u"Output at low"_s, u"Output at high"_s, u"Swing"_s};
+// The headings with the output's name in them.
+QStringList EffectHeadings(const QString& output) {
+  QStringList headings;
+  for (const ViewColumn& column : kEffectColumns)
+    headings << (column.Heading.contains(u"%1"_s) ? column.Heading.arg(output) : column.Heading);
+  return headings;
+}
 
-QTableWidgetItem* NumberCell(const std::optional<double>& value, const std::vector<Problem>& refused = {}) {
+// A number of the report; with none, "refused" with the refusal as its hint
+// when the runs were refused, else "no value".
+QTableWidgetItem* NumberCell(const report::Cell& cell, const std::vector<Problem>& refused = {}) {
+  const std::optional<double> value = NumberOf(cell);
   auto* item = new QTableWidgetItem;
   item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
   if (value) {
@@ -58,10 +74,6 @@ QTableWidgetItem* NumberCell(const std::optional<double>& value, const std::vect
 }
 
 }  // namespace
-
-// ---- The tornado chart ---------------------------------------------------------------
-
-// ---- The view ------------------------------------------------------------------------
 
 SensitivityView::SensitivityView(AnalysisContext context, QWidget* parent)
     : QDialog(parent),
@@ -123,7 +135,7 @@ SensitivityView::SensitivityView(AnalysisContext context, QWidget* parent)
   runLine->addWidget(new JobProgress(*job_, u"Sensitivity"_s), 1);
 
   table_->setObjectName(u"tblSensitivity"_s);
-  table_->setHorizontalHeaderLabels(kHeadings);
+  table_->setHorizontalHeaderLabels(EffectHeadings(u"Output"_s));
   table_->verticalHeader()->hide();
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -227,7 +239,7 @@ void SensitivityView::RunStudy() {
   steps.Work = [scenario, inputs = parsed.Inputs](Study& out, const std::atomic<bool>& cancel,
                                                   const AnalysisJob::Report& report) {
     const analysis::SensitivityRuns runs =
-        analysis::RunSensitivityRuns(inputs, out.Plan, ControlOf(cancel, report, u"Runs:"_s));
+        analysis::RunSensitivityRuns(inputs, out.Plan, JobControlCountingRuns(cancel, report, u"Runs:"_s));
     out.Result = analysis::SensitivityOf(out.Plan, runs);
     std::vector<const analysis::ReplicationSet*> sets;
     for (const analysis::ReplicationSet& set : runs.Sets) sets.push_back(&set);
@@ -263,23 +275,28 @@ QString SensitivityView::Show(Study&& done) {
   const analysis::SensitivityPlan& plan = shown_->Plan;
   const analysis::SensitivityResult& r = shown_->Result;
   const QString output = Qs(plan.Output);
+  // The report's rows are the effects, in the same order: the refusals
+  // behind a "refused" are the effects' own.
+  const report::Table effects = report::SensitivityReport(plan, r).Tables.front();
+  const std::vector<size_t> columns = ReportColumns(effects, kEffectColumns);
   table_->setRowCount(0);
-  table_->setRowCount(static_cast<int>(r.Effects.size()));
-  for (size_t k = 0; k < r.Effects.size(); ++k) {
+  table_->setRowCount(static_cast<int>(effects.Rows.size()));
+  for (size_t k = 0; k < effects.Rows.size(); ++k) {
+    const std::vector<report::Cell>& cells = effects.Rows[k];
     const analysis::Effect& e = r.Effects[k];
     const int row = static_cast<int>(k);
-    auto* caption = new QTableWidgetItem(ParameterTable::CaptionOf(e.Param));
-    caption->setData(Qt::UserRole, Qs(e.Param));
-    caption->setToolTip(Qs(e.Param));
+    const QString control = TextOf(cells[columns[kParameter]]);
+    auto* caption = new QTableWidgetItem(ParameterTable::CaptionOf(Std(control)));
+    caption->setData(Qt::UserRole, control);
+    caption->setToolTip(control);
     table_->setItem(row, kParameter, caption);
-    table_->setItem(row, kLow, NumberCell(e.Low));
-    table_->setItem(row, kHigh, NumberCell(e.High));
-    table_->setItem(row, kAtLow, NumberCell(e.AtLow, e.RefusedLow));
-    table_->setItem(row, kAtHigh, NumberCell(e.AtHigh, e.RefusedHigh));
-    table_->setItem(row, kSwing, NumberCell(e.Swing()));
+    table_->setItem(row, kLow, NumberCell(cells[columns[kLow]]));
+    table_->setItem(row, kHigh, NumberCell(cells[columns[kHigh]]));
+    table_->setItem(row, kAtLow, NumberCell(cells[columns[kAtLow]], e.RefusedLow));
+    table_->setItem(row, kAtHigh, NumberCell(cells[columns[kAtHigh]], e.RefusedHigh));
+    table_->setItem(row, kSwing, NumberCell(cells[columns[kSwing]]));
   }
-  table_->setHorizontalHeaderLabels({kHeadings[kParameter], kHeadings[kLow], kHeadings[kHigh],
-                                     u"%1 at low"_s.arg(output), u"%1 at high"_s.arg(output), kHeadings[kSwing]});
+  table_->setHorizontalHeaderLabels(EffectHeadings(output));
   facts_->setText(
       u"%1 over %2 replications, base seed %3 (%4), %6 draws, the same seeds for every value. At the values in "
       u"the fields: %5."_s.arg(output)
@@ -316,9 +333,14 @@ void SensitivityView::ExportTable() {
   csv += CsvLine({u"Results not finite"_s, shown_->NonFinite});
   csv +=
       u"\r\n"_s + CsvLine({u"Parameter"_s, u"Control"_s, u"Low"_s, u"High"_s, u"At low"_s, u"At high"_s, u"Swing"_s});
-  for (const analysis::Effect& e : r.Effects)
-    csv += CsvLine({ParameterTable::CaptionOf(e.Param), Qs(e.Param), ExactNumber(e.Low), ExactNumber(e.High),
-                    ExactText(e.AtLow), ExactText(e.AtHigh), ExactText(e.Swing())});
+  const report::Table effects = report::SensitivityReport(plan, r).Tables.front();
+  const std::vector<size_t> columns = ReportColumns(effects, kEffectColumns);
+  for (const std::vector<report::Cell>& cells : effects.Rows) {
+    const QString control = TextOf(cells[columns[kParameter]]);
+    QStringList fields{ParameterTable::CaptionOf(Std(control)), control};
+    for (size_t c = kLow; c < kColumns; ++c) fields << ExactText(cells[columns[c]]);
+    csv += CsvLine(fields);
+  }
   ShowSaved(context_, this, *status_, u"Table"_s, path, WriteTextFile(path, csv));
 }
 

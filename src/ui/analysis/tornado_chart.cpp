@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/analysis/analysis_job.h"
 #include "ui/pages/parameter_table.h"
+#include "ui/ui_text.h"
 
 using namespace Qt::StringLiterals;
 

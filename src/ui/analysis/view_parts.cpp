@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
+#include <stdexcept>
 
 #include "ui/analysis/analysis_job.h"
 #include "ui/pages/controls.h"
@@ -48,6 +49,41 @@ QTableWidgetItem* TextItem(const QString& text) {
   return item;
 }
 
+QStringList Headings(std::span<const ViewColumn> columns) {
+  QStringList headings;
+  for (const ViewColumn& column : columns) headings << column.Heading;
+  return headings;
+}
+
+std::vector<size_t> ReportColumns(const report::Table& table, std::span<const ViewColumn> columns) {
+  std::vector<size_t> at;
+  for (const ViewColumn& column : columns) {
+    const std::optional<size_t> c = table.ColumnByCsvKey(column.Key);
+    if (!c) throw std::logic_error(std::string("the report has no column ") + column.Key);
+    at.push_back(*c);
+  }
+  return at;
+}
+
+std::optional<double> NumberOf(const report::Cell& cell) {
+  if (const double* number = std::get_if<double>(&cell.Exact)) return *number;
+  if (const long long* count = std::get_if<long long>(&cell.Exact)) return static_cast<double>(*count);
+  return std::nullopt;
+}
+
+QString TextOf(const report::Cell& cell) {
+  const std::string* text = std::get_if<std::string>(&cell.Exact);
+  return text ? Qs(*text) : QString();
+}
+
+std::optional<double> FieldNumber(const report::Report& report, std::string_view key) {
+  for (const report::Field& field : report.Fields) {
+    if (field.Key != key || field.As != report::Field::Form::Single) continue;
+    return NumberOf(report::Cell{field.Single, {}});
+  }
+  return std::nullopt;
+}
+
 QLabel* StaleLabel(const QString& text, const char* name) {
   QLabel* marker = Label(text, name);
   QFont bold = marker->font();
@@ -64,13 +100,13 @@ QString SeedsText(const std::vector<uint32_t>& seeds) {
   return u"seeds %1 to %2"_s.arg(seeds.front()).arg(seeds.back());
 }
 
-QString CsvLine(const QStringList& fields) {
-  QStringList quoted;
-  for (const QString& field : fields) quoted << CsvField(field);
-  return quoted.join(QLatin1Char(',')) + u"\r\n"_s;
-}
-
 QString ExactText(const std::optional<double>& value) { return value ? ExactNumber(*value) : QString(); }
+
+QString ExactText(const report::Cell& cell) {
+  if (const long long* count = std::get_if<long long>(&cell.Exact)) return QString::number(*count);
+  if (std::holds_alternative<std::string>(cell.Exact)) return TextOf(cell);
+  return ExactText(NumberOf(cell));
+}
 
 QString AskSavePath(const AnalysisContext& context, QWidget* view, const QString& title, const QString& filter,
                     const QString& name, const QString& suffix) {

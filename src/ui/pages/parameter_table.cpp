@@ -11,7 +11,6 @@
 #include "inputs/control_catalogue.h"
 #include "inputs/run_inputs.h"
 #include "support/number_text.h"
-#include "ui/analysis/analysis_job.h"
 #include "ui/pages/controls.h"
 #include "ui/ui_text.h"
 

@@ -8,9 +8,9 @@
 #include <QVBoxLayout>
 
 #include "results/result_grids.h"
-#include "ui/analysis/draws_choice.h"
 #include "ui/pages/controls.h"
 #include "ui/pages/pages.h"
+#include "ui/run/draws_choice.h"
 #include "ui/run/result_grid.h"
 #include "ui/window_geometry.h"
 

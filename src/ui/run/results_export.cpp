@@ -10,8 +10,9 @@
 
 #include "analysis/statistic_table.h"
 #include "inputs/control_catalogue.h"
+#include "report/report_csv.h"
 #include "support/number_text.h"
-#include "ui/analysis/draws_choice.h"
+#include "ui/run/draws_choice.h"
 #include "ui/ui_text.h"
 
 using namespace Qt::StringLiterals;
@@ -41,18 +42,12 @@ constexpr struct {
     {control::kCalibrateDeliMeats, InputPage::Simulation, "Calibration Choice: RTE Deli Meats"},
 };
 
-QString Line(const QStringList& fields) {
-  QStringList quoted;
-  for (const QString& field : fields) quoted << CsvField(field);
-  return quoted.join(QLatin1Char(',')) + kLineEnd;
-}
-
 QString GridBlock(const TitledGrid& titled) {
-  QString block = Line({titled.Title});
+  QString block = CsvLine({titled.Title});
   for (int r = 0; r < titled.Grid.Rows(); ++r) {
     QStringList cells;
     for (int c = 0; c < titled.Grid.Cols(); ++c) cells << Qs(titled.Grid.Text(r, c));
-    block += Line(cells);
+    block += CsvLine(cells);
   }
   return block;
 }
@@ -93,13 +88,13 @@ void ForEachResultCell(const RunFacts& facts, const QString& logSSR, const std::
 }
 
 QString ResultCellsBlock(const RunFacts& facts, const QString& logSSR, const std::vector<TitledGrid>& grids) {
-  QString block = Line({u"Result cells"_s});
-  block += Line(
+  QString block = CsvLine({u"Result cells"_s});
+  block += CsvLine(
       {u"Table"_s, u"Row"_s, u"Column"_s, u"Shown"_s, u"Changed after the run"_s, u"As run"_s, u"Full precision"_s});
   ForEachResultCell(facts, logSSR, grids,
                     [&block](const QString& table, const QString& row, const QString& col, const QString& shown,
                              const QString& asRun, const QString& exact) {
-                      block += Line({table, row, col, shown, shown == asRun ? QString() : kChanged, asRun, exact});
+                      block += CsvLine({table, row, col, shown, shown == asRun ? QString() : kChanged, asRun, exact});
                     });
   return block;
 }
@@ -109,15 +104,15 @@ QString InputLine(std::string_view page, const QString& caption, std::string_vie
   if (control.starts_with("opt")) value = inputs.OptionOf(control) ? u"selected"_s : u"not selected"_s;
   else if (control.starts_with("chk")) value = QString::number(inputs.CheckOf(control));
   else value = Qs(inputs.TextOf(control));
-  return Line({Qs(page), caption, Qs(control), value});
+  return CsvLine({Qs(page), caption, Qs(control), value});
 }
 
 // Every field the run read, in the order of the pages: the run information,
 // the model's inputs, the testing types and the calibration product, then
 // any other control the window has.
 QString InputsBlock(const Fields& inputs) {
-  QString block = Line({u"Inputs as run"_s});
-  block += Line({u"Page"_s, u"Caption"_s, u"Control"_s, u"Value"_s});
+  QString block = CsvLine({u"Inputs as run"_s});
+  block += CsvLine({u"Page"_s, u"Caption"_s, u"Control"_s, u"Value"_s});
   std::vector<std::string_view> listed;
   auto others = [&](size_t from, size_t to) {
     for (size_t i = from; i < to; ++i) {
@@ -155,13 +150,10 @@ int ChangedSinceRun(const RunFacts& facts, const QString& logSSR, const std::vec
   return changed;
 }
 
-QString CsvField(const QString& text) {
-  if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
-      !text.contains(QLatin1Char('\r')))
-    return text;
-  QString quoted = text;
-  quoted.replace(u"\""_s, u"\"\""_s);
-  return QLatin1Char('"') + quoted + QLatin1Char('"');
+QString CsvLine(const QStringList& fields) {
+  std::vector<std::string> texts;
+  for (const QString& field : fields) texts.push_back(Std(field));
+  return Qs(report::CsvLine(texts));
 }
 
 QString LastSeedText(uint32_t seed, DrawScheme draws) {
@@ -176,22 +168,22 @@ QString ReplayHint(uint32_t seed, DrawScheme draws) {
 }
 
 QString ResultsCsv(const RunFacts& facts, const QString& logSSR, const std::vector<TitledGrid>& grids) {
-  QString csv = Line({u"Torv results"_s});
-  csv += Line({u"Item"_s, u"Value"_s});
-  csv += Line({u"Scenario"_s, facts.ScenarioName});
-  csv += Line({u"Scenario file"_s, facts.ScenarioFile});
-  csv += Line({u"Unsaved changes when run"_s, facts.Unsaved ? u"yes"_s : u"no"_s});
-  csv += Line({u"Finished"_s, facts.Finished.toString(Qt::ISODate)});
-  csv += Line({u"Run time (s)"_s, QString::number(facts.Seconds, 'f', 2)});
-  csv += Line({u"Lots simulated per plant size"_s, QString::number(facts.Lots)});
-  csv += Line({u"Random seed"_s, QString::number(facts.Seed)});
-  csv += Line({u"Random numbers"_s, DrawsName(facts.Draws)});
-  csv += Line({u"Replayed by torv-run SCENARIO.dat"_s, ReplayOptions(facts.Seed, facts.Draws)});
-  csv += Line({u"Run number since program start"_s, QString::number(facts.RunNumber)});
-  csv += Line({u"Lot file"_s, facts.LotFile});
-  csv += Line({u"Log SSR"_s, logSSR});
-  csv += Line({u"Log SSR, full precision"_s, FullPrecision(facts.AsRun, "lblLogSSR", 0, 0, facts.AsRun.lblLogSSR)});
-  csv += Line({u"Result cells changed after the run"_s, QString::number(ChangedSinceRun(facts, logSSR, grids))});
+  QString csv = CsvLine({u"Torv results"_s});
+  csv += CsvLine({u"Item"_s, u"Value"_s});
+  csv += CsvLine({u"Scenario"_s, facts.ScenarioName});
+  csv += CsvLine({u"Scenario file"_s, facts.ScenarioFile});
+  csv += CsvLine({u"Unsaved changes when run"_s, facts.Unsaved ? u"yes"_s : u"no"_s});
+  csv += CsvLine({u"Finished"_s, facts.Finished.toString(Qt::ISODate)});
+  csv += CsvLine({u"Run time (s)"_s, QString::number(facts.Seconds, 'f', 2)});
+  csv += CsvLine({u"Lots simulated per plant size"_s, QString::number(facts.Lots)});
+  csv += CsvLine({u"Random seed"_s, QString::number(facts.Seed)});
+  csv += CsvLine({u"Random numbers"_s, DrawsName(facts.Draws)});
+  csv += CsvLine({u"Replayed by torv-run SCENARIO.dat"_s, ReplayOptions(facts.Seed, facts.Draws)});
+  csv += CsvLine({u"Run number since program start"_s, QString::number(facts.RunNumber)});
+  csv += CsvLine({u"Lot file"_s, facts.LotFile});
+  csv += CsvLine({u"Log SSR"_s, logSSR});
+  csv += CsvLine({u"Log SSR, full precision"_s, FullPrecision(facts.AsRun, "lblLogSSR", 0, 0, facts.AsRun.lblLogSSR)});
+  csv += CsvLine({u"Result cells changed after the run"_s, QString::number(ChangedSinceRun(facts, logSSR, grids))});
   for (const TitledGrid& grid : grids) csv += kLineEnd + GridBlock(grid);
   csv += kLineEnd + ResultCellsBlock(facts, logSSR, grids);
   csv += kLineEnd + InputsBlock(facts.Inputs);

@@ -7,6 +7,7 @@
 // CSV file with headings.
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -64,8 +65,9 @@ QString ReplayHint(uint32_t seed, DrawScheme draws);
 // its size and folder, or that none was asked for.
 QString RunStatus(const RunFacts& facts, bool lotFileFailed);
 
-// One CSV field, quoted when it must be.
-QString CsvField(const QString& text);
+// A line of a CSV file: its fields quoted where they must be, ended by CR LF,
+// by the report layer's one CSV rule.
+QString CsvLine(const QStringList& fields);
 
 // Writes `text` as UTF-8, replacing the file whole or not at all; the error
 // names the file, or is empty.

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QShortcut>
 
-#include "ui/pages/controls.h"
+#include "ui/named_controls.h"
 
 using namespace Qt::StringLiterals;
 
