@@ -1,6 +1,5 @@
 #include "engine/truncated_draws.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "engine/stages.h"
@@ -16,12 +15,7 @@ double UpperTail(double x) { return 0.5 * std::erfc(x / std::sqrt(2.0)); }
 // "54133" below a million, "5.4E+09" above, for counts of draws.
 std::string Approx(double x) {
   if (x < 1e6) return std::to_string(static_cast<long long>(std::llround(x)));
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 1);
-  std::string out(buf, r.ptr);
-  for (char& c : out)
-    if (c == 'e') c = 'E';
-  return out;
+  return FormatScientificUpper(x, 1);
 }
 
 // Expected normal draws for all the values a truncated normal gives in a run.

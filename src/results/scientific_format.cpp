@@ -1,22 +1,10 @@
 #include "results/scientific_format.h"
 
-#include <charconv>
-
 #include "support/number_text.h"
 
 namespace torv {
 
-std::string FormatScientific(double value) {
-  // to_chars never looks at the locale; its scientific form already carries a
-  // signed exponent of at least two digits, only in lower case. Ties in the
-  // third digit go by the exact binary value, as the C library's printf does.
-  char buf[40];
-  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 2);
-  std::string out(buf, r.ptr);
-  for (char& c : out)
-    if (c == 'e') c = 'E';
-  return out;
-}
+std::string FormatScientific(double value) { return FormatScientificUpper(value, 2); }
 
 double AsDisplayed(double value) { return ParseLenientNumber(FormatScientific(value)); }
 

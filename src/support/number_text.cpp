@@ -199,4 +199,13 @@ std::string FormatGeneral15Readable(double value) {
   return FormatRoundTrip(value);
 }
 
+std::string FormatScientificUpper(double value, int decimals) {
+  char buf[40];
+  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, decimals);
+  std::string out(buf, r.ptr);
+  for (char& c : out)
+    if (c == 'e') c = 'E';
+  return out;
+}
+
 }  // namespace torv

@@ -50,4 +50,9 @@ std::string FormatRoundTrip(double value);
 // round-trip form, so a file never holds a number it cannot read back.
 std::string FormatGeneral15Readable(double value);
 
+// Scientific form with `decimals` digits after the point and an upper-case,
+// signed exponent of at least two digits ("6.45E-06" for 2). Locale-free;
+// ties go by the exact binary value, as the C library's printf does.
+std::string FormatScientificUpper(double value, int decimals);
+
 }  // namespace torv
