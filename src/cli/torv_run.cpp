@@ -19,6 +19,7 @@
 #include "results/grid_captions.h"
 #include "run/run_model.h"
 #include "scenario/scenario_io.h"
+#include "scenario/scenario_reader.h"
 #include "support/file_replacement.h"
 #include "support/seeds.h"
 
@@ -43,10 +44,10 @@ bool WriteJsonFile(const std::string& path, const std::string& json) {
 
 // Before the run: the lot file and the JSON file replace neither the
 // scenario being run nor each other, and each can be written.
-std::vector<torv::Problem> CheckOutputs(const RunnerArgs& args, const torv::Fields& fields,
+std::vector<torv::Problem> CheckOutputs(const RunnerArgs& args, const torv::RunInputs& inputs,
                                         const torv::LotFilePlacement& placement) {
   std::vector<torv::OutputFile> outputs;
-  if (const auto lotFile = torv::LotFilePath(fields.TextOf("txtOutputFile"), placement))
+  if (const auto lotFile = torv::LotFilePath(inputs.Params.OutputFile, placement))
     outputs.push_back(
         {*lotFile, "lot file", args.LotFile ? "" : torv::control::kOutputFile, args.LotFile ? "--lot-file" : ""});
   if (args.Json && *args.Json != "-") outputs.push_back({*args.Json, "JSON file", {}, "--json"});
@@ -54,15 +55,17 @@ std::vector<torv::Problem> CheckOutputs(const RunnerArgs& args, const torv::Fiel
 }
 
 int Run(const RunnerArgs& args) {
-  // As File, Open: the scenario goes into the fields, its calibration product is selected.
-  torv::Fields fields;
-  const torv::ScenarioLoad load = torv::LoadScenario(args.Scenario, fields);
-  if (!load.Ok()) {
-    PrintError(load.Error);
+  // The file's values go to the run as the reader typed them (a file holds no
+  // text a field could not read); its calibration product is selected, as
+  // File, Open selects it.
+  const torv::ParsedScenario scenario = torv::ReadScenarioFile(args.Scenario);
+  if (!scenario.File) {
+    PrintError(scenario.Error);
     return kFailure;
   }
+  const torv::RunInputs inputs = torv::RunInputsOfScenario(*scenario.File);
   torv::ResultGrids grids = torv::StartUpGrids();
-  if (load.Calibration) torv::SelectCalibrationProduct(grids, *load.Calibration);
+  if (const auto product = torv::SelectedProduct(*scenario.File)) torv::SelectCalibrationProduct(grids, *product);
 
   // Sequential draws without a seed take the clock as they always have.
   torv::RandomSource rng = args.Seed ? torv::MakeRandomSource(args.Draws, *args.Seed)
@@ -72,14 +75,14 @@ int Run(const RunnerArgs& args) {
   torv::LotFilePlacement placement;  // an empty folder: the name is taken in the current folder
   if (args.LotFile) placement.Override = *args.LotFile;
   placement.Scenario = args.Scenario;
-  if (const std::vector<torv::Problem> clash = CheckOutputs(args, fields, placement); !clash.empty()) {
+  if (const std::vector<torv::Problem> clash = CheckOutputs(args, inputs, placement); !clash.empty()) {
     PrintError("the run was refused:\n" + torv::ProblemsText(clash));
     return kFailure;
   }
   torv::ModelState model;
   // Every core unless told: only keyed draws share the run out.
   const int threads = torv::analysis::WorkerCount(args.Threads, torv::cli::kMostThreads);
-  const torv::RunReport report = torv::RunModel(fields, placement, rng, model, grids, {}, threads);
+  const torv::RunReport report = torv::RunModel(inputs, placement, rng, model, grids, {}, threads);
   if (report.Refused()) {
     PrintError("the run was refused:\n" + torv::ProblemsText(report.Problems));
     return kFailure;

@@ -50,6 +50,10 @@ std::optional<CalibrationProduct> ApplyScenario(const ScenarioFile& s, Fields& f
   SetOptionPair(fields, control::kCalibrateDeliMeats, s.CalibrateDeliMeats, control::kCalibrateFrankfurters,
                 s.CalibrateFrankfurters);
   ShowParameters(s.Params, fields);
+  return SelectedProduct(s);
+}
+
+std::optional<CalibrationProduct> SelectedProduct(const ScenarioFile& s) {
   if (s.CalibrateFrankfurters) return CalibrationProduct::Frankfurters;
   if (s.CalibrateDeliMeats) return CalibrationProduct::DeliMeats;
   return std::nullopt;

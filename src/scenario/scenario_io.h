@@ -32,6 +32,10 @@ struct ScenarioLoad {
 // ShowParameters. Returns the calibration product selected.
 std::optional<CalibrationProduct> ApplyScenario(const ScenarioFile& scenario, Fields& fields);
 
+// The calibration product the file selects (Frankfurters over Deli Meats when
+// both are), or none when it selects neither.
+std::optional<CalibrationProduct> SelectedProduct(const ScenarioFile& scenario);
+
 // The run inputs of a scenario as the reader gives it (finite numbers, whole
 // counts), taken from its values as they are: the same inputs ApplyScenario
 // and ParseRunInputs give, which find no unreadable text in such a scenario.
