@@ -264,7 +264,8 @@ void WindowAnalysisTest::cancelLeavesThePreviousResults() {
   QVERIFY(Page(w)->ShownSet()->Values == values);
   QCOMPARE(TableTexts(*table), texts);
   QCOMPARE(w.Find<QLabel>("lblReplicationsFacts")->text(), facts);
-  QVERIFY(w.Find<QLabel>("lblReplicationsStatus")->text().contains(u"cancelled"_s));
+  QCOMPARE(w.Find<QLabel>("lblReplicationsStatus")->text(),
+           u"Replications cancelled; the results on show are as they were."_s);
   QVERIFY(w.Find<QPushButton>("cmdRunReplications")->isEnabled());
   QVERIFY(!cancel->isEnabled());
 }
@@ -386,8 +387,8 @@ void WindowAnalysisTest::exportsTheTableAndTheChart() {
     QVERIFY(bytes.contains("Cumulative Probability"));
   } else {
     const QStringList lines = QString::fromUtf8(bytes).split(u"\r\n"_s);
-    QVERIFY(lines.contains(u"Base seed,12"_s));
-    QVERIFY(lines.contains(u"Replications,2"_s));
+    QCOMPARE(lines.mid(0, 2), (QStringList{u"Torv replications"_s, u"Item,Value"_s}));
+    QCOMPARE(lines.mid(4, 3), (QStringList{u"Replications,2"_s, u"Base seed,12"_s, u"Random numbers,keyed"_s}));
     QVERIFY(lines.contains(u"Statistic,Mean,SD,Median,2.5%,97.5%,SEM,Undefined"_s));
     // Each statistic's row holds the exact mean.
     const std::vector<std::string>& names = analysis::StatisticNames();

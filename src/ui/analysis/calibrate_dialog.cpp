@@ -6,11 +6,9 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSpinBox>
 #include <QStringList>
 #include <QTableWidget>
@@ -107,7 +105,8 @@ CalibrateDialog::CalibrateDialog(AnalysisContext context, QWidget* parent)
     : QDialog(parent),
       context_(std::move(context)),
       parameters_(new ParameterTable(context_.ReadInputs, u"Calibrate"_s)),
-      replications_(new QSpinBox),
+      replications_(ReplicationsBox(u"spnCalibrateReplications"_s,
+                                    u"Whole runs per evaluation, on the same seeds every time."_s)),
       seed_(SeedBox(u"edtCalibrateSeed"_s)),
       draws_(DrawsChoice("cboCalibrateDraws", DrawScheme::Keyed)),
       maxEvaluations_(new QSpinBox),
@@ -115,15 +114,11 @@ CalibrateDialog::CalibrateDialog(AnalysisContext context, QWidget* parent)
       maxSeconds_(new QSpinBox),
       start_(CommandButton("cmdCalibrate", u"&Calibrate"_s)),
       load_(CommandButton("cmdLoadFitted", u"&Load Fitted Scenario"_s)),
-      result_(new QTableWidget(0, kColumns)),
+      result_(PlainTable(u"tblFitResult"_s, {QString(), u"Before"_s, u"After"_s})),
       summary_(WrappingLabel(QString(), "lblFitSummary")),
       job_(new AnalysisJob(context_.Dialogs, *this)) {
   setObjectName(u"dlgCalibrate"_s);
   setWindowTitle(u"Calibrate \u2014 Torv"_s);
-  replications_->setObjectName(u"spnCalibrateReplications"_s);
-  replications_->setRange(1, 10000);
-  replications_->setValue(8);
-  replications_->setToolTip(u"Whole runs per evaluation, on the same seeds every time."_s);
   maxEvaluations_->setObjectName(u"spnMaxEvaluations"_s);
   maxEvaluations_->setRange(1, 100000);
   maxEvaluations_->setValue(60);
@@ -142,9 +137,7 @@ CalibrateDialog::CalibrateDialog(AnalysisContext context, QWidget* parent)
   load_->setEnabled(false);
   parameters_->Add("txtCEAddMean");
 
-  QGroupBox* parametersFrame = Frame("fraCalibrateParameters", u"Parameters and Bounds"_s);
-  auto* parametersBox = new QVBoxLayout(parametersFrame);
-  parametersBox->addWidget(parameters_);
+  QGroupBox* parametersFrame = ParametersFrame("fraCalibrateParameters", u"Parameters and Bounds"_s, parameters_);
 
   QGroupBox* settings = Frame("fraCalibrateSettings", u"Seeds and Stopping Rules"_s);
   auto* form = new QGridLayout(settings);
@@ -152,10 +145,7 @@ CalibrateDialog::CalibrateDialog(AnalysisContext context, QWidget* parent)
   form->addWidget(replications_, 0, 1);
   form->addWidget(Label(u"Base seed:"_s), 0, 2);
   form->addWidget(seed_, 0, 3);
-  QLabel* drawsLabel = Label(u"Random numbers:"_s);
-  drawsLabel->setBuddy(draws_);
-  drawsLabel->setToolTip(draws_->toolTip());
-  form->addWidget(drawsLabel, 0, 4);
+  form->addWidget(DrawsLabel(draws_), 0, 4);
   form->addWidget(draws_, 0, 5);
   form->addWidget(Label(u"Max. evaluations:"_s), 1, 0);
   form->addWidget(maxEvaluations_, 1, 1);
@@ -165,18 +155,6 @@ CalibrateDialog::CalibrateDialog(AnalysisContext context, QWidget* parent)
   form->addWidget(maxSeconds_, 1, 5);
   form->setColumnStretch(6, 1);
 
-  auto* runLine = new QHBoxLayout;
-  runLine->addWidget(start_);
-  runLine->addWidget(new JobProgress(*job_, u"Calibrate"_s), 1);
-
-  result_->setObjectName(u"tblFitResult"_s);
-  result_->setHorizontalHeaderLabels({QString(), u"Before"_s, u"After"_s});
-  result_->verticalHeader()->hide();
-  result_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  result_->horizontalHeader()->setSectionResizeMode(kItem, QHeaderView::Stretch);
-  result_->horizontalHeader()->setSectionResizeMode(kBefore, QHeaderView::ResizeToContents);
-  result_->horizontalHeader()->setSectionResizeMode(kAfter, QHeaderView::ResizeToContents);
-  result_->verticalHeader()->setDefaultSectionSize(result_->fontMetrics().height() + 6);
   summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
   QGroupBox* resultFrame = Frame("fraFitResult", u"Result"_s);
@@ -191,24 +169,13 @@ CalibrateDialog::CalibrateDialog(AnalysisContext context, QWidget* parent)
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
   // On a small screen the fit scrolls and the buttons stay in view below it.
-  auto* body = new QWidget;
-  auto* content = new QVBoxLayout(body);
-  content->setContentsMargins(0, 0, 0, 0);
-  content->addWidget(parametersFrame, 2);
-  content->addWidget(settings);
-  content->addLayout(runLine);
-  content->addWidget(resultFrame, 3);
-  auto* page = new QVBoxLayout(this);
-  page->addWidget(ScrollingArea(body), 1);
-  page->addWidget(buttons);
+  ScrollingStudy(*this, parametersFrame, settings, RunLine(start_, *job_, u"Calibrate"_s), resultFrame, 3)
+      ->addWidget(buttons);
   FitOnScreen(*this, QSize(640, 600));
 
   connect(start_, &QPushButton::clicked, this, &CalibrateDialog::StartFit);
-  // The "Now" column follows the fields.
-  connect(&context_.Watch, &FieldWatch::changed, parameters_, &ParameterTable::RefreshNow);
   connect(load_, &QPushButton::clicked, this, &CalibrateDialog::LoadFitted);
-  connect(job_, &AnalysisJob::started, this, [this] { SetBusy(true); });
-  connect(job_, &AnalysisJob::finished, this, [this] { SetBusy(false); });
+  FollowFieldsAndJob(context_, parameters_, *job_, this, [this](bool busy) { SetBusy(busy); });
 }
 
 void CalibrateDialog::SetBusy(bool busy) {

@@ -160,12 +160,10 @@ void CompareView::CompareWithAlternative() {
   };
   steps.Show = [this](Compared&& out) { return Show(std::move(out)); };
   steps.Ended = [this] { Q_EMIT comparisonFinished(); };
-  setup_.Job.Run(std::move(start), std::move(steps),
-                 {u"Comparing over %1 seeds from %2\u2026"_s.arg(plan->Replications).arg(plan->BaseSeed),
-                  u"The comparison"_s, u"The comparison stopped: %1. The results on show are as they were."_s,
-                  u"Comparison cancelled; the results on show are as they were."_s,
-                  u"The comparison was refused; the results on show are as they were."_s, u"Comparison finished."_s,
-                  u"Comparison finished, but some results are not finite numbers."_s});
+  setup_.Job.Run(
+      std::move(start), std::move(steps),
+      KeepingShownWords(u"Comparing over %1 seeds from %2\u2026"_s.arg(plan->Replications).arg(plan->BaseSeed),
+                        u"The comparison"_s, u"Comparison"_s, u"was"_s));
 }
 
 QString CompareView::Show(Compared&& done) {
@@ -213,19 +211,17 @@ void CompareView::Recheck() {
 
 void CompareView::ExportComparison() {
   if (!compared_) return;
-  const QString path =
-      AskSavePath(setup_.Context, this, u"Export Comparison"_s, u"CSV Files (*.csv)|*.csv|All Files (*.*)|*.*"_s,
-                  FileStem(compared_->ScenarioName) + u"_comparison.csv"_s, u"csv"_s);
+  const QString path = AskCsvPath(setup_.Context, this, u"Export Comparison"_s,
+                                  FileStem(compared_->ScenarioName) + u"_comparison.csv"_s);
   if (path.isEmpty()) return;
   const analysis::Comparison& c = compared_->Result;
-  QString csv = CsvLine({u"Torv comparison"_s});
-  csv += CsvLine({u"Item"_s, u"Value"_s});
-  csv += CsvLine({u"Scenario A"_s, compared_->ScenarioName});
-  csv += CsvLine({u"Scenario B file"_s, QDir::toNativeSeparators(compared_->Alternative)});
-  csv += CsvLine({u"Replications"_s, QString::number(c.A.Seeds.size())});
-  csv += CsvLine({u"Base seed"_s, QString::number(c.A.BaseSeed)});
-  csv += CsvLine({u"Random numbers"_s, DrawsName(c.A.Draws)});
-  csv += CsvLine({u"Results not finite"_s, NonFiniteLine({&c.A, &c.B})});
+  QString csv =
+      ExportHead(u"Torv comparison"_s, {{u"Scenario A"_s, compared_->ScenarioName},
+                                        {u"Scenario B file"_s, QDir::toNativeSeparators(compared_->Alternative)},
+                                        {u"Replications"_s, QString::number(c.A.Seeds.size())},
+                                        {u"Base seed"_s, QString::number(c.A.BaseSeed)},
+                                        {u"Random numbers"_s, DrawsName(c.A.Draws)},
+                                        {u"Results not finite"_s, NonFiniteLine({&c.A, &c.B})}});
   csv += u"\r\n"_s + CsvLine(Headings(kComparisonColumns));
   const report::Table differences = report::ComparisonReport(c).Tables.front();
   const std::vector<size_t> columns = ReportColumns(differences, kComparisonColumns);

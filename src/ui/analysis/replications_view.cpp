@@ -121,11 +121,9 @@ void ReplicationsView::RunReplications() {
   steps.Show = [this](Shown&& out) { return Show(std::move(out)); };
   steps.Ended = [this] { Q_EMIT replicationsFinished(); };
   setup_.Job.Run(std::move(start), std::move(steps),
-                 {u"Running %1 replications from base seed %2\u2026"_s.arg(plan->Replications).arg(plan->BaseSeed),
-                  u"The replications"_s, u"The replications stopped: %1. The results on show are as they were."_s,
-                  u"Replications cancelled; the results on show are as they were."_s,
-                  u"The replications were refused; the results on show are as they were."_s,
-                  u"Replications finished."_s, u"Replications finished, but some results are not finite numbers."_s});
+                 KeepingShownWords(
+                     u"Running %1 replications from base seed %2\u2026"_s.arg(plan->Replications).arg(plan->BaseSeed),
+                     u"The replications"_s, u"Replications"_s, u"were"_s));
 }
 
 QString ReplicationsView::Show(Shown&& done) {
@@ -178,19 +176,16 @@ void ReplicationsView::Recheck() {
 
 void ReplicationsView::ExportTable() {
   if (!shown_) return;
-  const QString path =
-      AskSavePath(setup_.Context, this, u"Export Replications"_s, u"CSV Files (*.csv)|*.csv|All Files (*.*)|*.*"_s,
-                  FileStem(shown_->ScenarioName) + u"_replications.csv"_s, u"csv"_s);
+  const QString path = AskCsvPath(setup_.Context, this, u"Export Replications"_s,
+                                  FileStem(shown_->ScenarioName) + u"_replications.csv"_s);
   if (path.isEmpty()) return;
   const analysis::ReplicationSet& set = shown_->Set;
-  QString csv = CsvLine({u"Torv replications"_s});
-  csv += CsvLine({u"Item"_s, u"Value"_s});
-  csv += CsvLine({u"Scenario"_s, shown_->ScenarioName});
-  csv += CsvLine({u"Lots simulated per plant size"_s, QString::number(shown_->Lots)});
-  csv += CsvLine({u"Replications"_s, QString::number(set.Seeds.size())});
-  csv += CsvLine({u"Base seed"_s, QString::number(set.BaseSeed)});
-  csv += CsvLine({u"Random numbers"_s, DrawsName(set.Draws)});
-  csv += CsvLine({u"Results not finite"_s, NonFiniteLine({&set})});
+  QString csv = ExportHead(u"Torv replications"_s, {{u"Scenario"_s, shown_->ScenarioName},
+                                                    {u"Lots simulated per plant size"_s, QString::number(shown_->Lots)},
+                                                    {u"Replications"_s, QString::number(set.Seeds.size())},
+                                                    {u"Base seed"_s, QString::number(set.BaseSeed)},
+                                                    {u"Random numbers"_s, DrawsName(set.Draws)},
+                                                    {u"Results not finite"_s, NonFiniteLine({&set})}});
   csv += u"\r\n"_s + CsvLine(Headings(kStatisticColumns));
   const report::Table summary = report::ReplicationsReport(set).Tables.front();
   const std::vector<size_t> columns = ReportColumns(summary, kStatisticColumns);

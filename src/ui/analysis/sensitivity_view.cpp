@@ -80,13 +80,14 @@ SensitivityView::SensitivityView(AnalysisContext context, QWidget* parent)
       context_(std::move(context)),
       parameters_(new ParameterTable(context_.ReadInputs, u"Sensitivity"_s)),
       output_(new QComboBox),
-      replications_(new QSpinBox),
+      replications_(ReplicationsBox(u"spnSensitivityReplications"_s,
+                                    u"Whole runs per value, on the same seeds for every value."_s)),
       seed_(SeedBox(u"edtSensitivitySeed"_s)),
       draws_(DrawsChoice("cboSensitivityDraws", DrawScheme::Keyed)),
       run_(CommandButton("cmdRunSensitivity", u"&Run Sensitivity"_s)),
       facts_(WrappingLabel(u"No study yet."_s, "lblSensitivityFacts")),
       nonFinite_(NonFiniteLabel("lblSensitivityNonFinite")),
-      table_(new QTableWidget(0, kColumns)),
+      table_(PlainTable(u"tblSensitivity"_s, EffectHeadings(u"Output"_s))),
       chart_(new TornadoChart),
       exportTable_(CommandButton("cmdExportSensitivity", u"Export Table\u2026"_s)),
       saveChart_(CommandButton("cmdSaveTornado", u"Save Chart\u2026"_s)),
@@ -99,10 +100,6 @@ SensitivityView::SensitivityView(AnalysisContext context, QWidget* parent)
   output_->setMaxVisibleItems(20);
   output_->setToolTip(u"The figure of a run whose mean over the replications is compared."_s);
   SelectOutput(u"Log SSR"_s);
-  replications_->setObjectName(u"spnSensitivityReplications"_s);
-  replications_->setRange(1, 10000);
-  replications_->setValue(8);
-  replications_->setToolTip(u"Whole runs per value, on the same seeds for every value."_s);
   run_->setToolTip(u"Run the base values and each input at its low and high value, all on the same R seeds."_s);
   exportTable_->setEnabled(false);
   saveChart_->setEnabled(false);
@@ -111,9 +108,8 @@ SensitivityView::SensitivityView(AnalysisContext context, QWidget* parent)
   facts_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   parameters_->Add("txtCEAddMean");
 
-  QGroupBox* parametersFrame = Frame("fraSensitivityParameters", u"Inputs and their Low and High Values"_s);
-  auto* parametersBox = new QVBoxLayout(parametersFrame);
-  parametersBox->addWidget(parameters_);
+  QGroupBox* parametersFrame =
+      ParametersFrame("fraSensitivityParameters", u"Inputs and their Low and High Values"_s, parameters_);
 
   QGroupBox* settings = Frame("fraSensitivitySettings", u"Output and Seeds"_s);
   auto* form = new QGridLayout(settings);
@@ -123,26 +119,11 @@ SensitivityView::SensitivityView(AnalysisContext context, QWidget* parent)
   form->addWidget(replications_, 1, 1);
   form->addWidget(Label(u"Base seed:"_s), 1, 2);
   form->addWidget(seed_, 1, 3);
-  QLabel* drawsLabel = Label(u"Random numbers:"_s);
-  drawsLabel->setBuddy(draws_);
-  drawsLabel->setToolTip(draws_->toolTip());
-  form->addWidget(drawsLabel, 2, 2);
+  form->addWidget(DrawsLabel(draws_), 2, 2);
   form->addWidget(draws_, 2, 3);
   form->setColumnStretch(4, 1);
 
-  auto* runLine = new QHBoxLayout;
-  runLine->addWidget(run_);
-  runLine->addWidget(new JobProgress(*job_, u"Sensitivity"_s), 1);
-
-  table_->setObjectName(u"tblSensitivity"_s);
-  table_->setHorizontalHeaderLabels(EffectHeadings(u"Output"_s));
-  table_->verticalHeader()->hide();
-  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionMode(QAbstractItemView::ContiguousSelection);
-  table_->horizontalHeader()->setSectionResizeMode(kParameter, QHeaderView::Stretch);
-  for (int c = kLow; c < kColumns; ++c)
-    table_->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
-  table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
   // Room for the heading and four inputs before the table scrolls.
   table_->setMinimumHeight(table_->horizontalHeader()->sizeHint().height() +
                            4 * table_->verticalHeader()->defaultSectionSize() + 2 * table_->frameWidth() + 2);
@@ -170,25 +151,14 @@ SensitivityView::SensitivityView(AnalysisContext context, QWidget* parent)
   buttonLine->addWidget(buttons);
 
   // On a small screen the study scrolls and the buttons stay in view below it.
-  auto* body = new QWidget;
-  auto* content = new QVBoxLayout(body);
-  content->setContentsMargins(0, 0, 0, 0);
-  content->addWidget(parametersFrame, 2);
-  content->addWidget(settings);
-  content->addLayout(runLine);
-  content->addWidget(resultFrame, 5);
-  auto* page = new QVBoxLayout(this);
-  page->addWidget(ScrollingArea(body), 1);
-  page->addLayout(buttonLine);
+  ScrollingStudy(*this, parametersFrame, settings, RunLine(run_, *job_, u"Sensitivity"_s), resultFrame, 5)
+      ->addLayout(buttonLine);
   FitOnScreen(*this, QSize(720, 860));
 
   connect(run_, &QPushButton::clicked, this, &SensitivityView::RunStudy);
-  // The "Now" column follows the fields.
-  connect(&context_.Watch, &FieldWatch::changed, parameters_, &ParameterTable::RefreshNow);
   connect(exportTable_, &QPushButton::clicked, this, &SensitivityView::ExportTable);
   connect(saveChart_, &QPushButton::clicked, this, &SensitivityView::SaveChartImage);
-  connect(job_, &AnalysisJob::started, this, [this] { SetBusy(true); });
-  connect(job_, &AnalysisJob::finished, this, [this] { SetBusy(false); });
+  FollowFieldsAndJob(context_, parameters_, *job_, this, [this](bool busy) { SetBusy(busy); });
 }
 
 bool SensitivityView::SelectOutput(const QString& name) {
@@ -261,13 +231,11 @@ void SensitivityView::RunStudy() {
   steps.Show = [this](Study&& out) { return Show(std::move(out)); };
   steps.Ended = [this] { Q_EMIT studyFinished(); };
   job_->Run(std::move(start), std::move(steps),
-            {u"Running %1 values \u00d7 %2 replications from base seed %3\u2026"_s.arg(2 * plan.Parameters.size() + 1)
-                 .arg(plan.Replications)
-                 .arg(plan.BaseSeed),
-             u"The study"_s, u"The study stopped: %1. The results on show are as they were."_s,
-             u"Study cancelled; the results on show are as they were."_s,
-             u"The study was refused; the results on show are as they were."_s, u"Study finished."_s,
-             u"Study finished, but some results are not finite numbers."_s});
+            KeepingShownWords(u"Running %1 values \u00d7 %2 replications from base seed %3\u2026"_s
+                                  .arg(2 * plan.Parameters.size() + 1)
+                                  .arg(plan.Replications)
+                                  .arg(plan.BaseSeed),
+                              u"The study"_s, u"Study"_s, u"was"_s));
 }
 
 QString SensitivityView::Show(Study&& done) {
@@ -318,19 +286,16 @@ QString SensitivityView::Show(Study&& done) {
 
 void SensitivityView::ExportTable() {
   if (!shown_) return;
-  const QString path = AskSavePath(context_, this, u"Export Sensitivity"_s,
-                                   u"CSV Files (*.csv)|*.csv|All Files (*.*)|*.*"_s, u"sensitivity.csv"_s, u"csv"_s);
+  const QString path = AskCsvPath(context_, this, u"Export Sensitivity"_s, u"sensitivity.csv"_s);
   if (path.isEmpty()) return;
   const analysis::SensitivityPlan& plan = shown_->Plan;
   const analysis::SensitivityResult& r = shown_->Result;
-  QString csv = CsvLine({u"Torv sensitivity"_s});
-  csv += CsvLine({u"Item"_s, u"Value"_s});
-  csv += CsvLine({u"Output"_s, Qs(plan.Output)});
-  csv += CsvLine({u"Replications"_s, QString::number(plan.Replications)});
-  csv += CsvLine({u"Base seed"_s, QString::number(plan.BaseSeed)});
-  csv += CsvLine({u"Random numbers"_s, DrawsName(plan.Draws)});
-  csv += CsvLine({u"At the base values"_s, ExactText(r.Base)});
-  csv += CsvLine({u"Results not finite"_s, shown_->NonFinite});
+  QString csv = ExportHead(u"Torv sensitivity"_s, {{u"Output"_s, Qs(plan.Output)},
+                                                   {u"Replications"_s, QString::number(plan.Replications)},
+                                                   {u"Base seed"_s, QString::number(plan.BaseSeed)},
+                                                   {u"Random numbers"_s, DrawsName(plan.Draws)},
+                                                   {u"At the base values"_s, ExactText(r.Base)},
+                                                   {u"Results not finite"_s, shown_->NonFinite}});
   csv +=
       u"\r\n"_s + CsvLine({u"Parameter"_s, u"Control"_s, u"Low"_s, u"High"_s, u"At low"_s, u"At high"_s, u"Swing"_s});
   const report::Table effects = report::SensitivityReport(plan, r).Tables.front();

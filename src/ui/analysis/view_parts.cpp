@@ -1,35 +1,65 @@
 #include "ui/analysis/view_parts.h"
 
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
 #include <QTableWidget>
+#include <QVBoxLayout>
 #include <stdexcept>
 
 #include "ui/analysis/analysis_job.h"
+#include "ui/named_controls.h"
 #include "ui/pages/controls.h"
+#include "ui/pages/parameter_table.h"
 #include "ui/run/results_export.h"
+#include "ui/scenario_watch.h"
 #include "ui/ui_text.h"
 #include "ui/user_dialogs.h"
+#include "ui/window_geometry.h"
 
 using namespace Qt::StringLiterals;
 
 namespace torv::ui {
 
-QTableWidget* ResultTable(const QString& name, const QStringList& headings) {
+JobWords KeepingShownWords(const QString& starting, const QString& what, const QString& name, const QString& are) {
+  const QString kept = u"the results on show are as they were."_s;
+  JobWords words;
+  words.Starting = starting;
+  words.What = what;
+  words.Stopped = what + u" stopped: %1. The results on show are as they were."_s;
+  words.Cancelled = name + u" cancelled; "_s + kept;
+  words.Refused = u"%1 %2 refused; "_s.arg(what, are) + kept;
+  words.Finished = name + u" finished."_s;
+  words.Warned = name + u" finished, but some results are not finite numbers."_s;
+  return words;
+}
+
+QTableWidget* PlainTable(const QString& name, const QStringList& headings) {
   auto* table = new QTableWidget(0, static_cast<int>(headings.size()));
   table->setObjectName(name);
   table->setHorizontalHeaderLabels(headings);
   table->verticalHeader()->hide();
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  table->setSelectionMode(QAbstractItemView::ContiguousSelection);
-  table->setAlternatingRowColors(true);
-  // The numbers keep their widths; the names take what is left, shortened
-  // where the page is narrow (the whole name is their hint).
   table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-  table->setTextElideMode(Qt::ElideMiddle);
   table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+  return table;
+}
+
+QTableWidget* ResultTable(const QString& name, const QStringList& headings) {
+  QTableWidget* table = PlainTable(name, headings);
+  table->setSelectionMode(QAbstractItemView::ContiguousSelection);
+  table->setAlternatingRowColors(true);
+  // The names are shortened where the page is narrow (the whole name is
+  // their hint).
+  table->setTextElideMode(Qt::ElideMiddle);
   return table;
 }
 
@@ -100,6 +130,13 @@ QString SeedsText(const std::vector<uint32_t>& seeds) {
   return u"seeds %1 to %2"_s.arg(seeds.front()).arg(seeds.back());
 }
 
+QString ExportHead(const QString& title, const std::vector<std::pair<QString, QString>>& items) {
+  QString head = CsvLine({title});
+  head += CsvLine({u"Item"_s, u"Value"_s});
+  for (const auto& [item, value] : items) head += CsvLine({item, value});
+  return head;
+}
+
 QString ExactText(const std::optional<double>& value) { return value ? ExactNumber(*value) : QString(); }
 
 QString ExactText(const report::Cell& cell) {
@@ -115,6 +152,10 @@ QString AskSavePath(const AnalysisContext& context, QWidget* view, const QString
   return WithSuffix(context.Dialogs.AskPath(view, {FileDialogKind::Save, title, filter, start, suffix}), suffix);
 }
 
+QString AskCsvPath(const AnalysisContext& context, QWidget* view, const QString& title, const QString& name) {
+  return AskSavePath(context, view, title, u"CSV Files (*.csv)|*.csv|All Files (*.*)|*.*"_s, name, u"csv"_s);
+}
+
 void ShowSaved(const AnalysisContext& context, QWidget* view, QLabel& status, const QString& what, const QString& path,
                const QString& error) {
   if (!error.isEmpty()) {
@@ -123,6 +164,57 @@ void ShowSaved(const AnalysisContext& context, QWidget* view, QLabel& status, co
     return;
   }
   status.setText(u"%1 saved to %2"_s.arg(what, QDir::toNativeSeparators(path)));
+}
+
+QGroupBox* ParametersFrame(const char* name, const QString& title, ParameterTable* parameters) {
+  QGroupBox* frame = Frame(name, title);
+  auto* box = new QVBoxLayout(frame);
+  box->addWidget(parameters);
+  return frame;
+}
+
+QSpinBox* ReplicationsBox(const QString& name, const QString& hint) {
+  auto* box = new QSpinBox;
+  box->setObjectName(name);
+  box->setRange(1, 10000);
+  box->setValue(8);
+  box->setToolTip(hint);
+  return box;
+}
+
+QLabel* DrawsLabel(QComboBox* draws) {
+  QLabel* label = Label(u"Random numbers:"_s);
+  label->setBuddy(draws);
+  label->setToolTip(draws->toolTip());
+  return label;
+}
+
+QHBoxLayout* RunLine(QPushButton* run, AnalysisJob& job, const QString& name) {
+  auto* line = new QHBoxLayout;
+  line->addWidget(run);
+  line->addWidget(new JobProgress(job, name), 1);
+  return line;
+}
+
+QVBoxLayout* ScrollingStudy(QDialog& dialog, QWidget* parameters, QWidget* settings, QHBoxLayout* runLine,
+                            QWidget* result, int resultStretch) {
+  auto* body = new QWidget;
+  auto* content = new QVBoxLayout(body);
+  content->setContentsMargins(0, 0, 0, 0);
+  content->addWidget(parameters, 2);
+  content->addWidget(settings);
+  content->addLayout(runLine);
+  content->addWidget(result, resultStretch);
+  auto* page = new QVBoxLayout(&dialog);
+  page->addWidget(ScrollingArea(body), 1);
+  return page;
+}
+
+void FollowFieldsAndJob(const AnalysisContext& context, ParameterTable* parameters, AnalysisJob& job, QObject* view,
+                        const std::function<void(bool busy)>& busy) {
+  QObject::connect(&context.Watch, &FieldWatch::changed, parameters, &ParameterTable::RefreshNow);
+  QObject::connect(&job, &AnalysisJob::started, view, [busy] { busy(true); });
+  QObject::connect(&job, &AnalysisJob::finished, view, [busy] { busy(false); });
 }
 
 }  // namespace torv::ui

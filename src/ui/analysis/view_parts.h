@@ -6,22 +6,40 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "report/report_table.h"
+#include "ui/analysis/analysis_job.h"
 
+class QComboBox;
+class QDialog;
+class QGroupBox;
+class QHBoxLayout;
 class QLabel;
+class QPushButton;
+class QSpinBox;
 class QTableWidget;
 class QTableWidgetItem;
+class QVBoxLayout;
 class QWidget;
 
 namespace torv::ui {
 
-struct AnalysisContext;
+class ParameterTable;
 
+// What a view's job says, for views that keep the results on show when a run
+// does not finish: `what` as a sentence starts ("The study"), `name` as a line
+// starts ("Study"), `are` the verb that goes with it ("was", "were").
+JobWords KeepingShownWords(const QString& starting, const QString& what, const QString& name, const QString& are);
+
+// A read-only table with these headings, one row a line: the first column
+// takes what is left, the others keep their widths.
+QTableWidget* PlainTable(const QString& name, const QStringList& headings);
 // A read-only table with these headings: the numbers keep their widths; the
 // first column takes what is left, shortened in the middle where the view is
 // narrow.
@@ -56,6 +74,9 @@ QLabel* StaleLabel(const QString& text, const char* name);
 // "seed 7", "seeds 7 to 22"; empty for none.
 QString SeedsText(const std::vector<uint32_t>& seeds);
 
+// The first lines of an export: its title, then an item and its value a line.
+QString ExportHead(const QString& title, const std::vector<std::pair<QString, QString>>& items);
+
 // The exact value for a file; empty for no value.
 QString ExactText(const std::optional<double>& value);
 // A report cell's exact value for a file: a number with every digit, a count
@@ -67,9 +88,28 @@ QString ExactText(const report::Cell& cell);
 // when the user cancels.
 QString AskSavePath(const AnalysisContext& context, QWidget* view, const QString& title, const QString& filter,
                     const QString& name, const QString& suffix);
+// The same for a CSV file.
+QString AskCsvPath(const AnalysisContext& context, QWidget* view, const QString& title, const QString& name);
 // After a save: the error in a message, or "<what> saved to <path>" on the
 // status line.
 void ShowSaved(const AnalysisContext& context, QWidget* view, QLabel& status, const QString& what, const QString& path,
                const QString& error);
+
+// The parts of a study dialog (Calibrate, Sensitivity): the inputs it
+// varies, its replications box, the draws box's label, the Run button with
+// the job's progress beside it.
+QGroupBox* ParametersFrame(const char* name, const QString& title, ParameterTable* parameters);
+QSpinBox* ReplicationsBox(const QString& name, const QString& hint);
+QLabel* DrawsLabel(QComboBox* draws);
+QHBoxLayout* RunLine(QPushButton* run, AnalysisJob& job, const QString& name);
+// Lays out a study dialog: the inputs, the settings, the Run line and the
+// result (stretched by `resultStretch`) scroll on a small screen; the layout
+// returned takes what stays in view below them.
+QVBoxLayout* ScrollingStudy(QDialog& dialog, QWidget* parameters, QWidget* settings, QHBoxLayout* runLine,
+                            QWidget* result, int resultStretch);
+// The "Now" column of `parameters` follows the fields, and `busy` is told
+// while the job runs.
+void FollowFieldsAndJob(const AnalysisContext& context, ParameterTable* parameters, AnalysisJob& job, QObject* view,
+                        const std::function<void(bool busy)>& busy);
 
 }  // namespace torv::ui
