@@ -18,9 +18,9 @@
 #include "analysis/replications.h"
 #include "support/thread_start.h"
 #include "ui/analysis/calibrate_dialog.h"
-#include "ui/pages/parameter_table.h"
 #include "ui/analysis/replications_page.h"
 #include "ui/analysis/sensitivity_view.h"
+#include "ui/pages/parameter_table.h"
 #include "window_fixture.h"
 
 using namespace Qt::StringLiterals;
@@ -264,6 +264,12 @@ void WindowAnalysisChecksTest::calibrationBoundsMustSuitTheSearch() {
   QCOMPARE(w.Dialogs.Messages.size(), asked + 1);
   const QString text = w.Dialogs.Messages.back().Text;
   QVERIFY2(text.contains(says), qPrintable(text));
+  // What the table cannot read it says at once; what the study's check
+  // refuses comes under the study's own heading.
+  if (!says.startsWith(u"must be"_s))
+    QVERIFY2(text.startsWith(sensitivity ? u"The sensitivity study cannot be run:\n\n"_s
+                                         : u"The calibration cannot be run:\n\n"_s),
+             qPrintable(text));
   QVERIFY2(text.contains(ParameterTable::CaptionOf(control.toStdString()).left(12)), qPrintable(text));
   QVERIFY(!job.Running());
 }

@@ -20,6 +20,7 @@
 #include "inputs/run_inputs.h"
 #include "report/fit_reports.h"
 #include "scenario/parameter_display.h"
+#include "ui/analysis/replication_setup.h"
 #include "ui/analysis/view_parts.h"
 #include "ui/pages/controls.h"
 #include "ui/pages/parameter_table.h"
@@ -104,11 +105,7 @@ QString NothingFittedText(int evaluations) {
 CalibrateDialog::CalibrateDialog(AnalysisContext context, QWidget* parent)
     : QDialog(parent),
       context_(std::move(context)),
-      parameters_(new ParameterTable(context_.ReadInputs, u"Calibrate"_s)),
-      replications_(ReplicationsBox(u"spnCalibrateReplications"_s,
-                                    u"Whole runs per evaluation, on the same seeds every time."_s)),
-      seed_(SeedBox(u"edtCalibrateSeed"_s)),
-      draws_(DrawsChoice("cboCalibrateDraws", DrawScheme::Keyed)),
+      boxes_(MakeStudyBoxes(context_, u"Calibrate"_s, u"Whole runs per evaluation, on the same seeds every time."_s)),
       maxEvaluations_(new QSpinBox),
       tolerance_(new QDoubleSpinBox),
       maxSeconds_(new QSpinBox),
@@ -135,18 +132,17 @@ CalibrateDialog::CalibrateDialog(AnalysisContext context, QWidget* parent)
   start_->setToolTip(u"Minimise the mean log SSR over R fixed seeds, starting from the values in the fields."_s);
   load_->setToolTip(u"Put the fitted values into the window's fields and add a note on the fit to the Description."_s);
   load_->setEnabled(false);
-  parameters_->Add("txtCEAddMean");
 
-  QGroupBox* parametersFrame = ParametersFrame("fraCalibrateParameters", u"Parameters and Bounds"_s, parameters_);
+  QGroupBox* parametersFrame = ParametersFrame("fraCalibrateParameters", u"Parameters and Bounds"_s, boxes_.Parameters);
 
   QGroupBox* settings = Frame("fraCalibrateSettings", u"Seeds and Stopping Rules"_s);
   auto* form = new QGridLayout(settings);
   form->addWidget(Label(u"Replications (R):"_s), 0, 0);
-  form->addWidget(replications_, 0, 1);
+  form->addWidget(boxes_.Replications, 0, 1);
   form->addWidget(Label(u"Base seed:"_s), 0, 2);
-  form->addWidget(seed_, 0, 3);
-  form->addWidget(DrawsLabel(draws_), 0, 4);
-  form->addWidget(draws_, 0, 5);
+  form->addWidget(boxes_.Seed, 0, 3);
+  form->addWidget(DrawsLabel(boxes_.Draws), 0, 4);
+  form->addWidget(boxes_.Draws, 0, 5);
   form->addWidget(Label(u"Max. evaluations:"_s), 1, 0);
   form->addWidget(maxEvaluations_, 1, 1);
   form->addWidget(Label(u"Tolerance:"_s), 1, 2);
@@ -175,13 +171,13 @@ CalibrateDialog::CalibrateDialog(AnalysisContext context, QWidget* parent)
 
   connect(start_, &QPushButton::clicked, this, &CalibrateDialog::StartFit);
   connect(load_, &QPushButton::clicked, this, &CalibrateDialog::LoadFitted);
-  FollowFieldsAndJob(context_, parameters_, *job_, this, [this](bool busy) { SetBusy(busy); });
+  FollowFieldsAndJob(context_, boxes_.Parameters, *job_, this, [this](bool busy) { SetBusy(busy); });
 }
 
 void CalibrateDialog::SetBusy(bool busy) {
   start_->setEnabled(!busy);
-  parameters_->setEnabled(!busy);
-  draws_->setEnabled(!busy);
+  boxes_.Parameters->setEnabled(!busy);
+  boxes_.Draws->setEnabled(!busy);
   // A fit in which no evaluation gave a log SSR found nothing to load.
   load_->setEnabled(!busy && shown_.has_value() && !shown_->Result.NothingDefined);
 }
@@ -190,35 +186,33 @@ void CalibrateDialog::StartFit() {
   if (job_->Running()) return;
   QString problem;
   analysis::FitPlan plan;
-  plan.Parameters = parameters_->Parameters(&problem);
+  plan.Parameters = boxes_.Parameters->Parameters(&problem);
   if (!problem.isEmpty()) {
     job_->Message(problem);
     return;
   }
   // The held-out check takes the R seeds after the fit's own R.
   const std::optional<uint32_t> baseSeed = BaseSeedFrom(
-      *seed_, {analysis::CalibrationSeedsUsed(replications_->value()), u"of the fit and its held-out check"_s},
+      *boxes_.Seed,
+      {analysis::CalibrationSeedsUsed(boxes_.Replications->value()), u"of the fit and its held-out check"_s},
       [this](const QString& text) { job_->Message(text); });
   if (!baseSeed) return;
-  plan.Replications = replications_->value();
+  plan.Replications = boxes_.Replications->value();
   plan.BaseSeed = *baseSeed;
-  plan.Draws = ChosenDraws(*draws_);
+  plan.Draws = ChosenDraws(*boxes_.Draws);
   plan.MaxEvaluations = maxEvaluations_->value();
   plan.Tolerance = tolerance_->value();
   plan.MaxSeconds = maxSeconds_->value();
 
-  const ParsedRunInputs parsed = ParseRunInputs(context_.ReadInputs());
-  std::vector<Problem> problems = parsed.Ok() ? analysis::CheckFitPlan(parsed.Inputs, plan) : parsed.Problems;
-  if (problems.empty()) problems = analysis::CheckReplicationInputs(parsed.Inputs);
-  if (!problems.empty()) {
-    job_->Message(u"The calibration cannot be run:\n\n"_s + Qs(ShownProblemsText(problems)));
-    return;
-  }
+  const std::optional<RunInputs> inputs =
+      ReplicableInputs(*job_, context_.ReadInputs(), u"The calibration"_s,
+                       [&plan](const RunInputs& checked) { return analysis::CheckFitPlan(checked, plan); });
+  if (!inputs) return;
   Fit start;
   start.Plan = plan;
   AnalysisJob::Steps<Fit> steps;
-  steps.Work = [clock = clock_, inputs = parsed.Inputs](Fit& out, const std::atomic<bool>& cancel,
-                                                        const AnalysisJob::Report& report) {
+  steps.Work = [clock = clock_, inputs = *inputs](Fit& out, const std::atomic<bool>& cancel,
+                                                  const AnalysisJob::Report& report) {
     analysis::FitControl control;
     control.Cancel = &cancel;
     control.Elapsed = clock;

@@ -12,18 +12,15 @@
 
 #include "analysis/parameter_fit.h"
 #include "ui/analysis/analysis_job.h"
+#include "ui/analysis/view_parts.h"
 
-class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
 
 namespace torv::ui {
-
-class ParameterTable;
 
 class CalibrateDialog : public QDialog {
   Q_OBJECT
@@ -38,7 +35,7 @@ class CalibrateDialog : public QDialog {
   // The clock the time limit reads, in seconds since the search began; the
   // steady clock by default. Tests give one that jumps.
   void SetClock(std::function<double()> clock) { clock_ = std::move(clock); }
-  ParameterTable& Parameters() { return *parameters_; }
+  ParameterTable& Parameters() { return *boxes_.Parameters; }
   // The fit on show, if any.
   const analysis::FitResult* Result() const { return shown_ ? &shown_->Result : nullptr; }
 
@@ -57,10 +54,7 @@ class CalibrateDialog : public QDialog {
   void SetBusy(bool busy);
 
   AnalysisContext context_;
-  ParameterTable* parameters_;
-  QSpinBox* replications_;
-  QLineEdit* seed_;
-  QComboBox* draws_;  // keyed by default: a small step of a parameter then moves the objective a little
+  StudyBoxes boxes_;
   QSpinBox* maxEvaluations_;
   QDoubleSpinBox* tolerance_;
   QSpinBox* maxSeconds_;

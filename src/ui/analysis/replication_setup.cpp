@@ -18,9 +18,12 @@ const ControlNames& ReplicationInputControls() {
   return names;
 }
 
-std::optional<RunInputs> ReplicableInputs(AnalysisJob& job, const Fields& fields, const QString& what) {
+std::optional<RunInputs> ReplicableInputs(AnalysisJob& job, const Fields& fields, const QString& what,
+                                          const std::function<std::vector<Problem>(const RunInputs&)>& check) {
   const ParsedRunInputs parsed = ParseRunInputs(fields);
-  const std::vector<Problem> problems = parsed.Ok() ? analysis::CheckReplicationInputs(parsed.Inputs) : parsed.Problems;
+  std::vector<Problem> problems = parsed.Problems;
+  if (parsed.Ok() && check) problems = check(parsed.Inputs);
+  if (parsed.Ok() && problems.empty()) problems = analysis::CheckReplicationInputs(parsed.Inputs);
   if (problems.empty()) return parsed.Inputs;
   job.Message(u"%1 cannot be run:\n\n"_s.arg(what) + Qs(ShownProblemsText(problems)));
   return std::nullopt;

@@ -30,9 +30,11 @@ struct ReplicationSetup {
 // and the calibration product, whose targets the log SSR is measured against.
 const ControlNames& ReplicationInputControls();
 
-// `fields` as run inputs that replications accept, or none after a message
-// that `what` ("The scenario") cannot be run, and why.
-std::optional<RunInputs> ReplicableInputs(AnalysisJob& job, const Fields& fields, const QString& what);
+// `fields` as run inputs that replications accept, and that `check` (a
+// study's own check of its plan against them) finds no fault with; or none
+// after a message that `what` ("The scenario") cannot be run, and why.
+std::optional<RunInputs> ReplicableInputs(AnalysisJob& job, const Fields& fields, const QString& what,
+                                          const std::function<std::vector<Problem>(const RunInputs&)>& check = {});
 
 // A scenario name as the start of a file name: what a file name may not hold
 // becomes "_"; "torv" for no name.

@@ -20,6 +20,7 @@
 #include "inputs/control_catalogue.h"
 #include "inputs/run_inputs.h"
 #include "report/fit_reports.h"
+#include "ui/analysis/replication_setup.h"
 #include "ui/analysis/view_parts.h"
 #include "ui/pages/controls.h"
 #include "ui/pages/parameter_table.h"
@@ -78,12 +79,8 @@ QTableWidgetItem* NumberCell(const report::Cell& cell, const std::vector<Problem
 SensitivityView::SensitivityView(AnalysisContext context, QWidget* parent)
     : QDialog(parent),
       context_(std::move(context)),
-      parameters_(new ParameterTable(context_.ReadInputs, u"Sensitivity"_s)),
+      boxes_(MakeStudyBoxes(context_, u"Sensitivity"_s, u"Whole runs per value, on the same seeds for every value."_s)),
       output_(new QComboBox),
-      replications_(ReplicationsBox(u"spnSensitivityReplications"_s,
-                                    u"Whole runs per value, on the same seeds for every value."_s)),
-      seed_(SeedBox(u"edtSensitivitySeed"_s)),
-      draws_(DrawsChoice("cboSensitivityDraws", DrawScheme::Keyed)),
       run_(CommandButton("cmdRunSensitivity", u"&Run Sensitivity"_s)),
       facts_(WrappingLabel(u"No study yet."_s, "lblSensitivityFacts")),
       nonFinite_(NonFiniteLabel("lblSensitivityNonFinite")),
@@ -106,21 +103,20 @@ SensitivityView::SensitivityView(AnalysisContext context, QWidget* parent)
   // A long saved path is cut at the dialog's edge rather than widening it.
   status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   facts_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  parameters_->Add("txtCEAddMean");
 
   QGroupBox* parametersFrame =
-      ParametersFrame("fraSensitivityParameters", u"Inputs and their Low and High Values"_s, parameters_);
+      ParametersFrame("fraSensitivityParameters", u"Inputs and their Low and High Values"_s, boxes_.Parameters);
 
   QGroupBox* settings = Frame("fraSensitivitySettings", u"Output and Seeds"_s);
   auto* form = new QGridLayout(settings);
   form->addWidget(Label(u"Output:"_s), 0, 0);
   form->addWidget(output_, 0, 1, 1, 3);
   form->addWidget(Label(u"Replications (R):"_s), 1, 0);
-  form->addWidget(replications_, 1, 1);
+  form->addWidget(boxes_.Replications, 1, 1);
   form->addWidget(Label(u"Base seed:"_s), 1, 2);
-  form->addWidget(seed_, 1, 3);
-  form->addWidget(DrawsLabel(draws_), 2, 2);
-  form->addWidget(draws_, 2, 3);
+  form->addWidget(boxes_.Seed, 1, 3);
+  form->addWidget(DrawsLabel(boxes_.Draws), 2, 2);
+  form->addWidget(boxes_.Draws, 2, 3);
   form->setColumnStretch(4, 1);
 
   table_->setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -158,7 +154,7 @@ SensitivityView::SensitivityView(AnalysisContext context, QWidget* parent)
   connect(run_, &QPushButton::clicked, this, &SensitivityView::RunStudy);
   connect(exportTable_, &QPushButton::clicked, this, &SensitivityView::ExportTable);
   connect(saveChart_, &QPushButton::clicked, this, &SensitivityView::SaveChartImage);
-  FollowFieldsAndJob(context_, parameters_, *job_, this, [this](bool busy) { SetBusy(busy); });
+  FollowFieldsAndJob(context_, boxes_.Parameters, *job_, this, [this](bool busy) { SetBusy(busy); });
 }
 
 bool SensitivityView::SelectOutput(const QString& name) {
@@ -170,44 +166,42 @@ bool SensitivityView::SelectOutput(const QString& name) {
 
 void SensitivityView::SetBusy(bool busy) {
   run_->setEnabled(!busy);
-  parameters_->setEnabled(!busy);
+  boxes_.Parameters->setEnabled(!busy);
   output_->setEnabled(!busy);
-  replications_->setEnabled(!busy);
-  seed_->setEnabled(!busy);
-  draws_->setEnabled(!busy);
+  boxes_.Replications->setEnabled(!busy);
+  boxes_.Seed->setEnabled(!busy);
+  boxes_.Draws->setEnabled(!busy);
 }
 
 void SensitivityView::RunStudy() {
   if (job_->Running()) return;
   QString problem;
   analysis::SensitivityPlan plan;
-  plan.Parameters = parameters_->Parameters(&problem);
+  plan.Parameters = boxes_.Parameters->Parameters(&problem);
   if (!problem.isEmpty()) {
     job_->Message(problem);
     return;
   }
   // Every value runs on the same R seeds.
-  const std::optional<uint32_t> baseSeed = BaseSeedFrom(*seed_, {replications_->value(), u"of the replications"_s},
-                                                        [this](const QString& text) { job_->Message(text); });
+  const std::optional<uint32_t> baseSeed =
+      BaseSeedFrom(*boxes_.Seed, {boxes_.Replications->value(), u"of the replications"_s},
+                   [this](const QString& text) { job_->Message(text); });
   if (!baseSeed) return;
   plan.Output = Std(output_->currentText());
-  plan.Replications = replications_->value();
+  plan.Replications = boxes_.Replications->value();
   plan.BaseSeed = *baseSeed;
-  plan.Draws = ChosenDraws(*draws_);
+  plan.Draws = ChosenDraws(*boxes_.Draws);
 
-  const ParsedRunInputs parsed = ParseRunInputs(context_.ReadInputs());
-  std::vector<Problem> problems = parsed.Ok() ? analysis::CheckSensitivityPlan(parsed.Inputs, plan) : parsed.Problems;
-  if (problems.empty()) problems = analysis::CheckReplicationInputs(parsed.Inputs);
-  if (!problems.empty()) {
-    job_->Message(u"The sensitivity study cannot be run:\n\n"_s + Qs(ShownProblemsText(problems)));
-    return;
-  }
+  const std::optional<RunInputs> inputs =
+      ReplicableInputs(*job_, context_.ReadInputs(), u"The sensitivity study"_s,
+                       [&plan](const RunInputs& checked) { return analysis::CheckSensitivityPlan(checked, plan); });
+  if (!inputs) return;
   Study start;
   start.Plan = plan;
   const std::string scenario = ScenarioLabel(Qs(context_.ReadInputs().TextOf(control::kRunName)));
   AnalysisJob::Steps<Study> steps;
-  steps.Work = [scenario, inputs = parsed.Inputs](Study& out, const std::atomic<bool>& cancel,
-                                                  const AnalysisJob::Report& report) {
+  steps.Work = [scenario, inputs = *inputs](Study& out, const std::atomic<bool>& cancel,
+                                            const AnalysisJob::Report& report) {
     const analysis::SensitivityRuns runs =
         analysis::RunSensitivityRuns(inputs, out.Plan, JobControlCountingRuns(cancel, report, u"Runs:"_s));
     out.Result = analysis::SensitivityOf(out.Plan, runs);

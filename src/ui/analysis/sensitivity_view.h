@@ -13,17 +13,14 @@
 #include "analysis/sensitivity.h"
 #include "ui/analysis/analysis_job.h"
 #include "ui/analysis/tornado_chart.h"
+#include "ui/analysis/view_parts.h"
 
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
-class QSpinBox;
 class QTableWidget;
 
 namespace torv::ui {
-
-class ParameterTable;
 
 class SensitivityView : public QDialog {
   Q_OBJECT
@@ -36,7 +33,7 @@ class SensitivityView : public QDialog {
   void SaveChartImage();
 
   AnalysisJob& Job() { return *job_; }
-  ParameterTable& Parameters() { return *parameters_; }
+  ParameterTable& Parameters() { return *boxes_.Parameters; }
   TornadoChart& Chart() { return *chart_; }
   // Chooses the output by its statistic name ("Log SSR"); false when there is none such.
   bool SelectOutput(const QString& name);
@@ -62,11 +59,8 @@ class SensitivityView : public QDialog {
   void SetBusy(bool busy);
 
   AnalysisContext context_;
-  ParameterTable* parameters_;
+  StudyBoxes boxes_;  // each value's runs draw what the base's draw
   QComboBox* output_;
-  QSpinBox* replications_;
-  QLineEdit* seed_;
-  QComboBox* draws_;  // keyed by default: each value's runs then draw what the base's draw
   QPushButton* run_;
   QLabel* facts_;
   QLabel* nonFinite_;

@@ -18,6 +18,7 @@
 #include "ui/named_controls.h"
 #include "ui/pages/controls.h"
 #include "ui/pages/parameter_table.h"
+#include "ui/run/draws_choice.h"
 #include "ui/run/results_export.h"
 #include "ui/scenario_watch.h"
 #include "ui/ui_text.h"
@@ -164,6 +165,15 @@ void ShowSaved(const AnalysisContext& context, QWidget* view, QLabel& status, co
     return;
   }
   status.setText(u"%1 saved to %2"_s.arg(what, QDir::toNativeSeparators(path)));
+}
+
+StudyBoxes MakeStudyBoxes(const AnalysisContext& context, const QString& study, const QString& replicationsHint) {
+  StudyBoxes boxes{new ParameterTable(context.ReadInputs, study),
+                   ReplicationsBox(u"spn%1Replications"_s.arg(study), replicationsHint),
+                   SeedBox(u"edt%1Seed"_s.arg(study)),
+                   DrawsChoice(u"cbo%1Draws"_s.arg(study).toLatin1().constData(), DrawScheme::Keyed)};
+  boxes.Parameters->Add("txtCEAddMean");
+  return boxes;
 }
 
 QGroupBox* ParametersFrame(const char* name, const QString& title, ParameterTable* parameters) {

@@ -21,6 +21,7 @@ class QDialog;
 class QGroupBox;
 class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
@@ -95,8 +96,19 @@ QString AskCsvPath(const AnalysisContext& context, QWidget* view, const QString&
 void ShowSaved(const AnalysisContext& context, QWidget* view, QLabel& status, const QString& what, const QString& path,
                const QString& error);
 
-// The parts of a study dialog (Calibrate, Sensitivity): the inputs it
-// varies, its replications box, the draws box's label, the Run button with
+// The boxes a study dialog (Calibrate, Sensitivity) runs from: the inputs
+// it varies (the added mean to begin with), R, the base seed and the draws
+// (keyed by default: a small change of an input then moves the result a
+// little). Named after the study ("spnCalibrateReplications").
+struct StudyBoxes {
+  ParameterTable* Parameters;
+  QSpinBox* Replications;
+  QLineEdit* Seed;
+  QComboBox* Draws;
+};
+StudyBoxes MakeStudyBoxes(const AnalysisContext& context, const QString& study, const QString& replicationsHint);
+
+// The parts of a study dialog: the inputs it varies, its replications box, the draws box's label, the Run button with
 // the job's progress beside it.
 QGroupBox* ParametersFrame(const char* name, const QString& title, ParameterTable* parameters);
 QSpinBox* ReplicationsBox(const QString& name, const QString& hint);
