@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 
+#include "ui/analysis/view_parts.h"
+
 using namespace Qt::StringLiterals;
 
 namespace torv::ui {
@@ -21,10 +23,7 @@ CurveBandChart::CurveBandChart(QWidget* parent)
       area_(new QAreaSeries(high_, low_)),
       xAxis_(new QValueAxis),
       yAxis_(new QValueAxis) {
-  setObjectName(u"grfReplicationsBand"_s);
-  setRenderHint(QPainter::Antialiasing);
-  auto* chart = new QChart;
-  chart->setMargins(QMargins(4, 4, 4, 4));
+  QChart* chart = AnalysisChart(*this, u"grfReplicationsBand"_s);
   area_->setName(u"95% of replications"_s);
   QColor fill(70, 130, 200, 90);
   area_->setBrush(fill);
@@ -46,7 +45,6 @@ CurveBandChart::CurveBandChart(QWidget* parent)
   yAxis_->setRange(0, 1);
   yAxis_->setTickCount(6);
   yAxis_->setLabelFormat(u"%.1f"_s);
-  chart->legend()->setAlignment(Qt::AlignBottom);
   setChart(chart);
 }
 

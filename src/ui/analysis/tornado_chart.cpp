@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/analysis/view_parts.h"
 #include "ui/pages/parameter_table.h"
 #include "ui/ui_text.h"
 
@@ -37,10 +38,7 @@ TornadoChart::TornadoChart(QWidget* parent)
       high_(new QBarSet(u"At high value"_s)),
       categories_(new QBarCategoryAxis),
       values_(new QValueAxis) {
-  setObjectName(u"grfTornado"_s);
-  setRenderHint(QPainter::Antialiasing);
-  auto* chart = new QChart;
-  chart->setMargins(QMargins(4, 4, 4, 4));
+  QChart* chart = AnalysisChart(*this, u"grfTornado"_s);
   low_->setColor(QColor(70, 130, 200));
   high_->setColor(QColor(215, 110, 40));
   series_->append(low_);
@@ -52,7 +50,6 @@ TornadoChart::TornadoChart(QWidget* parent)
   series_->attachAxis(categories_);
   series_->attachAxis(values_);
   values_->setLabelFormat(u"%.3g"_s);
-  chart->legend()->setAlignment(Qt::AlignBottom);
   setChart(chart);
   setMinimumHeight(220);
 }

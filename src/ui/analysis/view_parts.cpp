@@ -1,5 +1,7 @@
 #include "ui/analysis/view_parts.h"
 
+#include <QChart>
+#include <QChartView>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -7,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLegend>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -113,6 +116,15 @@ std::optional<double> FieldNumber(const report::Report& report, std::string_view
     return NumberOf(report::Cell{field.Single, {}});
   }
   return std::nullopt;
+}
+
+QChart* AnalysisChart(QChartView& view, const QString& name) {
+  view.setObjectName(name);
+  view.setRenderHint(QPainter::Antialiasing);
+  auto* chart = new QChart;
+  chart->setMargins(QMargins(4, 4, 4, 4));
+  chart->legend()->setAlignment(Qt::AlignBottom);
+  return chart;
 }
 
 QLabel* StaleLabel(const QString& text, const char* name) {

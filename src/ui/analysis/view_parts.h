@@ -16,6 +16,8 @@
 #include "report/report_table.h"
 #include "ui/analysis/analysis_job.h"
 
+class QChart;
+class QChartView;
 class QComboBox;
 class QDialog;
 class QGroupBox;
@@ -67,6 +69,11 @@ QString TextOf(const report::Cell& cell);
 // The value of the report's JSON member `key` (a single value); none when
 // the report has no such member.
 std::optional<double> FieldNumber(const report::Report& report, std::string_view key);
+
+// A new chart for `view`, with the look the analysis charts share: smooth
+// lines, narrow margins, the legend below. The view shows it once the chart
+// is built (QChartView::setChart).
+QChart* AnalysisChart(QChartView& view, const QString& name);
 
 // The bold line that says the inputs changed since the results on show;
 // hidden until they do.
