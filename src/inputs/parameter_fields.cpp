@@ -24,6 +24,11 @@ std::string CaptionOf(std::string_view control) {
   return c ? c->Caption() : std::string();
 }
 
+void StoreCheckState(const FieldBinding& f, int state) {
+  if (f.Kind == FieldKind::Check) *f.Count = state;
+  if (f.Kind == FieldKind::HoldFlag) *f.Flag = state == 1 ? 1 : 0;  // only a ticked box holds
+}
+
 std::optional<NumberReading> ReadField(const Fields& fields, const FieldBinding& f) {
   switch (f.Kind) {
     case FieldKind::Real: {
@@ -37,10 +42,8 @@ std::optional<NumberReading> ReadField(const Fields& fields, const FieldBinding&
       return reading;
     }
     case FieldKind::Check:
-      *f.Count = fields.CheckOf(f.Control);
-      break;
     case FieldKind::HoldFlag:
-      *f.Flag = fields.CheckOf(f.Control) == 1 ? 1 : 0;
+      StoreCheckState(f, fields.CheckOf(f.Control));
       break;
     case FieldKind::Text:
       *f.Text = std::string(fields.TextOf(f.Control));

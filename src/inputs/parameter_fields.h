@@ -41,6 +41,10 @@ std::vector<FieldBinding> BindFields(ParameterSet& params);
 // The caption of a ParameterSet control ("No. Lots to Simulate:"), or empty.
 std::string CaptionOf(std::string_view control);
 
+// Stores a check box's state in a Check or HoldFlag binding as the model
+// holds it: a Check keeps the state, a HoldFlag is 1 only when ticked (1).
+void StoreCheckState(const FieldBinding& field, int state);
+
 // Reads one field into the value it is bound to. A number field's text is read
 // once and that reading returned, so a check judges the text by the very
 // reading that gave the value; other kinds return nothing.

@@ -73,10 +73,10 @@ RunInputs RunInputsOfScenario(const ScenarioFile& s) {
         *to[i].Count = *from[i].Count;
         break;
       case FieldKind::Check:
-        *to[i].Count = static_cast<int16_t>(*from[i].Count);  // a check box holds a 16-bit state
+        StoreCheckState(to[i], static_cast<int16_t>(*from[i].Count));  // a check box holds a 16-bit state
         break;
       case FieldKind::HoldFlag:
-        *to[i].Flag = *from[i].Flag == 1 ? 1 : 0;  // only a ticked box holds
+        StoreCheckState(to[i], *from[i].Flag);
         break;
       case FieldKind::Text:
         *to[i].Text = *from[i].Text;
