@@ -109,15 +109,24 @@ std::string FileReplacement::Open() {
   int fd = -1;
   for (unsigned attempt = 0; fd < 0 && attempt < 100; ++attempt) {
     temporary_ = TemporaryName(target, attempt);
+    // Listed before it exists, so a signal the moment it is created still
+    // finds it; a name that could not be taken is taken off the list again.
+    slot_ = ListTemporary(temporary_);
     fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
+    if (fd >= 0) break;
+    const int error = errno;
+    Unlist(slot_);
+    slot_ = -1;
+    if (error != EEXIST) {
+      errno = error;
+      break;
+    }
   }
   if (fd < 0) {
     const int error = errno;
     temporary_.clear();
     return Failure("create", error);
   }
-  slot_ = ListTemporary(temporary_);
   // The replacement keeps the permissions of the file it replaces.
   if (exists) (void)::fchmod(fd, existing.st_mode & 07777);
   stream_ = ::fdopen(fd, "wb");
