@@ -10,6 +10,7 @@
 #include "engine/random_source.h"
 #include "engine/refusal.h"
 #include "engine/run_arrays.h"
+#include "engine/run_stages.h"
 #include "engine/testing_scheme.h"
 
 namespace torv {
@@ -32,15 +33,6 @@ struct SimulationShares {
   double Contamination, Schedules, Lots, PostProcess;
 };
 inline constexpr SimulationShares kSimulationShares{0.11, 0.17, 0.31, 0.87};
-
-// Names of the stages, as progress reports them.
-namespace stage {
-inline constexpr std::string_view kPreparing = "Preparing the run";
-inline constexpr std::string_view kContamination = "Laying out contamination events";
-inline constexpr std::string_view kSchedules = "Scheduling tests";
-inline constexpr std::string_view kLots = "Simulating lots";
-inline constexpr std::string_view kPostProcess = "Post-processing and growth to retail";
-}  // namespace stage
 
 // Steps 2 to 8 of a run on parameters the run checks have passed
 // (inputs/checked_run.h checks them first): size the arrays, take the

@@ -11,6 +11,7 @@
 
 #include "engine/random_source.h"
 #include "engine/run_driver.h"
+#include "engine/run_stages.h"
 #include "inputs/fields.h"
 #include "inputs/run_inputs.h"
 #include "inputs/run_problem.h"
@@ -20,15 +21,6 @@
 #include "results/run_result.h"
 
 namespace torv {
-
-namespace stage {
-inline constexpr std::string_view kRetailSample = "Selecting the retail sample";
-inline constexpr std::string_view kLotFile = "Writing the lot file";
-inline constexpr std::string_view kCalibration = "Calibrating against the targets";
-inline constexpr std::string_view kGraph = "Drawing the retail graph";
-inline constexpr std::string_view kOutputTables = "Filling the output tables";
-inline constexpr std::string_view kDone = "Run finished";
-}  // namespace stage
 
 // Where the caller steps in during a run. All are optional and are called on
 // the thread that runs the model.

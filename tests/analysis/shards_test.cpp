@@ -108,7 +108,9 @@ TEST_P(ShardSplit, JoinedShardsOfAComparisonAreTheWholeComparison) {
     EXPECT_TRUE(SameBits(j.ShareBLower, w.ShareBLower)) << w.Name;
     EXPECT_EQ(j.Judged, w.Judged) << w.Name;
     ASSERT_EQ(j.DiffInterval.has_value(), w.DiffInterval.has_value()) << w.Name;
-    if (w.DiffInterval) EXPECT_TRUE(SameBits(j.DiffInterval->Low, w.DiffInterval->Low)) << w.Name;
+    if (w.DiffInterval) {
+      EXPECT_TRUE(SameBits(j.DiffInterval->Low, w.DiffInterval->Low)) << w.Name;
+    }
   }
 }
 
