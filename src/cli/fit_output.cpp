@@ -2,6 +2,7 @@
 
 #include "cli/analysis_output.h"
 #include "report/fit_reports.h"
+#include "report/sensitivity_report.h"
 #include "report/report_csv.h"
 #include "report/report_json.h"
 

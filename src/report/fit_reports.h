@@ -1,11 +1,10 @@
 #pragma once
-// The reports of a calibration, of its held-out check and of a sensitivity
-// study: what `torv-run calibrate` and `torv-run sensitivity` print and write.
+// The reports of a calibration and of its held-out check: what
+// `torv-run calibrate` prints and writes.
 #include <optional>
 #include <string>
 
 #include "analysis/parameter_fit.h"
-#include "analysis/sensitivity.h"
 #include "report/report_table.h"
 
 namespace torv::report {
@@ -22,10 +21,5 @@ Report CalibrationReport(const analysis::FitPlan& plan, const analysis::FitResul
 Table HeldOutTable(const analysis::HeldOutCheck& check);
 // "On 8 held-out seeds: mean 1.74, 95% interval 0.2 to 3.3." when there is a mean.
 std::optional<std::string> HeldOutSentence(const analysis::HeldOutCheck& check);
-
-// Per parameter its low and high value, the output's mean at each (or
-// "refused" with the refusal under the table) and the swing, largest first.
-// JSON: "output", "base" and "effects".
-Report SensitivityReport(const analysis::SensitivityPlan& plan, const analysis::SensitivityResult& result);
 
 }  // namespace torv::report

@@ -9,6 +9,7 @@
 
 #include "analysis/statistic_table.h"
 #include "report/fit_reports.h"
+#include "report/sensitivity_report.h"
 #include "report/replication_reports.h"
 #include "report/report_csv.h"
 #include "report/report_json.h"

@@ -19,7 +19,7 @@
 #include "analysis/statistic_table.h"
 #include "inputs/control_catalogue.h"
 #include "inputs/run_inputs.h"
-#include "report/fit_reports.h"
+#include "report/sensitivity_report.h"
 #include "ui/analysis/replication_setup.h"
 #include "ui/analysis/view_parts.h"
 #include "ui/pages/controls.h"
