@@ -7,6 +7,7 @@ packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev l
           libnlopt-dev libnlopt-cxx-dev
           librandom123-dev  # Philox, the counter-based generator of the keyed draws
           libssl-dev  # libcrypto's SHA-256, naming the scenarios of a sharded analysis
+          libcairo2-dev  # the PDF report
           qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev libgl1-mesa-dev xvfb xauth
           fonts-dejavu-core fonts-dejavu-extra
           slurm-wlm munge  # the Slurm tests' one-node cluster
