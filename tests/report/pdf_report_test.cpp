@@ -1,0 +1,143 @@
+// The PDF report: pages broken where a table no longer fits, the same bytes
+// for the same document (no date in it), a file replaced whole or not at all,
+// and text that is not UTF-8 drawn rather than ending the drawing.
+#include "report/pdf_report.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "report/inputs_as_run.h"
+#include "report/pdf_run_report.h"
+#include "results/grid_captions.h"
+#include "tests/support/scratch_folder.h"
+
+namespace torv::report {
+namespace {
+
+namespace fs = std::filesystem;
+
+PdfDocument TableOfRows(int rows) {
+  PdfDocument document;
+  document.Title = "Rows";
+  document.Line("A line before the table.");
+  PdfTable table{{"Row", "Value"}, {}};
+  for (int r = 0; r < rows; ++r) table.Rows.push_back({"row " + std::to_string(r), std::to_string(r * 0.25)});
+  document.AddTable(std::move(table), "The table");
+  return document;
+}
+
+// The page count the PDF itself declares.
+int DeclaredPages(const std::string& pdf) {
+  const size_t pages = pdf.find("/Type /Pages");
+  if (pages == std::string::npos) return -1;
+  const size_t count = pdf.find("/Count ", pages);
+  return count == std::string::npos ? -1 : std::stoi(pdf.substr(count + 7));
+}
+
+// A page holds the title, the line, the caption, the heading row and 56 rows
+// of 12 points; the rest go on to pages of their own under the heading again
+// (59 rows a page).
+TEST(PdfReport, BreaksPagesWhereATableNoLongerFits) {
+  const struct {
+    int Rows;
+    int Pages;
+  } cases[] = {{0, 1}, {10, 1}, {56, 1}, {57, 2}, {115, 2}, {116, 3}};
+  for (const auto& c : cases) {
+    std::string error;
+    const std::string pdf = PdfBytes(TableOfRows(c.Rows), error);
+    ASSERT_EQ(error, "") << c.Rows;
+    EXPECT_TRUE(pdf.starts_with("%PDF-1.5")) << c.Rows;
+    EXPECT_TRUE(pdf.ends_with("%%EOF\n")) << c.Rows;
+    EXPECT_EQ(DeclaredPages(pdf), c.Pages) << c.Rows << " rows";
+    EXPECT_EQ(PdfPageCount(TableOfRows(c.Rows)), c.Pages) << c.Rows << " rows";
+  }
+}
+
+TEST(PdfReport, TheSameDocumentGivesTheSameBytesAndNoDate) {
+  std::string error;
+  const std::string first = PdfBytes(TableOfRows(80), error);
+  const std::string second = PdfBytes(TableOfRows(80), error);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(first.find("CreationDate"), std::string::npos);
+  EXPECT_EQ(first.find("ModDate"), std::string::npos);
+  EXPECT_NE(first.find("/Title (Rows)"), std::string::npos);
+}
+
+TEST(PdfReport, TextThatIsNotUtf8IsDrawnAll) {
+  PdfDocument document = TableOfRows(3);
+  document.Title = "A title \xff\xfe with stray bytes";
+  document.Line("caf\xc3\xa9, a lone \x80 byte, an overlong \xc0\xaf and a cut \xe2\x82");
+  std::string error;
+  const std::string pdf = PdfBytes(document, error);
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(DeclaredPages(pdf), 1);
+}
+
+// The file is replaced whole: a target that cannot be written gives a
+// message naming it, and leaves the folder as it was, no temporary file in it.
+TEST(PdfReport, ATargetThatCannotBeWrittenIsToldAndLeavesNothing) {
+  testing_support::ScratchFolder folder;
+  fs::create_directory(folder.File("a folder"));
+  const auto before = folder.Names();
+  for (const fs::path& target : {folder.File("missing") / "r.pdf", folder.File("a folder")}) {
+    const std::string error = WritePdfReport(TableOfRows(5), target);
+    EXPECT_NE(error.find(target.string()), std::string::npos) << error;
+    EXPECT_EQ(folder.Names(), before) << target;
+  }
+  const std::string written = WritePdfReport(TableOfRows(5), folder.File("r.pdf"));
+  EXPECT_EQ(written, "");
+  std::string error;
+  EXPECT_EQ(testing_support::ReadWholeFile(folder.File("r.pdf")), PdfBytes(TableOfRows(5), error));
+}
+
+// A run's report: the grids, the curve, and every input as the run read it.
+TEST(PdfRunReport, HoldsTheGridsTheCurveAndEveryInput) {
+  RunReportFacts facts;
+  facts.ScenarioName = "Fixture";
+  facts.Seed = 7;
+  facts.Grids = StartUpGrids();
+  facts.Grids.lblLogSSR = "12.5";
+  facts.Inputs.SetText("txtRunName", "Fixture");
+  facts.Inputs.SetText("txtNLots", "200");
+  facts.RetailCurve = CurvePoints{{-2, -1, 0}, {0.25, 0.5, 0.75}, "log10 LM", "Cumulative Probability", 4, 1};
+  const PdfDocument document = RunPdf(facts);
+  std::vector<std::string> captions;
+  std::vector<const PdfChart*> charts;
+  size_t inputRows = 0;
+  for (const PdfBlock& block : document.Blocks) {
+    if (block.As == PdfBlock::Kind::Table) captions.push_back(block.Text);
+    if (block.As == PdfBlock::Kind::Chart) charts.push_back(&block.Chart);
+    if (block.As == PdfBlock::Kind::Table && block.Table.Headings.size() == 4 && block.Table.Headings[1] == "Caption")
+      inputRows = block.Table.Rows.size();
+  }
+  EXPECT_EQ(captions, (std::vector<std::string>{"Calibration Basics - Retail LM/g", "Output Stats",
+                                                "Large Plant Results.  Simulataneous tests.",
+                                                "Large Plant Results.  Lagged tests.", ""}));
+  ASSERT_EQ(charts.size(), 1u);
+  EXPECT_EQ(charts[0]->X, facts.RetailCurve->X);
+  EXPECT_EQ(charts[0]->Y, facts.RetailCurve->Y);
+  // The calibration targets on screen, one mark each.
+  EXPECT_EQ(charts[0]->MarkX.size(), CalibrationTargetMarks(facts.Grids.flxCalibration).size());
+  EXPECT_FALSE(charts[0]->MarkX.empty());
+  EXPECT_EQ(inputRows, InputsAsRun(facts.Inputs).size());
+  EXPECT_GT(inputRows, 60u);
+  std::string error;
+  EXPECT_GT(DeclaredPages(PdfBytes(document, error)), 1);
+  EXPECT_EQ(error, "");
+}
+
+TEST(PdfRunReport, DefaultFileName) {
+  const struct {
+    const char* Scenario;
+    const char* Name;
+  } cases[] = {{"Base listeria", "Base_listeria_report.pdf"},
+               {"  a/b:c  ", "a_b_c_report.pdf"},
+               {"", "torv_report.pdf"},
+               {"v1.2-x", "v1.2-x_report.pdf"}};
+  for (const auto& c : cases) EXPECT_EQ(RunReportFileName(c.Scenario), c.Name) << c.Scenario;
+}
+
+}  // namespace
+}  // namespace torv::report
