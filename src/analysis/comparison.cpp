@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "analysis/bootstrap.h"
+
 #include "analysis/statistic_table.h"
 
 namespace torv::analysis {
@@ -42,6 +44,10 @@ Difference PairedDifference(const std::string& name, const MaybeValues& a, const
     if (*b[i] < *a[i]) ++lower;
     allEqual = allEqual && *b[i] == *a[i];
   }
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    d.UndefinedA += !a[i];
+    d.UndefinedB += !b[i];
+  }
   d.Pairs = static_cast<int>(diffs.size());
   if (d.Pairs >= 1) {
     d.MeanA = sumA / d.Pairs;
@@ -53,9 +59,28 @@ Difference PairedDifference(const std::string& name, const MaybeValues& a, const
     double squares = 0;
     for (double x : diffs) squares += (x - *d.MeanDiff) * (x - *d.MeanDiff);
     d.DiffInterval = MeanInterval(*d.MeanDiff, std::sqrt(squares / (d.Pairs - 1)), d.Pairs);
+    d.BootstrapInterval = BootstrapMeanInterval(diffs);
   }
   d.Judged = Judge(d, allEqual);
   return d;
+}
+
+Difference UndefinedDifference(const std::string& name, const MaybeValues& a, const MaybeValues& b) {
+  MaybeValues undefinedA, undefinedB;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    undefinedA.push_back(a[i] ? 0.0 : 1.0);
+    undefinedB.push_back(b[i] ? 0.0 : 1.0);
+  }
+  return PairedDifference(name + " undefined", undefinedA, undefinedB);
+}
+
+std::vector<Difference> ShownDifferences(const Comparison& c) {
+  const std::string logSSR = StatisticNames()[IndexOfStatistic(kLogSSRStatistic)];
+  std::vector<Difference> first, rest;
+  for (const Difference& d : c.Differences) (d.Name == logSSR ? first : rest).push_back(d);
+  for (const Difference& d : c.Undefined) (d.Name == logSSR + " undefined" ? first : rest).push_back(d);
+  first.insert(first.end(), rest.begin(), rest.end());
+  return first;
 }
 
 std::vector<Difference> PairedDifferences(const ReplicationSet& a, const ReplicationSet& b) {
@@ -67,8 +92,13 @@ std::vector<Difference> PairedDifferences(const ReplicationSet& a, const Replica
 }
 
 Comparison CompareSets(ReplicationSet a, ReplicationSet b) {
-  Comparison c{std::move(a), std::move(b), {}};
-  if (c.A.Complete() && c.B.Complete()) c.Differences = PairedDifferences(c.A, c.B);
+  Comparison c{std::move(a), std::move(b), {}, {}};
+  if (!c.A.Complete() || !c.B.Complete()) return c;
+  c.Differences = PairedDifferences(c.A, c.B);
+  const std::vector<std::string>& names = StatisticNames();
+  for (size_t s = 0; s < names.size() && s < c.A.Values.size() && s < c.B.Values.size(); ++s)
+    if (CanBeUndefined(StatisticKeys()[s]))
+      c.Undefined.push_back(UndefinedDifference(names[s], c.A.Values[s], c.B.Values[s]));
   return c;
 }
 

@@ -108,6 +108,20 @@ const std::vector<std::string>& StatisticNames() {
   return names;
 }
 
+bool CanBeUndefined(const StatisticKey& key) {
+  switch (key.What) {
+    case Measure::Retail:
+    case Measure::PPLarge:
+    case Measure::LogSSR:
+    case Measure::Q90:
+    case Measure::Q95:
+    case Measure::Q99:
+      return true;
+    default:
+      return false;
+  }
+}
+
 size_t IndexOfStatistic(const StatisticKey& key) {
   const std::vector<StatisticKey>& keys = StatisticKeys();
   return static_cast<size_t>(std::find(keys.begin(), keys.end(), key) - keys.begin());

@@ -63,6 +63,10 @@ const std::vector<StatisticKey>& StatisticKeys();
 // "Simultaneous FCS pos / Lot pos" .. and "Lagged ..".
 const std::vector<std::string>& StatisticNames();
 
+// Whether a run can leave the statistic without a value: the percentiles
+// (too few lots), the log SSR and Q90 .. Q99; never a count.
+bool CanBeUndefined(const StatisticKey& key);
+
 // Where the key stands in StatisticKeys and StatisticNames.
 size_t IndexOfStatistic(const StatisticKey& key);
 

@@ -58,6 +58,40 @@ TEST(Comparison, MoreTestingShowsAsBHigherBeyondNoise) {
   EXPECT_NE(words.find("No. Lots Tested by Routine (Large)"), std::string::npos);
 }
 
+// The share undefined as a paired statistic: 1 where a side has no value, 0
+// where it has one, on every seed; each side's undefined count beside the
+// pairs; the log SSR and its share undefined shown first.
+TEST(Comparison, CountsEachSidesUndefinedAndPairsTheShareUndefined) {
+  ReplicationSet a, b;
+  a.Seeds = b.Seeds = {1, 2, 3, 4, 5, 6};
+  const size_t logSSR = IndexOfStatistic(kLogSSRStatistic);
+  for (size_t s = 0; s < StatisticNames().size(); ++s) {
+    a.Values.push_back(MaybeValues(6, 1.0));
+    b.Values.push_back(MaybeValues(6, 1.0));
+  }
+  a.Values[logSSR] = {1.0, std::nullopt, 3.0, 4.0, 5.0, 6.0};
+  b.Values[logSSR] = {std::nullopt, std::nullopt, std::nullopt, 4.5, std::nullopt, 6.5};
+  const Comparison c = CompareSets(a, b);
+  const Difference& values = Named(c.Differences, "Log SSR");
+  EXPECT_EQ(values.Pairs, 2);
+  EXPECT_EQ(values.UndefinedA, 1);
+  EXPECT_EQ(values.UndefinedB, 4);
+  const Difference& undefined = Named(c.Undefined, "Log SSR undefined");
+  EXPECT_EQ(undefined.Pairs, 6);
+  EXPECT_DOUBLE_EQ(*undefined.MeanA, 1.0 / 6);
+  EXPECT_DOUBLE_EQ(*undefined.MeanB, 4.0 / 6);
+  EXPECT_DOUBLE_EQ(*undefined.MeanDiff, 0.5);
+  EXPECT_DOUBLE_EQ(*undefined.ShareBLower, 0.0);
+  // Only statistics that a run can leave undefined have a share; counts never.
+  for (const Difference& d : c.Undefined) EXPECT_EQ(d.Name.find("No. Lots"), std::string::npos) << d.Name;
+  EXPECT_EQ(c.Undefined.size(),
+            static_cast<size_t>(std::count_if(StatisticKeys().begin(), StatisticKeys().end(), CanBeUndefined)));
+  const std::vector<Difference> shown = ShownDifferences(c);
+  ASSERT_EQ(shown.size(), c.Differences.size() + c.Undefined.size());
+  EXPECT_EQ(shown[0].Name, "Log SSR");
+  EXPECT_EQ(shown[1].Name, "Log SSR undefined");
+}
+
 struct PairCase {
   const char* What;
   MaybeValues A, B;
