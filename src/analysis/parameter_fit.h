@@ -36,18 +36,35 @@ struct FitPlan {
   // step of a parameter moves the objective a little rather than reshuffling
   // every later draw.
   DrawScheme Draws = DrawScheme::Keyed;
+  // After the search, the uncertainty of the fitted values from the
+  // objective's curvature near the best point (see FitUncertainty): 2p +
+  // p(p-1)/2 more evaluations of R runs for p parameters (2 for one, 5 for
+  // two), a few percent of a search of 60.
+  bool Uncertainty = true;
 };
 
-// A replication whose log SSR is not defined (a percentile of 0, too few
-// lots) counts as this in the mean, so the search moves away from it.
-inline constexpr double kUndefinedLogSSRPenalty = 100;
+// How evaluations are ranked: fewer replications with an undefined log SSR
+// first, then the lower mean of the defined ones. A point at which every
+// replication is undefined thus never beats one with a defined value, however
+// large. The optimiser needs one number, so it minimises the mean of the
+// defined log SSRs plus this step per undefined replication (a refused point
+// counts as R + 1): any log SSR the targets give lies far below the step, so
+// the number orders points as the ranking does. The step serves only the
+// search; no report shows it.
+inline constexpr double kUndefinedLogSSRStep = 1e4;
 
 struct FitEvaluation {
   std::vector<double> Values;    // the parameters, in plan order
-  double Objective = 0;          // mean log SSR, undefined replications at the penalty
-  int Undefined = 0;             // replications whose log SSR was not defined
-  std::vector<Problem> Refused;  // the inputs were refused at these values: objective is the penalty
+  std::optional<double> Mean;    // mean of the defined log SSRs; none when none is defined
+  int Undefined = 0;             // replications whose log SSR was not defined (all of them when refused)
+  std::vector<double> LogSSRs;   // per replication, NaN where not defined; empty when refused
+  std::vector<Problem> Refused;  // the inputs were refused at these values
+  double Objective = 0;          // what the optimiser minimises: Mean + kUndefinedLogSSRStep per undefined one
 };
+
+// Whether `a` ranks before `b`: fewer undefined replications (a refused
+// point after all others), then the lower mean of the defined ones.
+bool RanksBefore(const FitEvaluation& a, const FitEvaluation& b);
 
 struct FitResult;
 
@@ -69,12 +86,36 @@ struct HeldOutCheck {
   int Undefined = 0;
 };
 
+// The uncertainty of the fitted values over seed sets of size R, from the
+// sandwich of an M-estimate: with H the curvature (Hessian) of the mean log
+// SSR at the best point and V the covariance over the replications of each
+// replication's slope (gradient), the fitted values vary as H^-1 V H^-1 / n.
+// Both come from finite differences on the same seeds at the best point and
+// at a step of 5% of each range either way (shifted inside the bounds), over
+// the n replications defined at every one of those points. This costs 2p +
+// p(p-1)/2 evaluations where refitting on K fresh seed sets would cost K whole
+// searches; it assumes the objective is near quadratic within the step.
+struct FitUncertainty {
+  std::vector<std::optional<double>> Sd;  // per parameter; none when it cannot be estimated
+  // Correlation[j][k] of the fitted values; none when not estimated.
+  std::vector<std::vector<std::optional<double>>> Correlation;
+  int Replications = 0;  // replications defined at every point of the stencil
+  int Evaluations = 0;   // evaluations it took beyond the search
+  std::string Problem;   // why there is no estimate, empty when there is one
+};
+
 struct FitResult {
   std::vector<Problem> Problems;  // the plan or the scenario was refused; nothing else is set
   std::vector<uint32_t> Seeds;    // the fitting seeds
+  // Start: the scenario's own values (even outside the bounds), evaluated as
+  // they are, whatever point the optimiser tried first. Best: the best
+  // within the bounds by RanksBefore.
   FitEvaluation Start, Best;
+  // Every point evaluated, each once: the start, the search's points (a
+  // point the optimiser returns to is looked up, not run again), then those
+  // of the uncertainty.
   std::vector<FitEvaluation> History;
-  int Evaluations = 0;
+  int Evaluations = 0;  // of the start and the search: the first Evaluations of History
   bool Cancelled = false;
   std::string StopReason;            // "maximum evaluations reached", "converged", ...
   int EvaluationsWithUndefined = 0;  // evaluations in which some log SSR was not defined
@@ -82,8 +123,13 @@ struct FitResult {
   // penalty, so the "best" is only the first point tried and means nothing.
   // The search then stops with that reason and makes no held-out check.
   bool NothingDefined = false;
-  HeldOutCheck HeldOut;  // at the best point
-  RunInputs Fitted;      // the scenario with the best values
+  HeldOutCheck HeldOut;   // at the best point
+  FitUncertainty Spread;  // of the best values; empty when not asked for or not reached
+  // What a reader must not miss: a value at a bound, parameters that trade
+  // off, a held-out mean worse than the fit promised, undefined replications
+  // at the best point, an uncertainty that could not be estimated.
+  std::vector<std::string> Warnings;
+  RunInputs Fitted;  // the scenario with the best values
 };
 
 // What is wrong with a plan for these inputs: an unknown or non-number
@@ -122,6 +168,26 @@ MinimiseResult MinimiseBounded(const std::function<double(const std::vector<doub
                                const std::atomic<bool>* cancel, const std::function<double()>& elapsedSeconds = {});
 
 FitResult FitParameters(const RunInputs& inputs, const FitPlan& plan, const FitControl& control = {});
+
+// The sandwich estimate of FitUncertainty from the per-replication log SSRs
+// (NaN where not defined) at the centre, at centre +/- step along each
+// parameter k (plus[k], minus[k]) and at centre + step_k + step_j for j < k
+// (both[k][j]). Exposed so it can be tested on a function with known noise.
+FitUncertainty UncertaintyFromStencil(const std::vector<double>& step, const std::vector<double>& centre,
+                                      const std::vector<std::vector<double>>& plus,
+                                      const std::vector<std::vector<double>>& minus,
+                                      const std::vector<std::vector<std::vector<double>>>& both);
+
+// The warnings of a finished fit (FitResult::Warnings), from its best point,
+// uncertainty and held-out check:
+// - a value within 1% of its range from a bound;
+// - two parameters whose fitted values correlate beyond 0.8 either way;
+// - a held-out mean above the in-sample mean at the best point by more than
+//   1.96 standard errors of their difference (the two seed sets are disjoint,
+//   so the errors add in squares): more than the seeds' noise explains;
+// - replications undefined at the best point or in the held-out check;
+// - an uncertainty that could not be estimated.
+std::vector<std::string> FitWarnings(const FitPlan& plan, const FitResult& result);
 
 // The run description a fitted scenario carries: what was calibrated, within
 // which bounds, against which targets, with which seeds, and the outcome.

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -89,7 +90,15 @@ analysis::FitControl TerminalFitProgress(int replications) {
   const bool terminal = ::isatty(STDERR_FILENO);
   if (terminal)
     control.Progress = [](int n, const analysis::FitEvaluation& e, const analysis::FitEvaluation& best) {
-      std::fprintf(stderr, "\revaluation %d: log SSR %.4g, best %.4g   ", n, e.Objective, best.Objective);
+      const auto text = [](const analysis::FitEvaluation& at) {
+        char out[64];
+        if (at.Mean) std::snprintf(out, sizeof out, "%.4g", *at.Mean);
+        else std::snprintf(out, sizeof out, "not defined");
+        if (at.Undefined > 0 && at.Mean)
+          std::snprintf(out + std::strlen(out), sizeof out - std::strlen(out), " (%d not defined)", at.Undefined);
+        return std::string(out);
+      };
+      std::fprintf(stderr, "\revaluation %d: log SSR %s, best %s   ", n, text(e).c_str(), text(best).c_str());
     };
   // A time limit ends the search, not the command: say what the time still goes to.
   control.SearchEnded = [replications, terminal](const analysis::FitResult& fit) {
@@ -105,8 +114,8 @@ analysis::FitControl TerminalFitProgress(int replications) {
 int Calibrate(const FitArgs& args, uint32_t seed, const std::vector<analysis::FitParameter>& params) {
   const std::optional<RunInputs> inputs = LoadInputs(args.Scenario);
   if (!inputs) return kFailure;
-  analysis::FitPlan plan{params,         args.Replications, seed,      args.Threads, args.MaxEvaluations,
-                         args.Tolerance, args.MaxSeconds,   args.Draws};
+  analysis::FitPlan plan{params,         args.Replications, seed,       args.Threads,       args.MaxEvaluations,
+                         args.Tolerance, args.MaxSeconds,   args.Draws, !args.NoUncertainty};
   const analysis::FitResult fit = analysis::FitParameters(*inputs, plan, TerminalFitProgress(args.Replications));
   if (::isatty(STDERR_FILENO)) std::fprintf(stderr, "\n");
   if (!fit.Problems.empty()) {
@@ -200,6 +209,9 @@ void AddFitCommands(CLI::App& app, FitOptions& options) {
       ->add_option("--max-seconds", args.MaxSeconds,
                    "start no evaluation after this many seconds (default: no limit); the held-out check follows")
       ->check(FiniteNumber(0.0, std::numeric_limits<double>::max()));
+  calibrate->add_flag("--no-uncertainty", args.NoUncertainty,
+                      "skip the sd and correlations of the fitted values (by default they cost 2p + p(p-1)/2 more "
+                      "evaluations for p parameters, on the fitting seeds)");
   CLI::App* sensitivity = options.Sensitivity =
       app.add_subcommand("sensitivity", "an output at each input's low and high value");
   AddShared(*sensitivity, options);

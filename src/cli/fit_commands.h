@@ -1,7 +1,8 @@
 #pragma once
 // The runner's calibration and sensitivity commands:
 //   torv-run calibrate SCENARIO.dat --param CONTROL=LO:HI ... --replications R --out FITTED.dat
-//            [--max-evals N] [--tolerance X] [--max-seconds S] [--threads T] [--seed BASE] [--json PATH|-] [--csv PATH]
+//            [--max-evals N] [--tolerance X] [--max-seconds S] [--no-uncertainty] [--threads T] [--seed BASE]
+//            [--json PATH|-] [--csv PATH]
 //   torv-run sensitivity SCENARIO.dat --param CONTROL=LO:HI ... --output NAME --replications R
 //            [--threads T] [--seed BASE] [--json PATH|-] [--csv PATH] [--shard K/N]
 // Both take --draws sequential|keyed (keyed by default).
@@ -28,6 +29,7 @@ struct FitArgs : ReplicationOptions {
   int MaxEvaluations = 60;
   double Tolerance = 1e-3;
   double MaxSeconds = 0;
+  bool NoUncertainty = false;  // --no-uncertainty: no sd or correlations of the fitted values
   // sensitivity
   std::string Output;
 };

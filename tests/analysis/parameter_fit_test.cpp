@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 
 #include "analysis/replications.h"
 #include "analysis/statistic_table.h"
@@ -123,7 +124,11 @@ TEST(FitParameters, LowersTheLogSSRWithinBoundsAndTheSameSeedsGiveTheSameFit) {
   const RunInputs shifted = ShiftedExample();
   const FitResult one = FitParameters(shifted, SmallPlan(1));
   ASSERT_TRUE(one.Problems.empty()) << ProblemsText(one.Problems);
-  EXPECT_EQ(one.Evaluations, 10);
+  // A point the optimiser comes back to is looked up, not run again, so
+  // the search may end at its limit of 10 with fewer runs of R.
+  EXPECT_EQ(one.StopReason, "maximum evaluations reached");
+  EXPECT_LE(one.Evaluations, 10);
+  EXPECT_GE(one.Evaluations, 5);
   EXPECT_EQ(one.Start.Values, std::vector<double>{-2.17});
   EXPECT_LE(one.Best.Objective, one.Start.Objective);
   for (const FitEvaluation& e : one.History) {
@@ -146,8 +151,197 @@ TEST(FitParameters, TheFittedInputsReproduceTheReportedLogSSROnTheSameSeeds) {
   const auto& names = StatisticNames();
   const size_t logSSR = std::find(names.begin(), names.end(), "Log SSR") - names.begin();
   double sum = 0;
-  for (const auto& v : again.Values[logSSR]) sum += v ? *v : kUndefinedLogSSRPenalty;
-  EXPECT_EQ(sum / 3, fit.Best.Objective);
+  int defined = 0;
+  for (const auto& v : again.Values[logSSR])
+    if (v) {
+      sum += *v;
+      ++defined;
+    }
+  ASSERT_GT(defined, 0);
+  EXPECT_EQ(fit.Best.Undefined, 3 - defined);
+  EXPECT_EQ(sum / defined, fit.Best.Mean);
+}
+
+FitEvaluation Scored(int undefined, std::optional<double> mean, bool refused = false) {
+  FitEvaluation e;
+  e.Undefined = undefined;
+  e.Mean = mean;
+  if (refused) e.Refused = {Problem{{}, {}, "refused", {}}};
+  return e;
+}
+
+// Fewer undefined replications first, then the lower mean of the defined
+// ones: a point with no defined value never beats one with any.
+TEST(RanksBefore, FewerUndefinedFirstThenTheLowerMean) {
+  struct Case {
+    FitEvaluation A, B;
+    bool Expected;
+  };
+  const Case cases[] = {
+      {Scored(0, 135), Scored(8, std::nullopt), true},
+      {Scored(8, std::nullopt), Scored(0, 135), false},
+      {Scored(1, 2), Scored(0, 90), false},
+      {Scored(2, 40), Scored(2, 50), true},
+      {Scored(0, 50), Scored(0, 50), false},
+      {Scored(8, std::nullopt), Scored(8, std::nullopt, true), true},
+      {Scored(8, std::nullopt, true), Scored(7, 500), false},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(RanksBefore(cases[i].A, cases[i].B), cases[i].Expected) << i;
+}
+
+// Contamination events every 10^0.84 days or more: at 2,000 lots the log SSR
+// is near 130 at 0.84 and not defined in any replication at 0.9 and above,
+// while at 0.5 it is near 20. A search that scored undefined replications at
+// a fixed penalty below 130 walked from 0.84 into the undefined region and
+// reported that as its fit.
+struct UndefinedStartCase {
+  const char* Name;
+  double Start;
+};
+
+class UndefinedRegion : public ::testing::TestWithParam<UndefinedStartCase> {};
+
+TEST_P(UndefinedRegion, TheFitHasDefinedLogSSRsWhenDefinedPointsExist) {
+  const RunInputs rare =
+      WithValue(testing_support::ScenarioInputs("data/Base_listeria.dat", 2000), "txtCEMean", GetParam().Start);
+  FitPlan plan = SmallPlan(2);
+  plan.Parameters = {{"txtCEMean", 0.5, 1.2}};
+  plan.MaxEvaluations = 12;
+  plan.Uncertainty = false;
+  const FitResult fit = FitParameters(rare, plan);
+  ASSERT_TRUE(fit.Problems.empty()) << ProblemsText(fit.Problems);
+  EXPECT_FALSE(fit.NothingDefined);
+  EXPECT_EQ(fit.Start.Values, std::vector<double>{GetParam().Start});
+  ASSERT_TRUE(fit.Best.Mean.has_value());
+  EXPECT_EQ(fit.Best.Undefined, 0);
+  for (const FitEvaluation& e : fit.History) EXPECT_FALSE(RanksBefore(e, fit.Best)) << "x = " << e.Values[0];
+  EXPECT_LT(fit.Best.Values[0], 0.84);
+  EXPECT_EQ(fit.HeldOut.Seeds.size(), 3u) << "the held-out check is made";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UndefinedRegion,
+                         ::testing::Values(UndefinedStartCase{"StartDefinedNextToTheUndefined", 0.84},
+                                           UndefinedStartCase{"StartUndefined", 0.9}),
+                         [](const ::testing::TestParamInfo<UndefinedStartCase>& info) {
+                           return std::string(info.param.Name);
+                         });
+
+// A start within a quarter of the range from a bound is one the optimiser
+// moves before its first evaluation; the fit still reports the scenario's
+// own values as its start, with their own log SSR, and so does the fitted
+// scenario's description.
+TEST(FitParameters, TheStartIsTheScenariosOwnValuesEvenNearABound) {
+  const RunInputs shifted = WithValue(ShiftedExample(), "txtGrowth", 0.08);
+  FitPlan plan = SmallPlan(2);
+  plan.Parameters = {{"txtCEAddMean", -8, 2}, {"txtGrowth", 0.05, 0.8}};
+  plan.MaxEvaluations = 6;
+  plan.Uncertainty = false;
+  const FitResult fit = FitParameters(shifted, plan);
+  ASSERT_TRUE(fit.Problems.empty()) << ProblemsText(fit.Problems);
+  EXPECT_EQ(fit.Start.Values, (std::vector<double>{-2.17, 0.08}));
+
+  const ReplicationSet own = RunReplications(shifted, {3, 11, 1, 0, {}, DrawScheme::Keyed});
+  const size_t logSSR = IndexOfStatistic(kLogSSRStatistic);
+  double sum = 0;
+  for (const auto& v : own.Values[logSSR]) sum += v.value();
+  EXPECT_EQ(fit.Start.Mean, sum / 3);
+  EXPECT_EQ(fit.Start.Undefined, 0);
+  EXPECT_NE(FitDescription(plan, fit).find("txtGrowth in [0.05, 0.8] from 0.08 to "), std::string::npos)
+      << FitDescription(plan, fit);
+}
+
+// With per-replication objectives f_i(x) = (x - c_i)' A (x - c_i), the fit
+// over the replications is the mean of the c_i, so the fitted values vary as
+// cov(c) / n whatever A is; finite differences are exact on a quadratic.
+TEST(UncertaintyFromStencil, GivesTheCovarianceOfTheMinimiserOfAQuadratic) {
+  const std::vector<std::vector<double>> c = {{1.0, 2.0}, {1.4, 1.7}, {0.7, 2.6}, {1.2, 2.2}, {0.9, 1.9}};
+  const double a[2][2] = {{3.0, 1.2}, {1.2, 0.8}};
+  const auto f = [&](size_t i, double x, double y) {
+    const double dx = x - c[i][0], dy = y - c[i][1];
+    return a[0][0] * dx * dx + 2 * a[0][1] * dx * dy + a[1][1] * dy * dy;
+  };
+  const std::vector<double> step{0.1, 0.05}, centre{1.05, 2.1};
+  const auto at = [&](double dx, double dy) {
+    std::vector<double> v;
+    for (size_t i = 0; i < c.size(); ++i) v.push_back(f(i, centre[0] + dx, centre[1] + dy));
+    return v;
+  };
+  const std::vector<std::vector<double>> plus{at(step[0], 0), at(0, step[1])}, minus{at(-step[0], 0), at(0, -step[1])};
+  std::vector<std::vector<std::vector<double>>> both(2, std::vector<std::vector<double>>(2));
+  both[1][0] = at(step[0], step[1]);
+  const FitUncertainty u = UncertaintyFromStencil(step, at(0, 0), plus, minus, both);
+  ASSERT_TRUE(u.Problem.empty()) << u.Problem;
+  EXPECT_EQ(u.Replications, 5);
+  double m[2] = {0, 0};
+  for (const auto& ci : c) m[0] += ci[0] / 5, m[1] += ci[1] / 5;
+  double cov[2][2] = {{0, 0}, {0, 0}};
+  for (const auto& ci : c)
+    for (int j = 0; j < 2; ++j)
+      for (int k = 0; k < 2; ++k) cov[j][k] += (ci[j] - m[j]) * (ci[k] - m[k]) / 4 / 5;
+  ASSERT_TRUE(u.Sd[0] && u.Sd[1] && u.Correlation[0][1]);
+  EXPECT_NEAR(*u.Sd[0], std::sqrt(cov[0][0]), 1e-9);
+  EXPECT_NEAR(*u.Sd[1], std::sqrt(cov[1][1]), 1e-9);
+  EXPECT_NEAR(*u.Correlation[0][1], cov[0][1] / std::sqrt(cov[0][0] * cov[1][1]), 1e-9);
+
+  // Curved downward: no estimate, and the reason.
+  const FitUncertainty concave = UncertaintyFromStencil({0.1}, {0, 0, 0}, {{-1, -1.1, -0.9}}, {{-1, -1.2, -0.8}}, {{}});
+  EXPECT_FALSE(concave.Sd[0]);
+  EXPECT_NE(concave.Problem.find("does not curve upward"), std::string::npos);
+}
+
+// The warnings of a fit, one case per rule.
+TEST(FitWarnings, SayWhatAReaderMustNotMiss) {
+  FitPlan plan;
+  plan.Parameters = {{"txtCEAddMean", -8, 2}, {"txtCEMean", -1, 1}};
+  plan.Replications = 4;
+  const auto base = [&] {
+    FitResult r;
+    r.Best.Values = {-3, 0};
+    r.Best.Mean = 2;
+    r.Best.LogSSRs = {1.5, 2.5, 1.8, 2.2};
+    r.History = {r.Best};
+    r.Spread.Sd = {0.5, 0.1};
+    r.Spread.Correlation = {{1.0, 0.3}, {0.3, 1.0}};
+    r.HeldOut.Seeds = {5, 6, 7, 8};
+    r.HeldOut.Mean = 2.3;
+    r.HeldOut.Band = Interval{1.9, 2.7};
+    return r;
+  };
+  EXPECT_EQ(FitWarnings(plan, base()), std::vector<std::string>{});
+  struct Case {
+    const char* Name;
+    std::function<void(FitResult&)> Change;
+    const char* Says;
+  };
+  const Case cases[] = {
+      {"AtALowerBound", [](FitResult& r) { r.Best.Values[0] = -7.95; }, "txtCEAddMean ended at its lower bound (-8)"},
+      {"AtAnUpperBound", [](FitResult& r) { r.Best.Values[1] = 0.99; }, "txtCEMean ended at its upper bound (1)"},
+      {"TradeOff", [](FitResult& r) { r.Spread.Correlation[0][1] = -0.93; },
+       "txtCEAddMean and txtCEMean trade off (correlation of their fitted values -0.93)"},
+      {"HeldOutWorse",
+       [](FitResult& r) {
+         r.HeldOut.Mean = 4;
+         r.HeldOut.Band = Interval{3.6, 4.4};
+       },
+       "The held-out mean log SSR 4 is worse than the fit's 2"},
+      {"HeldOutNothingDefined",
+       [](FitResult& r) {
+         r.HeldOut.Mean.reset();
+         r.HeldOut.Band.reset();
+         r.HeldOut.Undefined = 4;
+       },
+       "No held-out replication gave a defined log SSR"},
+      {"UndefinedAtTheBest", [](FitResult& r) { r.Best.Undefined = 1; }, "not defined in 1 of 4 replications"},
+      {"NoUncertainty", [](FitResult& r) { r.Spread.Problem = "the mean log SSR does not curve upward"; },
+       "could not be estimated: the mean log SSR does not curve upward"},
+  };
+  for (const Case& c : cases) {
+    FitResult r = base();
+    c.Change(r);
+    const std::vector<std::string> warnings = FitWarnings(plan, r);
+    ASSERT_EQ(warnings.size(), 1u) << c.Name;
+    EXPECT_NE(warnings[0].find(c.Says), std::string::npos) << c.Name << ": " << warnings[0];
+  }
 }
 
 TEST(FitParameters, CancelReturnsTheBestPointSoFar) {

@@ -36,12 +36,18 @@ TEST_F(FitCommand, CalibrateWritesAFittedScenarioThatReproducesItsLogSSR) {
   ASSERT_EQ(r.Status, 0) << r.Err;
   const Json fit = Json::parse(r.Out);
   EXPECT_EQ(Keys(fit),
-            (std::vector<std::string>{"base_seed", "draws", "seeds", "parameters", "log_ssr_start", "log_ssr_best",
-                                      "evaluations", "held_out", "stop_reason", "evaluations_with_undefined"}));
+            (std::vector<std::string>{"base_seed", "draws", "seeds", "parameters", "log_ssr_start", "undefined_start",
+                                      "log_ssr_best", "undefined_best", "correlations", "evaluations", "held_out",
+                                      "stop_reason", "evaluations_with_undefined", "warnings"}));
   EXPECT_EQ(fit["draws"], "keyed");
   EXPECT_EQ(fit["seeds"], Json({4, 5, 6}));
-  EXPECT_EQ(Keys(fit["parameters"]["txtCEAddMean"]), (std::vector<std::string>{"start", "best", "lo", "hi"}));
+  EXPECT_EQ(Keys(fit["parameters"]["txtCEAddMean"]), (std::vector<std::string>{"start", "best", "sd", "lo", "hi"}));
   EXPECT_EQ(fit["held_out"]["seeds"], Json({7, 8, 9}));
+  EXPECT_EQ(Keys(fit["held_out"]),
+            (std::vector<std::string>{"seeds", "log_ssr_mean", "ci_low", "ci_high", "undefined", "q025", "q975"}));
+  EXPECT_EQ(fit["held_out"]["q025"], fit["held_out"]["ci_low"]);
+  EXPECT_EQ(fit["held_out"]["q975"], fit["held_out"]["ci_high"]);
+  EXPECT_TRUE(fit["warnings"].is_array());
   EXPECT_LE(fit["log_ssr_best"].get<double>(), fit["log_ssr_start"].get<double>());
   EXPECT_LE(fit["evaluations"].get<int>(), 8);
 
@@ -53,11 +59,54 @@ TEST_F(FitCommand, CalibrateWritesAFittedScenarioThatReproducesItsLogSSR) {
   ASSERT_EQ(again.Status, 0) << again.Err;
   const Json replicated = Json::parse(again.Out);
   double sum = 0;
-  for (const Json& v : replicated["per_replication"]["Log SSR"]) sum += v.is_null() ? 100.0 : v.get<double>();
-  EXPECT_DOUBLE_EQ(sum / 3, fit["log_ssr_best"].get<double>());
+  int undefined = 0;
+  for (const Json& v : replicated["per_replication"]["Log SSR"])
+    if (v.is_null()) ++undefined;
+    else sum += v.get<double>();
+  EXPECT_EQ(undefined, fit["undefined_best"].get<int>());
+  EXPECT_DOUBLE_EQ(sum / (3 - undefined), fit["log_ssr_best"].get<double>());
 }
 
-TEST_F(FitCommand, SensitivityListsEffectsBySwing) {
+// Contamination events every 10^0.84 days at 2,000 lots: the log SSR is
+// near 130 there and not defined at 0.9 and above. The fit has defined log
+// SSRs, the held-out line is printed with its undefined count, and the
+// scenario's own value is the start.
+TEST_F(FitCommand, CalibrateNeverReportsAnUndefinedPointAsItsFit) {
+  const std::string rare = ExampleWith("rare.dat", {{"txtCEMean", "0.84"}, {"txtNLots", "2000"}});
+  const Outcome r = Run("calibrate " + rare +
+                        " --param txtCEMean=0.5:1.2 --replications 3 --seed 11 --max-evals 12 --out fitted.dat "
+                        "--json out.json");
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  const Json fit = Json::parse(Read("out.json"));
+  EXPECT_EQ(fit["parameters"]["txtCEMean"]["start"], 0.84);
+  EXPECT_EQ(fit["undefined_best"], 0);
+  ASSERT_TRUE(fit["log_ssr_best"].is_number());
+  EXPECT_LT(fit["log_ssr_best"].get<double>(), fit["log_ssr_start"].get<double>());
+  EXPECT_LT(fit["parameters"]["txtCEMean"]["best"].get<double>(), 0.84);
+  EXPECT_NE(r.Out.find("On 3 held-out seeds: "), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find("95% interval of the mean"), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find("evaluations had replications with no defined log SSR"), std::string::npos) << r.Out;
+  EXPECT_TRUE(Exists("fitted.dat"));
+}
+
+// Without the uncertainty the fit reports no sd and takes no evaluations
+// beyond the search; with it, one parameter costs two more.
+TEST_F(FitCommand, NoUncertaintyLeavesTheSdOut) {
+  const std::string args = "calibrate " + kGoldenExample +
+                           " --param txtCEAddMean=-8:2 --replications 2 --seed 4 --max-evals 4 --out fitted.dat";
+  const Outcome with = Run(args + " --json -");
+  const Outcome without = Run(args + " --json - --no-uncertainty");
+  ASSERT_EQ(with.Status, 0) << with.Err;
+  ASSERT_EQ(without.Status, 0) << without.Err;
+  const Json a = Json::parse(with.Out), b = Json::parse(without.Out);
+  EXPECT_TRUE(b["parameters"]["txtCEAddMean"]["sd"].is_null());
+  EXPECT_EQ(a["parameters"]["txtCEAddMean"]["best"], b["parameters"]["txtCEAddMean"]["best"]);
+  EXPECT_EQ(a["held_out"], b["held_out"]);
+  const std::string text = Run(args + " --no-uncertainty").Out;
+  EXPECT_NE(text.find("Uncertainty of the fitted values: not asked for."), std::string::npos) << text;
+}
+
+TEST_F(FitCommand, SensitivityListsEffectsByTheLargestChangeFromTheBase) {
   const Outcome r = Run("sensitivity " + kGoldenExample +
                         " --param txtGrowth=0:0.3 --param txtTCMean=-0.2:0 --output 'Log SSR' --replications 2 "
                         "--seed 3 --json out.json --csv out.csv");
@@ -68,11 +117,26 @@ TEST_F(FitCommand, SensitivityListsEffectsBySwing) {
   EXPECT_EQ(r.Out.rfind("\"Log SSR\" over 2 replications, base seed 3, keyed draws: ", 0), 0u) << r.Out;
   EXPECT_EQ(out["output"], "Log SSR");
   ASSERT_EQ(out["effects"].size(), 2u);
-  EXPECT_EQ(Keys(out["effects"][0]), (std::vector<std::string>{"param", "low", "high", "at_low", "at_high"}));
-  auto swing = [](const Json& e) { return std::fabs(e["at_high"].get<double>() - e["at_low"].get<double>()); };
-  EXPECT_GE(swing(out["effects"][0]), swing(out["effects"][1]));
+  EXPECT_EQ(Keys(out["effects"][0]),
+            (std::vector<std::string>{"param", "low", "high", "at_low", "at_high", "effect_low", "effect_low_ci_low",
+                                      "effect_low_ci_high", "effect_high", "effect_high_ci_low", "effect_high_ci_high",
+                                      "pairs_low", "undefined_low", "pairs_high", "undefined_high", "rank_by"}));
+  const double base = out["base"].get<double>();
+  for (const Json& e : out["effects"]) {
+    EXPECT_EQ(e["effect_low"].get<double>(), e["at_low"].get<double>() - base);
+    EXPECT_EQ(e["effect_high"].get<double>(), e["at_high"].get<double>() - base);
+    EXPECT_EQ(e["rank_by"].get<double>(),
+              std::max(std::fabs(e["effect_low"].get<double>()), std::fabs(e["effect_high"].get<double>())));
+    EXPECT_EQ(e["pairs_low"].get<int>() + e["undefined_low"].get<int>(), 2);
+  }
+  EXPECT_GE(out["effects"][0]["rank_by"].get<double>(), out["effects"][1]["rank_by"].get<double>());
   const std::string csv = ReadWholeFile(Path("out.csv"));
-  EXPECT_EQ(csv.rfind("param,low,high,at_low,at_high,swing,draws\r\n", 0), 0u) << csv;
+  EXPECT_EQ(csv.rfind("param,low,high,base,at_low,at_high,effect_low,effect_low_ci_low,effect_low_ci_high,effect_high,"
+                      "effect_high_ci_low,effect_high_ci_high,pairs_low,undefined_low,pairs_high,undefined_high,"
+                      "rank_by,swing,draws\r\n",
+                      0),
+            0u)
+      << csv;
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3) << "a heading and one row per parameter";
   int keyedRows = 0;
   for (size_t at = 0; (at = csv.find(",keyed\r\n", at)) != std::string::npos; ++at) ++keyedRows;
