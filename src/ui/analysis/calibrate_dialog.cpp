@@ -19,12 +19,15 @@
 #include "inputs/control_catalogue.h"
 #include "inputs/run_inputs.h"
 #include "report/fit_reports.h"
+#include "report/report_csv.h"
+#include "report/report_json.h"
 #include "scenario/parameter_display.h"
 #include "ui/analysis/replication_setup.h"
 #include "ui/analysis/view_parts.h"
 #include "ui/pages/controls.h"
 #include "ui/pages/parameter_table.h"
 #include "ui/run/draws_choice.h"
+#include "ui/run/results_export.h"
 #include "ui/scenario_watch.h"
 #include "ui/ui_text.h"
 #include "ui/user_dialogs.h"
@@ -46,12 +49,19 @@ QTableWidgetItem* Cell(const QString& text, bool number) {
 
 // The report columns the result table reads: a parameter's control, bounds,
 // start and best value; the held-out mean, its interval and how many had none.
-const ViewColumn kParameterColumns[] = {{"parameter", {}}, {"lo", {}}, {"hi", {}}, {"start", {}}, {"best", {}}};
-enum ParameterColumn { kControl, kLowBound, kHighBound, kStart, kBest };
-const ViewColumn kHeldOutColumns[] = {{"log_ssr_mean", {}}, {"q025", {}}, {"q975", {}}, {"undefined", {}}};
+const ViewColumn kParameterColumns[] = {{"parameter", {}}, {"lo", {}},   {"hi", {}},
+                                        {"start", {}},     {"best", {}}, {"sd", {}}};
+enum ParameterColumn { kControl, kLowBound, kHighBound, kStart, kBest, kSd };
+const ViewColumn kHeldOutColumns[] = {{"log_ssr_mean", {}}, {"ci_low", {}}, {"ci_high", {}}, {"undefined", {}}};
 enum HeldOutColumn { kHeldOutMean, kHeldOutLow, kHeldOutHigh, kHeldOutUndefined };
 
-QString ShortOf(const std::optional<double>& value) { return value ? ShortNumber(*value) : QString(); }
+// A mean log SSR with how many replications had none: "1.74", "1.74 (2 of 8
+// not defined)", "not defined (8 of 8)".
+QString LogSSRText(const std::optional<double>& mean, int undefined, int replications) {
+  const QString share = u"%1 of %2"_s.arg(undefined).arg(replications);
+  if (!mean) return u"not defined (%1)"_s.arg(share);
+  return undefined > 0 ? u"%1 (%2 not defined)"_s.arg(ShortNumber(*mean), share) : ShortNumber(*mean);
+}
 
 QString SeedRange(const std::vector<uint32_t>& seeds) {
   if (seeds.empty()) return {};
@@ -73,7 +83,7 @@ QStringList FittedValues(const analysis::FitPlan& plan, const Fields& shown) {
 QString FitNote(const analysis::FitPlan& plan, const analysis::FitResult& fit, const Fields& shown) {
   QString note = u"Calibrated %1: %2, mean log SSR %3 over seeds %4"_s.arg(
       QDate::currentDate().toString(Qt::ISODate), FittedValues(plan, shown).join(u"; "_s),
-      ShortNumber(fit.Best.Objective), SeedRange(fit.Seeds));
+      LogSSRText(fit.Best.Mean, fit.Best.Undefined, plan.Replications), SeedRange(fit.Seeds));
   if (fit.HeldOut.Mean)
     note += u" (%1 over the held-out seeds %2)"_s.arg(ShortNumber(*fit.HeldOut.Mean), SeedRange(fit.HeldOut.Seeds));
   return note + u", %1 draws."_s.arg(DrawsName(plan.Draws));
@@ -111,6 +121,9 @@ CalibrateDialog::CalibrateDialog(AnalysisContext context, QWidget* parent)
       maxSeconds_(new QSpinBox),
       start_(CommandButton("cmdCalibrate", u"&Calibrate"_s)),
       load_(CommandButton("cmdLoadFitted", u"&Load Fitted Scenario"_s)),
+      exportCsv_(CommandButton("cmdExportCalibrationCsv", u"Export &CSV\u2026"_s)),
+      exportJson_(CommandButton("cmdExportCalibrationJson", u"Export &JSON\u2026"_s)),
+      status_(WrappingLabel(QString(), "lblCalibrateStatus")),
       result_(PlainTable(u"tblFitResult"_s, {QString(), u"Before"_s, u"After"_s})),
       summary_(WrappingLabel(QString(), "lblFitSummary")),
       job_(new AnalysisJob(context_.Dialogs, *this)) {
@@ -132,6 +145,11 @@ CalibrateDialog::CalibrateDialog(AnalysisContext context, QWidget* parent)
   start_->setToolTip(u"Minimise the mean log SSR over R fixed seeds, starting from the values in the fields."_s);
   load_->setToolTip(u"Put the fitted values into the window's fields and add a note on the fit to the Description."_s);
   load_->setEnabled(false);
+  exportCsv_->setToolTip(
+      u"Save the calibration's table of parameters as a CSV file, as torv-run calibrate --csv does."_s);
+  exportJson_->setToolTip(u"Save the whole calibration as a JSON file, as torv-run calibrate --json does."_s);
+  exportCsv_->setEnabled(false);
+  exportJson_->setEnabled(false);
 
   QGroupBox* parametersFrame = ParametersFrame("fraCalibrateParameters", u"Parameters and Bounds"_s, boxes_.Parameters);
 
@@ -157,9 +175,12 @@ CalibrateDialog::CalibrateDialog(AnalysisContext context, QWidget* parent)
   auto* resultBox = new QVBoxLayout(resultFrame);
   resultBox->addWidget(result_, 1);
   resultBox->addWidget(summary_);
+  resultBox->addWidget(status_);
 
   auto* buttons = new QDialogButtonBox;
   buttons->addButton(load_, QDialogButtonBox::ActionRole);
+  buttons->addButton(exportCsv_, QDialogButtonBox::ActionRole);
+  buttons->addButton(exportJson_, QDialogButtonBox::ActionRole);
   QPushButton* close = buttons->addButton(QDialogButtonBox::Close);
   close->setAutoDefault(false);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -171,6 +192,8 @@ CalibrateDialog::CalibrateDialog(AnalysisContext context, QWidget* parent)
 
   connect(start_, &QPushButton::clicked, this, &CalibrateDialog::StartFit);
   connect(load_, &QPushButton::clicked, this, &CalibrateDialog::LoadFitted);
+  connect(exportCsv_, &QPushButton::clicked, this, &CalibrateDialog::ExportCsv);
+  connect(exportJson_, &QPushButton::clicked, this, &CalibrateDialog::ExportJson);
   FollowFieldsAndJob(context_, boxes_.Parameters, *job_, this, [this](bool busy) { SetBusy(busy); });
 }
 
@@ -180,6 +203,8 @@ void CalibrateDialog::SetBusy(bool busy) {
   boxes_.Draws->setEnabled(!busy);
   // A fit in which no evaluation gave a log SSR found nothing to load.
   load_->setEnabled(!busy && shown_.has_value() && !shown_->Result.NothingDefined);
+  exportCsv_->setEnabled(!busy && shown_.has_value());
+  exportJson_->setEnabled(!busy && shown_.has_value());
 }
 
 void CalibrateDialog::StartFit() {
@@ -217,12 +242,14 @@ void CalibrateDialog::StartFit() {
     control.Cancel = &cancel;
     control.Elapsed = clock;
     const int most = out.Plan.MaxEvaluations;
-    control.Progress = [report, most](int n, const analysis::FitEvaluation& e, const analysis::FitEvaluation& best) {
+    const int replications = out.Plan.Replications;
+    control.Progress = [report, most, replications](int n, const analysis::FitEvaluation& e,
+                                                    const analysis::FitEvaluation& best) {
       report(n, most,
-             u"Evaluation %1: log SSR %2, best %3"_s.arg(n).arg(ShortNumber(e.Objective), ShortNumber(best.Objective)));
+             u"Evaluation %1: log SSR %2, best %3"_s.arg(n).arg(LogSSRText(e.Mean, e.Undefined, replications),
+                                                                LogSSRText(best.Mean, best.Undefined, replications)));
     };
     // A time limit ends the search, not the job: say what the time still goes to.
-    const int replications = out.Plan.Replications;
     control.SearchEnded = [report, replications](const analysis::FitResult& fit) {
       if (fit.Cancelled || fit.NothingDefined || fit.StopReason != "time limit reached") return;
       report(fit.Evaluations, fit.Evaluations, TimeLimitText(fit.Evaluations, replications));
@@ -251,6 +278,9 @@ QString CalibrateDialog::Show(Fit&& done) {
   shown_ = std::move(done);
   // A fit in which no evaluation gave a log SSR found nothing to load.
   load_->setEnabled(!shown_->Result.NothingDefined);
+  exportCsv_->setEnabled(true);
+  exportJson_->setEnabled(true);
+  status_->clear();
   const analysis::FitPlan& plan = shown_->Plan;
   const analysis::FitResult& fit = shown_->Result;
   result_->setRowCount(0);
@@ -275,8 +305,18 @@ QString CalibrateDialog::Show(Fit&& done) {
         fit.NothingDefined ? u"not fitted"_s : ExactText(cells[at[kBest]]),
         u"%1, bounds %2 to %3"_s.arg(control, ExactText(cells[at[kLowBound]]), ExactText(cells[at[kHighBound]])));
   }
+  for (const std::vector<report::Cell>& cells : parameters.Rows)
+    if (const std::optional<double> sd = NumberOf(cells[at[kSd]]))
+      row(u"sd of %1"_s.arg(ParameterTable::CaptionOf(Std(TextOf(cells[at[kControl]])))), QString(), ShortNumber(*sd),
+          u"How much the fitted value would vary over other sets of %1 seeds"_s.arg(plan.Replications));
+  const int undefinedStart = static_cast<int>(FieldNumber(fitReport, "undefined_start").value_or(0));
+  const int undefinedBest = static_cast<int>(FieldNumber(fitReport, "undefined_best").value_or(0));
   row(u"Mean log SSR, fitting seeds %1 (%2 draws)"_s.arg(SeedRange(fitReport.Seeds), DrawsName(fitReport.Draws)),
-      ShortOf(FieldNumber(fitReport, "log_ssr_start")), ShortOf(FieldNumber(fitReport, "log_ssr_best")));
+      fit.History.empty() ? QString()
+                          : LogSSRText(FieldNumber(fitReport, "log_ssr_start"), undefinedStart, plan.Replications),
+      fit.History.empty() ? QString()
+                          : LogSSRText(FieldNumber(fitReport, "log_ssr_best"), undefinedBest, plan.Replications),
+      u"The mean over the replications whose log SSR is defined; Before is at the scenario's own values"_s);
   const report::Table& heldOutTable = fitReport.Tables.at(1);
   const std::vector<report::Cell>& heldOut = heldOutTable.Rows.at(0);
   const std::vector<size_t> h = ReportColumns(heldOutTable, kHeldOutColumns);
@@ -284,15 +324,15 @@ QString CalibrateDialog::Show(Fit&& done) {
   const std::optional<double> heldLow = NumberOf(heldOut[h[kHeldOutLow]]);
   const std::optional<double> heldHigh = NumberOf(heldOut[h[kHeldOutHigh]]);
   const int heldUndefined = static_cast<int>(NumberOf(heldOut[h[kHeldOutUndefined]]).value_or(0));
-  if (heldMean) {
-    row(u"Mean log SSR, held-out seeds %1"_s.arg(SeedRange(fit.HeldOut.Seeds)), QString(), ShortNumber(*heldMean));
+  if (!fit.HeldOut.Seeds.empty()) {
+    row(u"Mean log SSR, held-out seeds %1"_s.arg(SeedRange(fit.HeldOut.Seeds)), QString(),
+        LogSSRText(heldMean, heldUndefined, static_cast<int>(fit.HeldOut.Seeds.size())));
     if (heldLow && heldHigh)
       row(u"95% interval of the held-out mean"_s, QString(),
           u"%1 to %2"_s.arg(ShortNumber(*heldLow), ShortNumber(*heldHigh)));
   } else {
     row(u"Held-out check"_s, QString(),
-        fit.Cancelled ? u"not run (cancelled)"_s
-                      : (fit.NothingDefined ? u"not run (nothing fitted)"_s : u"no defined log SSR"_s));
+        fit.Cancelled ? u"not run (cancelled)"_s : (fit.NothingDefined ? u"not run (nothing fitted)"_s : QString()));
   }
 
   QString summary = u"%1 evaluations of %2 whole runs each; %3."_s.arg(fit.Evaluations)
@@ -306,11 +346,27 @@ QString CalibrateDialog::Show(Fit&& done) {
   if (fit.EvaluationsWithUndefined > 0)
     summary +=
         u" In %1 evaluations the log SSR was not defined for some replications (or the values were refused); "
-        u"those counted as %2."_s.arg(fit.EvaluationsWithUndefined)
-            .arg(analysis::kUndefinedLogSSRPenalty);
-  if (heldUndefined > 0) summary += u" The held-out log SSR was not defined in %1 replications."_s.arg(heldUndefined);
+        u"the search ranks points by fewer such replications first, then by the mean of the defined ones."_s.arg(
+            fit.EvaluationsWithUndefined);
+  for (const std::string& warning : fit.Warnings) summary += u"\nWarning: "_s + Qs(warning);
   summary_->setText(summary);
   return fit.NothingDefined ? NothingFittedText(fit.Evaluations) : QString();
+}
+
+void CalibrateDialog::ExportCsv() { Export(false); }
+void CalibrateDialog::ExportJson() { Export(true); }
+
+void CalibrateDialog::Export(bool json) {
+  if (!shown_) return;
+  const QString path =
+      json ? AskSavePath(context_, this, u"Export Calibration"_s, u"JSON Files (*.json)|*.json|All Files (*.*)|*.*"_s,
+                         u"calibration.json"_s, u"json"_s)
+           : AskCsvPath(context_, this, u"Export Calibration"_s, u"calibration.csv"_s);
+  if (path.isEmpty()) return;
+  const report::Report fitReport = report::CalibrationReport(shown_->Plan, shown_->Result);
+  const std::string bytes = json ? report::ReportJson(fitReport) : report::ReportCsv(fitReport);
+  ShowSaved(context_, this, *status_, json ? u"JSON"_s : u"CSV"_s, path,
+            WriteTextFile(path, QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()))));
 }
 
 void CalibrateDialog::LoadFitted() {

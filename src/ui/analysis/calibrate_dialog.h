@@ -4,8 +4,10 @@
 // with stopping rules (evaluations, tolerance, time). Progress shows the
 // evaluations and the best log SSR so far; Cancel keeps the best point. The
 // result gives the fitted values, the log SSR before and after, and a check
-// on R fresh seeds; "Load Fitted Scenario" puts the fitted values into the
-// window's fields, as typing them would.
+// on R fresh seeds, each fitted value's sd and the warnings of the fit;
+// "Load Fitted Scenario" puts the fitted values into the window's fields, as
+// typing them would; Export CSV and Export JSON save the calibration's report
+// as the runner's --csv and --json write it.
 #include <QDialog>
 #include <functional>
 #include <optional>
@@ -30,6 +32,10 @@ class CalibrateDialog : public QDialog {
 
   void StartFit();
   void LoadFitted();
+  // The fit on show saved as CSV or JSON, the same bytes as `torv-run
+  // calibrate --csv/--json` write for it.
+  void ExportCsv();
+  void ExportJson();
 
   AnalysisJob& Job() { return *job_; }
   // The clock the time limit reads, in seconds since the search began; the
@@ -52,6 +58,7 @@ class CalibrateDialog : public QDialog {
   // empty otherwise.
   QString Show(Fit&& done);
   void SetBusy(bool busy);
+  void Export(bool json);
 
   AnalysisContext context_;
   StudyBoxes boxes_;
@@ -60,6 +67,9 @@ class CalibrateDialog : public QDialog {
   QSpinBox* maxSeconds_;
   QPushButton* start_;
   QPushButton* load_;
+  QPushButton* exportCsv_;
+  QPushButton* exportJson_;
+  QLabel* status_;
   QTableWidget* result_;
   QLabel* summary_;
   AnalysisJob* job_;
