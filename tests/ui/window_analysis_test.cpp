@@ -2,10 +2,12 @@
 // chart, comparison, export, stale marker, Cancel), the Calibrate dialog and
 // the Sensitivity view, each checked against the analysis library run on the
 // same inputs and seeds outside the window.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "analysis/comparison.h"
 #include "analysis/parameter_fit.h"
@@ -29,6 +32,9 @@
 #include "analysis/sensitivity.h"
 #include "analysis/statistic_table.h"
 #include "inputs/run_inputs.h"
+#include "report/fit_reports.h"
+#include "report/report_csv.h"
+#include "report/report_json.h"
 #include "scenario/parameter_display.h"
 #include "support/number_text.h"
 #include "ui/analysis/calibrate_dialog.h"
@@ -106,6 +112,7 @@ class WindowAnalysisTest : public QObject {
   void replicationsDrawAsTheRandomNumbersChoiceSays_data();
   void replicationsDrawAsTheRandomNumbersChoiceSays();
   void cancelLeavesThePreviousResults();
+  void untilHalfwidthRunsTheRuleAndSaysWhereItStopped();
   void changedInputsMarkTheResultsStale_data();
   void changedInputsMarkTheResultsStale();
   void comparingTheScenarioWithItselfGivesNoDifference();
@@ -114,7 +121,7 @@ class WindowAnalysisTest : public QObject {
   void calibrationEqualsTheLibrarysAndLoadsIntoTheFields();
   void cancelledCalibrationKeepsTheBestPointSoFar();
   void loadingTheFitKeepsTheDescription();
-  void sensitivityIsSortedBySwingAndDrawnAsBars();
+  void sensitivityIsSortedByLargestChangeAndDrawnAsBars();
   void calibrateAndSensitivityDrawAsTheirChoiceSays_data();
   void calibrateAndSensitivityDrawAsTheirChoiceSays();
 };
@@ -233,6 +240,40 @@ void WindowAnalysisTest::replicationsDrawAsTheRandomNumbersChoiceSays() {
   QVERIFY2(lines.contains(u"Random numbers,%1"_s.arg(name)), qPrintable(lines.join(u'\n')));
 }
 
+// "Until the 95% half-width is at most": R doubles from the page's R up to
+// the most allowed; the set shown is the library's for the R it stopped at,
+// and the line beside the rule says R and that the target was not met.
+void WindowAnalysisTest::untilHalfwidthRunsTheRuleAndSaysWhereItStopped() {
+  WindowUnderTest w;
+  SMALL_EXAMPLE(w);
+  auto* until = w.Find<QCheckBox>("chkUntilHalfwidth");
+  QVERIFY(!w.Find<QLineEdit>("edtUntilHalfwidth")->isEnabled());
+  until->setChecked(true);
+  QVERIFY(w.Find<QLineEdit>("edtUntilHalfwidth")->isEnabled());
+  QCOMPARE(w.Find<QComboBox>("cboUntilStatistic")->currentText(), u"Log SSR"_s);
+  w.Find<QLineEdit>("edtUntilHalfwidth")->setText(u"1e-12"_s);
+  w.Find<QSpinBox>("spnUntilMaxReplications")->setValue(3);
+  QVERIFY(RunOnPage(w, 2, u"40"_s));
+  QCOMPARE(w.Dialogs.Unanswered, 0);
+  const analysis::ReplicationSet* shown = Page(w)->ShownSet();
+  QVERIFY(shown);
+  QCOMPARE(shown->Seeds, (std::vector<uint32_t>{40, 41, 42}));
+  analysis::ReplicationPlan plan;
+  plan.Replications = 3;
+  plan.BaseSeed = 40;
+  plan.CurvePoints = kBandCurvePoints;
+  QVERIFY(shown->Values == analysis::RunReplications(InputsOf(w), plan).Values);
+  const QString said = w.Find<QLabel>("lblStoppingRule")->text();
+  QVERIFY2(said.startsWith(u"R = 3: the 95% half-width of the mean of Log SSR is "_s), qPrintable(said));
+  QVERIFY2(said.endsWith(u"not met within 3 replications."_s), qPrintable(said));
+
+  // Unchecked, R is run as it is and the line is cleared.
+  until->setChecked(false);
+  QVERIFY(RunOnPage(w, 2, u"40"_s));
+  QCOMPARE(Page(w)->ShownSet()->Seeds.size(), size_t{2});
+  QVERIFY(w.Find<QLabel>("lblStoppingRule")->text().isEmpty());
+}
+
 // Cancel part way: the table, the facts and the set stay those of the run
 // before, and the page says the run was cancelled.
 void WindowAnalysisTest::cancelLeavesThePreviousResults() {
@@ -343,7 +384,7 @@ void WindowAnalysisTest::comparingTheScenarioWithItselfGivesNoDifference() {
   }
   QVERIFY(compared > 10);
   auto* table = w.Find<QTableWidget>("tblComparison");
-  QCOMPARE(table->rowCount(), static_cast<int>(c->Differences.size()));
+  QCOMPARE(table->rowCount(), static_cast<int>(c->Differences.size() + c->Undefined.size()));
   const int row = RowOf(*table, u"Retail 99th"_s);
   QVERIFY(row >= 0);
   QCOMPARE(table->item(row, 3)->text(), u"0"_s);
@@ -351,7 +392,9 @@ void WindowAnalysisTest::comparingTheScenarioWithItselfGivesNoDifference() {
   const QString facts = w.Find<QLabel>("lblComparisonFacts")->text();
   QVERIFY2(facts.contains(u"\"Base listeria\""_s) && facts.contains(u"same.dat"_s) && facts.contains(u"base seed 40"_s),
            qPrintable(facts));
-  QCOMPARE(w.Find<QTextEdit>("edtComparisonInWords")->toPlainText(), Qs(analysis::ComparisonInWords(c->Differences)));
+  QVERIFY(w.Find<QTextEdit>("edtComparisonInWords")
+              ->toPlainText()
+              .endsWith(Qs(analysis::ComparisonInWords(analysis::ShownDifferences(*c)))));
   QVERIFY(!w.Find<QTextEdit>("edtComparisonInWords")->toPlainText().isEmpty());
 }
 
@@ -389,7 +432,9 @@ void WindowAnalysisTest::exportsTheTableAndTheChart() {
     const QStringList lines = QString::fromUtf8(bytes).split(u"\r\n"_s);
     QCOMPARE(lines.mid(0, 2), (QStringList{u"Torv replications"_s, u"Item,Value"_s}));
     QCOMPARE(lines.mid(4, 3), (QStringList{u"Replications,2"_s, u"Base seed,12"_s, u"Random numbers,keyed"_s}));
-    QVERIFY(lines.contains(u"Statistic,Mean,SD,Median,2.5%,97.5%,SEM,Undefined"_s));
+    QVERIFY(
+        lines.contains(u"Statistic,Mean,SD,Median,2.5% of runs,97.5% of runs,SEM,Undefined,Mean 95% low (t),"
+                       u"Mean 95% high (t),Mean 95% low (bootstrap),Mean 95% high (bootstrap)"_s));
     // Each statistic's row holds the exact mean.
     const std::vector<std::string>& names = analysis::StatisticNames();
     const analysis::ReplicationSet& set = *Page(w)->ShownSet();
@@ -452,13 +497,45 @@ void WindowAnalysisTest::calibrationEqualsTheLibrarysAndLoadsIntoTheFields() {
   // The result table shows the fitted value and the log SSR before and after.
   auto* table = dialog->findChild<QTableWidget*>(u"tblFitResult"_s);
   QCOMPARE(table->item(0, 2)->text(), Qs(FormatRoundTrip(best)));
-  QCOMPARE(table->item(1, 1)->text(), ShortNumber(expected.Start.Objective));
-  QCOMPARE(table->item(1, 2)->text(), ShortNumber(expected.Best.Objective));
+  int logSSRRow = -1;
+  for (int r = 0; r < table->rowCount(); ++r)
+    if (table->item(r, 0)->text().startsWith(u"Mean log SSR, fitting seeds"_s)) logSSRRow = r;
+  QVERIFY(logSSRRow > 0);
+  QVERIFY(expected.Start.Mean && expected.Best.Mean);
+  QCOMPARE(expected.Start.Undefined + expected.Best.Undefined, 0);
+  QCOMPARE(table->item(logSSRRow, 1)->text(), ShortNumber(*expected.Start.Mean));
+  QCOMPARE(table->item(logSSRRow, 2)->text(), ShortNumber(*expected.Best.Mean));
+  // The fitted value's sd, when the fit could estimate it, and every warning.
+  QCOMPARE(expected.Spread.Sd.size(), size_t(1));
+  if (expected.Spread.Sd[0]) {
+    QVERIFY(table->item(1, 0)->text().startsWith(u"sd of "_s));
+    QCOMPARE(table->item(1, 2)->text(), ShortNumber(*expected.Spread.Sd[0]));
+  }
+  const QString summary = dialog->findChild<QLabel*>(u"lblFitSummary"_s)->text();
+  for (const std::string& warning : expected.Warnings)
+    QVERIFY2(summary.contains(u"Warning: "_s + Qs(warning)), qPrintable(summary));
 
   // Saved first, so the loaded values are the only unsaved change.
   w.Dialogs.Paths.push_back(w.Folder.filePath(u"before_fit.dat"_s));
   MenuItem(w, "mnuSaveAs")->trigger();
   QVERIFY(!w.Window->isWindowModified());
+
+  // Exported as CSV and JSON: the bytes the runner's --csv and --json write
+  // for the same calibration, offered in the scenario's folder.
+  const report::Report fitReport = report::CalibrationReport(plan, expected);
+  for (const auto& [button, name, bytes] :
+       {std::tuple{"cmdExportCalibrationCsv", u"fit.csv"_s, report::ReportCsv(fitReport)},
+        std::tuple{"cmdExportCalibrationJson", u"fit.json"_s, report::ReportJson(fitReport)}}) {
+    w.Dialogs.Paths.push_back(w.Folder.filePath(name));
+    auto* exportButton = dialog->findChild<QPushButton*>(QString::fromLatin1(button));
+    QVERIFY(exportButton && exportButton->isEnabled());
+    exportButton->click();
+    QCOMPARE(QFileInfo(w.Dialogs.FileRequests.back().StartIn).absolutePath(), w.Folder.path());
+    QFile file(w.Folder.filePath(name));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray::fromStdString(bytes));
+  }
+  QCOMPARE(w.Dialogs.Unanswered, 0);
   Fields display;
   ShowParameters(expected.Fitted.Params, display);
   dialog->findChild<QPushButton*>(u"cmdLoadFitted"_s)->click();
@@ -582,8 +659,9 @@ void WindowAnalysisTest::loadingTheFitKeepsTheDescription() {
 }
 
 // Three inputs, one output over the same seeds: the table is the library's
-// study, largest swing first, and the tornado has two bars per input.
-void WindowAnalysisTest::sensitivityIsSortedBySwingAndDrawnAsBars() {
+// study, largest change from the base first, and the tornado has two bars
+// per input.
+void WindowAnalysisTest::sensitivityIsSortedByLargestChangeAndDrawnAsBars() {
   WindowUnderTest w;
   SMALL_EXAMPLE(w);
   MenuItem(w, "mnuSensitivity")->trigger();
@@ -623,13 +701,17 @@ void WindowAnalysisTest::sensitivityIsSortedBySwingAndDrawnAsBars() {
     const analysis::Effect& e = expected.Effects[r];
     QCOMPARE(table->item(r, 0)->data(Qt::UserRole).toString(), Qs(e.Param));
     QVERIFY(e.AtLow && e.AtHigh);
-    QCOMPARE(table->item(r, 3)->data(Qt::UserRole).toDouble(), *e.AtLow);
-    QCOMPARE(table->item(r, 4)->data(Qt::UserRole).toDouble(), *e.AtHigh);
-    const double swing = table->item(r, 5)->data(Qt::UserRole).toDouble();
-    QCOMPARE(swing, std::fabs(*e.AtHigh - *e.AtLow));
-    QVERIFY(swing <= previous);
-    previous = swing;
-    if (swing > 0) ++positive;
+    QCOMPARE(table->item(r, 3)->data(Qt::UserRole).toDouble(), *expected.Base);
+    QCOMPARE(table->item(r, 4)->data(Qt::UserRole).toDouble(), *e.AtLow);
+    QCOMPARE(table->item(r, 5)->data(Qt::UserRole).toDouble(), *e.AtHigh);
+    QCOMPARE(table->item(r, 6)->data(Qt::UserRole).toDouble(), *e.AtLow - *expected.Base);
+    QCOMPARE(table->item(r, 9)->data(Qt::UserRole).toDouble(), *e.AtHigh - *expected.Base);
+    // Ranked by the larger change from the base, not by |high - low|.
+    const double largest = table->item(r, 12)->data(Qt::UserRole).toDouble();
+    QCOMPARE(largest, std::max(std::fabs(*e.AtLow - *expected.Base), std::fabs(*e.AtHigh - *expected.Base)));
+    QVERIFY(largest <= previous);
+    previous = largest;
+    if (largest > 0) ++positive;
   }
   QVERIFY2(positive >= 2, "the study should move the output for at least two inputs");
 
