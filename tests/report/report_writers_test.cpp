@@ -9,10 +9,10 @@
 
 #include "analysis/statistic_table.h"
 #include "report/fit_reports.h"
-#include "report/sensitivity_report.h"
 #include "report/replication_reports.h"
 #include "report/report_csv.h"
 #include "report/report_json.h"
+#include "report/sensitivity_report.h"
 
 namespace torv::report {
 namespace {
@@ -174,6 +174,28 @@ TEST(ReplicationsReport, CountsTheUndefinedLogSSRAndKeepsEveryValue) {
   const Json json = Json::parse(ReportJson(report));
   EXPECT_EQ(json["per_replication"]["Log SSR"], Json::parse("[1.5, null, 2.5]"));
   EXPECT_EQ(json["statistics"].size(), analysis::StatisticNames().size());
+  // The log SSR first, with its undefined count, both intervals of the mean
+  // and the spread under its new names, the old ones after them.
+  const Json& first = json["statistics"][0];
+  EXPECT_EQ(first["name"], "Log SSR");
+  EXPECT_EQ(first["undefined"], 1);
+  EXPECT_EQ(first["p025"], first["q025"]);
+  EXPECT_EQ(first["p975"], first["q975"]);
+  EXPECT_DOUBLE_EQ(first["ci_low"].get<double>(), 2 - analysis::StudentT975(1) * 0.5);
+  EXPECT_TRUE(first["bootstrap_low"].is_number() && first["bootstrap_high"].is_number());
+  std::vector<std::string> keys;
+  for (const auto& item : first.items()) keys.push_back(item.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"name", "n", "undefined", "mean", "sd", "median", "p025", "p975", "se",
+                                            "ci_low", "ci_high", "bootstrap_low", "bootstrap_high", "q025", "q975"}));
+  EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
+            "statistic,n,undefined,mean,sd,median,p025,p975,se,ci_low,ci_high,bootstrap_low,bootstrap_high,q025,q975,"
+            "mean_low,mean_high,draws");
+  // Every replication's point of the running mean of the log SSR.
+  EXPECT_EQ(json["running_mean"],
+            Json::parse(R"([{"r":1,"defined":1,"mean":1.5,"ci_low":null,"ci_high":null},
+      {"r":2,"defined":1,"mean":1.5,"ci_low":null,"ci_high":null},
+      {"r":3,"defined":2,"mean":2.0,"ci_low":)" +
+                        Json(first["ci_low"]).dump() + R"(,"ci_high":)" + Json(first["ci_high"]).dump() + "}]"));
   ASSERT_GE(report.Sections.size(), 3u);
   EXPECT_EQ(report.Sections[2].Lines,
             std::vector<std::string>{"Log SSR not defined in 1 of 3 replications (left out of its summary)."});
@@ -191,9 +213,31 @@ TEST(ComparisonReport, WritesTheVerdictAndTheShareBehindItsPercent) {
   d.Judged = analysis::Verdict::BLower;
   c.Differences.push_back(d);
   const Report report = ComparisonReport(c);
-  EXPECT_EQ(report.Tables[0].Rows[0][8].Shown, "75%");
-  EXPECT_EQ(ReportCsv(report).substr(ReportCsv(report).find("\r\n") + 2),
-            "\"Q99 (cfu/gm)\",4,,,-2,-3,-1,0.75,\"B lower\",keyed\r\n");
+  EXPECT_EQ(report.Tables[0].Rows[0][*report.Tables[0].ColumnByCsvKey("share_b_lower")].Shown, "75%");
+  EXPECT_EQ(ReportCsv(report),
+            "statistic,pairs,undefined_a,undefined_b,mean_a,mean_b,mean_diff,ci_low,ci_high,bootstrap_low,"
+            "bootstrap_high,share_b_lower,verdict,q025,q975,draws\r\n"
+            "\"Q99 (cfu/gm)\",4,0,0,,,-2,-3,-1,,,0.75,\"B lower\",-3,-1,keyed\r\n");
+}
+
+// Pairs left out are counted in the text, by statistic, with each side's
+// undefined count; a comparison that used every pair says nothing of them.
+TEST(ComparisonReport, SaysHowManyPairsWereLeftOutAndWhy) {
+  analysis::Comparison c;
+  c.A.Seeds = {1, 2, 3, 4};
+  const std::string logSSR = analysis::StatisticNames()[analysis::IndexOfStatistic(analysis::kLogSSRStatistic)];
+  c.Differences.push_back(
+      analysis::PairedDifference(logSSR, {1.0, std::nullopt, 3.0, 4.0}, {std::nullopt, std::nullopt, 2.5, 4.5}));
+  c.Undefined.push_back(
+      analysis::UndefinedDifference(logSSR, {1.0, std::nullopt, 3.0, 4.0}, {std::nullopt, std::nullopt, 2.5, 4.5}));
+  EXPECT_EQ(DroppedPairLines(c),
+            (std::vector<std::string>{
+                "Pairs left out because a side has no value (B - A needs both); the means are over the rest:",
+                "  Log SSR: 2 of 4 pairs used, 2 left out (undefined in A 1, in B 2)"}));
+  const std::string text = ReportCsv(ComparisonReport(c));
+  EXPECT_NE(text.find("\"Log SSR undefined\",4,0,0,0.25,0.5,0.25,"), std::string::npos) << text;
+  c.Differences = {analysis::PairedDifference(logSSR, {1.0, 2.0, 3.0, 4.0}, {1.0, 2.0, 3.0, 4.5})};
+  EXPECT_TRUE(DroppedPairLines(c).empty());
 }
 
 TEST(SensitivityReport, ShowsARefusedValueAsRefusedAndWritesNoNumberForIt) {
@@ -208,8 +252,12 @@ TEST(SensitivityReport, ShowsARefusedValueAsRefusedAndWritesNoNumberForIt) {
   e.RefusedLow.push_back(Problem{});
   result.Effects.push_back(e);
   const Report report = SensitivityReport(plan, result);
-  EXPECT_EQ(report.Tables[0].Rows[0][3].Shown, "refused");
-  EXPECT_EQ(ReportCsv(report), "param,low,high,at_low,at_high,swing,draws\r\n\"txtTCStdDev\",-1,0.5,,1.5,,keyed\r\n");
+  EXPECT_EQ(report.Tables[0].Rows[0][*report.Tables[0].ColumnByCsvKey("at_low")].Shown, "refused");
+  // No base value: neither end has a change, an interval or a rank.
+  EXPECT_EQ(ReportCsv(report),
+            "param,low,high,base,at_low,at_high,effect_low,effect_low_ci_low,effect_low_ci_high,effect_high,"
+            "effect_high_ci_low,effect_high_ci_high,pairs_low,undefined_low,pairs_high,undefined_high,rank_by,swing,"
+            "draws\r\n\"txtTCStdDev\",-1,0.5,,,1.5,,,,,,,0,0,0,0,,,keyed\r\n");
   EXPECT_TRUE(Json::parse(ReportJson(report))["effects"][0]["at_low"].is_null());
   ASSERT_EQ(report.Sections.back().After.size(), 1u);
   EXPECT_EQ(report.Sections.back().After[0].rfind("txtTCStdDev at -1: ", 0), 0u);
