@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/comparison.h"
 #include "analysis/replication_run.h"
 #include "analysis/replications.h"
 #include "analysis/statistic_table.h"
@@ -31,6 +32,15 @@ std::string VariantName(const SensitivityPlan& plan, size_t variant) {
 std::optional<double> Effect::Swing() const {
   if (!AtLow || !AtHigh) return std::nullopt;
   return std::fabs(*AtHigh - *AtLow);
+}
+
+EndChange PairedChange(const MaybeValues& base, const MaybeValues& variant) {
+  const Difference d = PairedDifference({}, base, variant);
+  EndChange change;
+  change.Pairs = d.Pairs;
+  change.Undefined = static_cast<int>(std::max(base.size(), variant.size())) - d.Pairs;
+  change.Band = d.DiffInterval;
+  return change;
 }
 
 std::vector<Problem> CheckSensitivityPlan(const RunInputs& inputs, const SensitivityPlan& plan) {
@@ -108,22 +118,41 @@ SensitivityResult SensitivityOf(const SensitivityPlan& plan, const SensitivityRu
     return result;
   }
   const std::optional<size_t> output = OutputIndex(plan.Output);
-  auto meanOf = [&](size_t v) -> std::optional<double> {
+  auto valuesOf = [&](size_t v) -> const MaybeValues* {
     if (!output || v >= runs.Sets.size() || !runs.Refused[v].empty() || *output >= runs.Sets[v].Values.size())
-      return std::nullopt;
-    return Summarize(runs.Sets[v].Values[*output]).Mean;
+      return nullptr;
+    return &runs.Sets[v].Values[*output];
+  };
+  auto meanOf = [&](size_t v) -> std::optional<double> {
+    const MaybeValues* values = valuesOf(v);
+    return values ? Summarize(*values).Mean : std::nullopt;
   };
   auto refusedOf = [&](size_t v) { return v < runs.Refused.size() ? runs.Refused[v] : std::vector<Problem>{}; };
   result.Base = meanOf(0);
+  const MaybeValues* base = valuesOf(0);
+  auto change = [&](const std::optional<double>& at) -> std::optional<double> {
+    if (!at || !result.Base) return std::nullopt;
+    return *at - *result.Base;
+  };
+  auto paired = [&](size_t v) {
+    const MaybeValues* variant = valuesOf(v);
+    return base && variant ? PairedChange(*base, *variant) : EndChange{};
+  };
   for (size_t k = 0; k < plan.Parameters.size(); ++k) {
     const FitParameter& p = plan.Parameters[k];
-    result.Effects.push_back(
-        {p.Control, p.Low, p.High, meanOf(2 * k + 1), meanOf(2 * k + 2), refusedOf(2 * k + 1), refusedOf(2 * k + 2)});
+    Effect e{p.Control,           p.Low, p.High, meanOf(2 * k + 1), meanOf(2 * k + 2), refusedOf(2 * k + 1),
+             refusedOf(2 * k + 2)};
+    e.ChangeLow = change(e.AtLow);
+    e.ChangeHigh = change(e.AtHigh);
+    e.PairedLow = paired(2 * k + 1);
+    e.PairedHigh = paired(2 * k + 2);
+    for (const std::optional<double>& c : {e.ChangeLow, e.ChangeHigh})
+      if (c) e.Deviation = std::max(e.Deviation.value_or(0.0), std::fabs(*c));
+    result.Effects.push_back(std::move(e));
   }
   std::stable_sort(result.Effects.begin(), result.Effects.end(), [](const Effect& a, const Effect& b) {
-    const auto sa = a.Swing(), sb = b.Swing();
-    if (sa && sb) return *sa > *sb;
-    return sa.has_value() && !sb.has_value();
+    if (a.Deviation && b.Deviation) return *a.Deviation > *b.Deviation;
+    return a.Deviation.has_value() && !b.Deviation.has_value();
   });
   return result;
 }

@@ -3,20 +3,25 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "analysis/comparison.h"
 #include "analysis/replications.h"
+#include "analysis/statistic_table.h"
+#include "analysis/stopping_rule.h"
 #include "analysis/thread_pool.h"
 #include "cli/analysis_io.h"
 #include "cli/analysis_output.h"
@@ -26,6 +31,9 @@
 #include "cli/shard_part.h"
 #include "inputs/output_paths.h"
 #include "inputs/run_inputs.h"
+#include "report/replication_reports.h"
+#include "report/report_csv.h"
+#include "report/report_json.h"
 #include "scenario/scenario_io.h"
 #include "support/file_replacement.h"
 
@@ -48,6 +56,46 @@ int Replicate(const AnalysisArgs& args, const analysis::ReplicationPlan& plan) {
   const bool finite = ReportNonFiniteRuns(set, args.Scenarios[0]);
   const int status =
       WriteOutputs(args.Json, args.Csv, ReplicationsText(set), ReplicationsJson(set), ReplicationsCsv(set));
+  return finite ? status : kFailure;
+}
+
+// The stopping rule's outcome as a line under the replications' table and a
+// "stopping_rule" member of their JSON.
+void AddStoppingRule(report::Report& report, const analysis::StoppingRule& rule,
+                     const analysis::StoppingOutcome& outcome) {
+  const int r = static_cast<int>(outcome.Set.Seeds.size());
+  const std::string halfwidth = outcome.Halfwidth ? report::ShortNumber(*outcome.Halfwidth) : "not defined";
+  std::string line = "Stopping rule: " + std::to_string(r) + " replications; the 95% half-width of the mean of \"" +
+                     rule.Statistic + "\" is " + halfwidth + ", target " + report::ShortNumber(rule.TargetHalfwidth);
+  if (outcome.Met) line += ": met.";
+  else line += ": not met within " + std::to_string(rule.MaxReplications) + " replications.";
+  report.Sections.insert(report.Sections.begin(), report::LinesSection({line}));
+  report.Fields.push_back(report::GroupField(
+      "stopping_rule",
+      {report::SingleField("statistic", rule.Statistic), report::SingleField("target_halfwidth", rule.TargetHalfwidth),
+       report::SingleField("halfwidth", report::NumberValue(outcome.Halfwidth)),
+       report::SingleField("replications", static_cast<long long>(r))}));
+}
+
+// The report's JSON with the rule's "met" as true or false, which a report
+// value cannot hold.
+std::string StoppingJson(const report::Report& report, bool met) {
+  nlohmann::ordered_json json = nlohmann::ordered_json::parse(report::ReportJson(report));
+  json["stopping_rule"]["met"] = met;
+  return json.dump(2) + "\n";
+}
+
+int ReplicateUntil(const AnalysisArgs& args, const analysis::ReplicationPlan& plan) {
+  const std::optional<RunInputs> inputs = LoadInputs(args.Scenarios[0]);
+  if (!inputs) return kFailure;
+  const analysis::StoppingOutcome outcome = analysis::RunUntilHalfwidth(*inputs, plan, *args.Until, TerminalProgress());
+  const analysis::ReplicationSet& set = outcome.Set;
+  if (!ReportRunTrouble(set, args.Scenarios[0])) return kFailure;
+  const bool finite = ReportNonFiniteRuns(set, args.Scenarios[0]);
+  report::Report report = report::ReplicationsReport(set);
+  AddStoppingRule(report, *args.Until, outcome);
+  const int status = WriteOutputs(args.Json, args.Csv, ReportText(report), StoppingJson(report, outcome.Met),
+                                  report::ReportCsv(report));
   return finite ? status : kFailure;
 }
 
@@ -93,6 +141,47 @@ int RunShard(const std::string& command, const AnalysisArgs& args, const analysi
   return finite ? status : kFailure;
 }
 
+// replicate's --until-halfwidth, --statistic and --max-replications into
+// options.Args.Until; --replications, which the rule makes optional, is
+// otherwise required. False with the reason printed.
+bool TakeStoppingRule(AnalysisOptions& options) {
+  AnalysisArgs& args = options.Args;
+  const bool given = options.Replicate->get_option("--replications")->count() > 0;
+  if (!options.UntilHalfwidth) {
+    if (options.Statistic || options.MaxReplications) {
+      PrintError("--statistic and --max-replications go with --until-halfwidth.");
+      return false;
+    }
+    if (!given) PrintError("replicate: --replications is required (or --until-halfwidth).");
+    return given;
+  }
+  analysis::StoppingRule rule;
+  const std::string& text = *options.UntilHalfwidth;
+  double target = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), target);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(target) || target <= 0) {
+    PrintError("--until-halfwidth must be a number above 0; it is \"" + text + "\".");
+    return false;
+  }
+  rule.TargetHalfwidth = target;
+  if (options.Statistic) rule.Statistic = *options.Statistic;
+  if (!analysis::KnownStatistic(rule.Statistic)) {
+    std::string names;
+    for (const std::string& name : analysis::StatisticNames()) names += "\n  " + name;
+    PrintError("--statistic \"" + rule.Statistic + "\" is not a statistic of a run; the statistics are:" + names);
+    return false;
+  }
+  if (options.MaxReplications) rule.MaxReplications = *options.MaxReplications;
+  if (!given) args.Replications = std::min(analysis::kStoppingStartReplications, rule.MaxReplications);
+  if (args.Replications > rule.MaxReplications) {
+    PrintError("--replications (" + std::to_string(args.Replications) + ") is more than --max-replications (" +
+               std::to_string(rule.MaxReplications) + ").");
+    return false;
+  }
+  args.Until = rule;
+  return true;
+}
+
 // The options both commands share.
 void AddCommonOptions(CLI::App& command, AnalysisOptions& options) {
   AddReplicationOptions(command, options.Args, options.Given,
@@ -113,6 +202,19 @@ void AddAnalysisCommands(CLI::App& app, AnalysisOptions& options) {
   options.Replicate = app.add_subcommand("replicate", "R whole runs of one scenario, seeded BASE + i");
   options.Replicate->add_option("SCENARIO.dat", options.Scenario, "the scenario file")->required();
   AddCommonOptions(*options.Replicate, options);
+  // With a stopping rule R is where the batches start; without, it is needed.
+  options.Replicate->get_option("--replications")->required(false);
+  options.Replicate->add_option("--until-halfwidth", options.UntilHalfwidth,
+                                "X: add replications (R, then doubling R) until the 95% half-width of the mean of "
+                                "the statistic is at most X (R starts at --replications, default " +
+                                    std::to_string(analysis::kStoppingStartReplications) + ")");
+  options.Replicate->add_option("--statistic", options.Statistic,
+                                "NAME: the statistic of --until-halfwidth (default \"Log SSR\")");
+  options.Replicate
+      ->add_option("--max-replications", options.MaxReplications,
+                   "N: the most replications --until-halfwidth runs (default " +
+                       std::to_string(analysis::kStoppingMaxReplications) + ")")
+      ->transform(DecimalWholeNumber(1, 1000000));
   options.Compare = app.add_subcommand("compare", "scenarios A and B over the same R seeds");
   options.Compare->add_option("A.dat", options.A, "scenario A")->required();
   options.Compare->add_option("B.dat", options.B, "scenario B")->required();
@@ -121,10 +223,18 @@ void AddAnalysisCommands(CLI::App& app, AnalysisOptions& options) {
 
 ParsedCommand<AnalysisArgs> CheckAnalysisCommand(AnalysisOptions& options) {
   AnalysisArgs& args = options.Args;
-  if (!TakeSeed(options.Given, args) || !TakeDraws(options.Given, args) || !OutputNamesGiven(args.Json, args.Csv) ||
-      !SeedsWithinRange(args, args.Replications, "of the replications") || !TakeShard(options.Given, args))
-    return {};
   const bool replicate = options.Replicate->parsed();
+  if (replicate && !TakeStoppingRule(options)) return {};
+  const int seedsUsed = args.Until ? std::max(args.Replications, args.Until->MaxReplications) : args.Replications;
+  if (!TakeSeed(options.Given, args) || !TakeDraws(options.Given, args) || !OutputNamesGiven(args.Json, args.Csv) ||
+      !SeedsWithinRange(args, seedsUsed, "of the replications") || !TakeShard(options.Given, args))
+    return {};
+  if (args.Until && args.Shard) {
+    PrintError(
+        "--until-halfwidth cannot be used with --shard: how many replications to run is known only as they run. "
+        "Run the shards with a fixed --replications.");
+    return {};
+  }
   args.Command = replicate ? "replicate" : "compare";
   args.Scenarios =
       replicate ? std::vector<std::string>{options.Scenario} : std::vector<std::string>{options.A, options.B};
@@ -149,7 +259,8 @@ int RunAnalysisCommand(const AnalysisArgs& args) {
       plan.Part = *args.Shard;
       return RunShard(args.Command, args, plan);
     }
-    return args.Command == "replicate" ? Replicate(args, plan) : Compare(args, plan);
+    if (args.Command == "replicate") return args.Until ? ReplicateUntil(args, plan) : Replicate(args, plan);
+    return Compare(args, plan);
   } catch (const std::exception& e) {  // out of memory for R runs side by side, or a thread that cannot start
     PrintError(std::string("the replications stopped: ") + e.what() + ".");
     return kFailure;

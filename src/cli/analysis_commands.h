@@ -3,12 +3,16 @@
 //   torv-run replicate SCENARIO.dat --replications R [--threads T] [--seed BASE] [--json PATH|-] [--csv PATH]
 //   torv-run compare A.dat B.dat --replications R [--threads T] [--seed BASE] [--json PATH|-] [--csv PATH]
 // Both take --draws sequential|keyed (keyed by default). Either with --shard K/N runs only the replications i with i
-// mod N = K and writes them with --json as a part for `torv-run gather`.
+// mod N = K and writes them with --json as a part for `torv-run gather`. replicate with
+//   --until-halfwidth X [--statistic NAME] [--max-replications N]
+// runs R replications (--replications, default 8), then doubles R until the 95% half-width of the mean of NAME
+// (default "Log SSR") is at most X, or R reaches N (default 1024); not with --shard.
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "analysis/replications.h"
+#include "analysis/stopping_rule.h"
 #include "cli/analysis_io.h"
 #include "cli/replication_options.h"
 
@@ -18,8 +22,9 @@ namespace torv::cli {
 bool IsAnalysisCommand(std::string_view firstArgument);
 
 struct AnalysisArgs : ReplicationOptions {
-  std::string Command;                 // "replicate" or "compare"
-  std::vector<std::string> Scenarios;  // one for replicate, A and B for compare
+  std::string Command;                          // "replicate" or "compare"
+  std::vector<std::string> Scenarios;           // one for replicate, A and B for compare
+  std::optional<analysis::StoppingRule> Until;  // replicate until a half-width is met
 };
 
 // replicate and compare on the runner's command line: what CLI11 fills in
@@ -28,6 +33,9 @@ struct AnalysisOptions {
   AnalysisArgs Args;
   GivenReplicationOptions Given;
   std::string Scenario, A, B;
+  // replicate's stopping rule as given, checked by CheckAnalysisCommand.
+  std::optional<std::string> UntilHalfwidth, Statistic;
+  std::optional<int> MaxReplications;
   CLI::App* Replicate = nullptr;
   CLI::App* Compare = nullptr;
 };

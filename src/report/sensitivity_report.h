@@ -6,9 +6,14 @@
 
 namespace torv::report {
 
-// Per parameter its low and high value, the output's mean at each (or
-// "refused" with the refusal under the table) and the swing, largest first.
-// JSON: "output", "base" and "effects".
+// Per parameter its low and high value, the base, the output's mean at each
+// end (or "refused" with the refusal under the table), each end's change from
+// the base with its paired 95% interval and undefined pairs, and the largest
+// change, by which the rows are ranked. JSON: "output", "base" and "effects"
+// (each: "param", "low", "high", "at_low", "at_high", "effect_low",
+// "effect_low_ci_low", "effect_low_ci_high", the same for high, "pairs_low",
+// "undefined_low", "pairs_high", "undefined_high", "rank_by"); the CSV also
+// has "base" and "swing" (|at_high - at_low|).
 Report SensitivityReport(const analysis::SensitivityPlan& plan, const analysis::SensitivityResult& result);
 
 }  // namespace torv::report

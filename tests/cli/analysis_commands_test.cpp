@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "analysis/summary_statistics.h"
 #include "results/scientific_format.h"
+#include "support/number_text.h"
 #include "tests/support/runner_process.h"
 #include "tests/support/scratch_folder.h"
 
@@ -167,7 +169,70 @@ INSTANTIATE_TEST_SUITE_P(Cases, AnalysisUsage,
                                                      2, "replayable as --seed BASE+i. The largest"},
                                            UsageCase{"replicate missing.dat --replications 2", 1, "missing.dat"},
                                            UsageCase{"replicate EXAMPLE --replications 2 --json out.txt --csv out.txt",
-                                                     1, "is the same file as"}));
+                                                     1, "is the same file as"},
+                                           UsageCase{"replicate EXAMPLE --until-halfwidth 0.5 --statistic 'Q42'", 2,
+                                                     "--statistic \"Q42\" is not a statistic of a run; the "
+                                                     "statistics are:\n  "},
+                                           UsageCase{"replicate EXAMPLE --until-halfwidth 0", 2,
+                                                     "--until-halfwidth must be a number above 0; it is \"0\"."},
+                                           UsageCase{"replicate EXAMPLE --replications 2 --statistic 'Log SSR'", 2,
+                                                     "--statistic and --max-replications go with --until-halfwidth."},
+                                           UsageCase{"replicate EXAMPLE --until-halfwidth 1 --replications 9 "
+                                                     "--max-replications 8",
+                                                     2, "is more than --max-replications"},
+                                           UsageCase{"replicate EXAMPLE --until-halfwidth 1 --seed 1 --shard 0/2 "
+                                                     "--json part.json",
+                                                     2, "--until-halfwidth cannot be used with --shard"}));
+
+// The stopping rule on a small scenario: R doubles from 8 until the 95%
+// half-width of the log SSR's mean is at most the target, and the set it
+// stops at is, value for value, `replicate --replications R` on the same
+// seed; at the most replications it says the target was not met.
+TEST_F(AnalysisCommand, UntilHalfwidthStopsAtTheRAFixedRunWouldGiveTheSameValues) {
+  const std::string scenario = kGolden + "analysis/base.dat";
+  const Outcome fixed16 = Run("replicate " + scenario + " --replications 16 --seed 11 --json r16.json");
+  ASSERT_EQ(fixed16.Status, 0) << fixed16.Err;
+  const Json r16 = Json::parse(ReadWholeFile(Path("r16.json")));
+  auto halfwidth = [&](size_t r) {
+    analysis::MaybeValues values;
+    for (size_t i = 0; i < r; ++i) {
+      const Json& v = r16["per_replication"]["Log SSR"][i];
+      values.push_back(v.is_null() ? std::nullopt : std::optional<double>(v.get<double>()));
+    }
+    const analysis::Summary s = analysis::Summarize(values);
+    const auto band = analysis::MeanInterval(*s.Mean, *s.Sd, s.Defined);
+    return (band->High - band->Low) / 2;
+  };
+  const double target = halfwidth(16) * (1 + 1e-9);
+  ASSERT_GT(halfwidth(8), target) << "the example needs 8 replications not to be enough";
+
+  const Outcome met =
+      Run("replicate " + scenario + " --until-halfwidth " + FormatRoundTrip(target) + " --seed 11 --json until.json");
+  ASSERT_EQ(met.Status, 0) << met.Err;
+  Json until = Json::parse(ReadWholeFile(Path("until.json")));
+  const Json rule = until["stopping_rule"];
+  EXPECT_EQ(rule["statistic"], "Log SSR");
+  EXPECT_EQ(rule["target_halfwidth"].get<double>(), target);
+  EXPECT_EQ(rule["replications"], 16);
+  EXPECT_EQ(rule["met"], true);
+  EXPECT_NEAR(rule["halfwidth"].get<double>(), halfwidth(16), 1e-12);
+  until.erase("stopping_rule");
+  EXPECT_EQ(until, r16) << "the stopped set is the fixed-R set";
+  EXPECT_NE(met.Out.find("Stopping rule: 16 replications; the 95% half-width of the mean of \"Log SSR\" is "),
+            std::string::npos)
+      << met.Out;
+
+  const Outcome notMet =
+      Run("replicate " + scenario + " --until-halfwidth 1e-9 --max-replications 12 --seed 11 --json until12.json");
+  ASSERT_EQ(notMet.Status, 0) << notMet.Err;
+  ASSERT_EQ(Run("replicate " + scenario + " --replications 12 --seed 11 --json r12.json").Status, 0);
+  Json until12 = Json::parse(ReadWholeFile(Path("until12.json")));
+  EXPECT_EQ(until12["stopping_rule"]["replications"], 12);
+  EXPECT_EQ(until12["stopping_rule"]["met"], false);
+  until12.erase("stopping_rule");
+  EXPECT_EQ(until12, Json::parse(ReadWholeFile(Path("r12.json"))));
+  EXPECT_NE(notMet.Out.find(": not met within 12 replications."), std::string::npos) << notMet.Out;
+}
 
 TEST_F(AnalysisCommand, AnOutputNamingTheScenarioIsRefusedAndTheScenarioKept) {
   const std::string scenario = Path("kept.dat");
