@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -78,7 +79,106 @@ product results for the Large plant (tests on the same lot, and lagged).</li>
 <li>The <b>lot file</b> (CSV) holds every lot of every plant, one per line.</li>
 </ul>
 <p>A result page says "Inputs changed since this run" when the fields no longer match the run
-on show.</p>)"_s;
+on show.</p>
+<p>The lot file and every export (results, tables, charts) are offered in the scenario's own folder,
+or for an untitled scenario in your Documents folder, until you choose a folder with <b>Browse</b>
+on the Simulation page; a folder you choose stays chosen. <b>Save Image</b> on a chart writes a PNG
+at the size you choose (1600 by 1000 pixels to begin with) or an SVG, with a line under the chart
+naming the scenario, the seed or seeds and the random numbers.</p>)"_s +
+         AnalysesHelpHtml();
+}
+
+QString AnalysesHelpHtml() {
+  return uR"(<a name="analyses"></a><h3>Analyses: how sure is a result?</h3>
+<p>One run is one draw of chance. The <b>Replications</b> page and the Analysis menu repeat the
+model on many seeds, so you can see how much of a result is the inputs and how much is chance.
+<b>R</b> is the number of replications: R runs of the same scenario, each with its own seed. The
+seeds are the base seed and those after it (base seed 40 and R = 8 give seeds 40 to 47), so the
+same base seed, R and random numbers give the same answer every time, here and with
+<i>torv-run</i>.</p>
+<p><b>Random numbers.</b> <i>Sequential</i> ones come from one stream in the model's order of
+draws: a single run repeats exactly, but a small change of an input shifts every later draw, so
+two scenarios on one seed differ by chance as well as by the inputs. <i>Keyed</i> ones give each
+source of chance its own stream, so the same seed gives both scenarios the same contamination
+events, lots and samples: the difference you see is then mostly the inputs' doing. Compare,
+Calibrate and Sensitivity use keyed random numbers unless you choose otherwise.</p>
+
+<h4>Replications</h4>
+<p>Answers: what does this scenario give on average, and how much does it vary from run to run?
+Each statistic (the log SSR first, then the retail percentiles, counts and shares) has a row:</p>
+<ul>
+<li><b>n</b> the replications with a value; <b>undefined</b> those without one. The log SSR is
+<i>undefined</i> in a run whose simulated retail percentile is 0 at some target, since 0 has no
+logarithm. Undefined runs are counted and shown, never silently left out; the mean and intervals
+are of the defined runs only, so many undefined runs are a finding of their own.</li>
+<li><b>mean</b>, <b>sd</b> and <b>median</b> of the runs; <b>p025</b> and <b>p975</b> (2.5% and
+97.5% of runs): the <i>spread of the runs</i>, where 95% of single runs fall. It does not narrow as
+R grows.</li>
+<li><b>se</b> the standard error of the mean, and <b>ci_low</b> to <b>ci_high</b>: the <i>95%
+interval of the mean</i> (a t interval), where the scenario's true average lies. It narrows as R
+grows, roughly as one over the square root of R.</li>
+<li><b>bootstrap_low</b> to <b>bootstrap_high</b>: a bootstrap interval of the mean, shown beside the
+t interval (percentile-t, from 2,000 resamples of the runs). For a skewed statistic such as the log SSR (a few runs far above the rest) the t
+interval covers the true mean less often than 95% at small R; the bootstrap interval, from a fixed
+internal seed so it repeats exactly, then is the one to trust. Where the two differ much, add
+replications.</li>
+<li>The <b>running mean</b> plot shows the mean after 1, 2, &hellip; R replications: a line that
+still wanders at the right end says R is not yet enough.</li>
+</ul>
+
+<h4>Compare</h4>
+<p>Answers: does scenario B give a different result from scenario A, beyond chance? Both run on the
+same seeds (paired), so each seed gives a pair of results.</p>
+<ul>
+<li><b>pairs</b> the seeds on which both sides have a value; <b>undefined_a</b> and
+<b>undefined_b</b> the seeds on which A or B has none. These pairs are left out of the difference,
+and said to be: that B is undefined more often than A is a result in itself, and the share
+undefined is compared as a statistic of its own.</li>
+<li><b>mean_a</b>, <b>mean_b</b> and <b>mean_diff</b> (B &minus; A, over the pairs);
+<b>ci_low</b> to <b>ci_high</b>: the <i>95% interval of the mean difference B &minus; A</i>, not
+the spread of single runs. An interval that holds 0 means the data do not tell A and B apart.</li>
+<li><b>share_b_lower</b> (&ldquo;B lower in&rdquo;): the share of paired seeds in which B is lower
+than A. 1 means B was lower on every seed, 0.875 on 7 of 8, 0.5 as often lower as higher.</li>
+<li><b>verdict</b> says it in words: &ldquo;B lower&rdquo; or &ldquo;B higher&rdquo; when the
+interval of B &minus; A lies wholly below or above 0, &ldquo;within noise&rdquo; when it holds 0,
+&ldquo;identical&rdquo; when every pair is equal, &ldquo;too few&rdquo; when there are too few pairs
+for an interval.</li>
+</ul>
+
+<h4>Calibrate</h4>
+<p>Answers: which values of the chosen inputs bring the simulated retail distribution closest to the
+targets (the lowest mean log SSR over R replications)? The start is the scenario's own values, with
+their log SSR as &ldquo;before&rdquo;. A point at which every replication is undefined is never taken
+as the fit while points with defined values exist. The fit is then checked on seeds it was not fitted
+on (<b>held out</b>: <b>seeds</b>, <b>log_ssr_mean</b>, <b>ci_low</b> to <b>ci_high</b> and
+<b>undefined</b>), so you see how it does on fresh chance. Each fitted value has an <b>sd</b>, how
+much it would move on other seeds. Read the warnings:</p>
+<ul>
+<li><b>Ends at a bound</b>: the best value lies at the edge of the range you allowed; the real best
+may be outside it. Widen the range, or ask whether the input belongs at that edge.</li>
+<li><b>Parameters trade off</b>: two inputs are strongly correlated in the fit (for example the
+added mean and the mean of the transfer coefficient): raising one and lowering the other gives
+much the same fit, so the data cannot fix both. Fix one from other knowledge.</li>
+<li><b>Held out worse than fitted</b>: on fresh seeds the log SSR lies outside what the fit
+promised; the fit partly followed the chance of its own seeds. Use more replications.</li>
+</ul>
+
+<h4>Sensitivity</h4>
+<p>Answers: which inputs matter most for an output? Each chosen input is set to its low and its
+high value in turn, the others kept at the scenario's values, all on the same seeds. The table
+shows the output at the <b>base</b> values, and for each input the change at its low and at its
+high value, each with its 95% interval (paired on the common seeds). Inputs are ranked by the
+<b>largest deviation from the base</b>, whichever end it comes from, so an input whose output
+rises at both ends ranks as high as it should. An effect whose interval holds 0 is not told apart
+from chance at this R.</p>
+
+<h4>The stopping rule</h4>
+<p>Answers: was R enough? Instead of guessing R, give the precision you need: the 95% half-width
+of a statistic's interval of the mean (the log SSR unless you name another). Replications are added
+in batches until the half-width is at most that, or a maximum is reached, and the R used is
+reported. From the runner: <code>torv-run replicate &hellip; --until-halfwidth 0.5 [--statistic
+NAME] [--max-replications N]</code>; the Replications page offers the same.</p>
+)"_s;
 }
 
 QString AboutText() {
@@ -93,7 +193,7 @@ QString AboutText() {
              QStringLiteral(TORV_VERSION));
 }
 
-QDialog* ShowHelpContents(QWidget& window) {
+QDialog* ShowHelpContents(QWidget& window, const QString& anchor) {
   auto* dialog = window.findChild<QDialog*>(u"dlgHelpContents"_s);
   if (!dialog) {
     dialog = new QDialog(&window);
@@ -109,6 +209,14 @@ QDialog* ShowHelpContents(QWidget& window) {
     layout->addWidget(buttons);
     const QFontMetrics metrics(dialog->font());
     FitOnScreen(*dialog, QSize(metrics.averageCharWidth() * 80, metrics.height() * 36));
+  }
+  if (auto* text = dialog->findChild<QTextBrowser*>(u"txbHelpContents"_s)) {
+    if (anchor.isEmpty()) {
+      text->moveCursor(QTextCursor::Start);
+      text->verticalScrollBar()->setValue(0);
+    } else {
+      text->scrollToAnchor(anchor);
+    }
   }
   dialog->show();
   dialog->raise();

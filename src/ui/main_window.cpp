@@ -92,9 +92,12 @@ MainWindow::MainWindow(UserDialogs& dialogs, WindowOptions options, QWidget* par
       *this, *tab_, dialogs_, programFolder_, [this](CalibrationProduct product) { SelectCalibrationOption(product); },
       [this](const std::string& control) { FocusField(control); }, this);
   stale_ = new StaleResultsMarker(scenario_->Watch(), *tab_, this);
-  outputFolder_ = new OutputFolder(*tab_, dialogs_, *settings_, programFolder_, this);
-  results_->SetFolder(outputFolder_->Folder());
-  connect(outputFolder_, &OutputFolder::folderChanged, results_, &ResultsActions::SetFolder);
+  // The lot file and exports go to the scenario's folder until the user
+  // chooses one; the label follows the scenario as the title does.
+  outputFolder_ = new OutputFolder(
+      *tab_, dialogs_, *settings_, [this] { return CurrentScenarioPath(); }, options.DocumentsFolder, this);
+  connect(this, &QWidget::windowTitleChanged, outputFolder_, &OutputFolder::ScenarioChanged);
+  results_->SetFolder([this] { return outputFolder_->Folder(); });
   recent_ = new RecentFiles(
       *recentMenu_, *settings_, dialogs_, *this, [this](const QString& path) { OpenFile(path); }, this);
   connect(scenario_, &ScenarioController::fileUsed, recent_, &RecentFiles::Add);
@@ -103,11 +106,7 @@ MainWindow::MainWindow(UserDialogs& dialogs, WindowOptions options, QWidget* par
   ReplicationsPage* replications = AddReplicationsPage(
       *tab_, AnalysisContext{dialogs_, [this] { return CurrentFields(); },
                              [this](const Fields& fields) { WriteFields(*tab_, fields); }, scenario_->Watch(),
-                             [this] {
-                               const QString scenario = CurrentScenarioPath();
-                               return scenario.isEmpty() ? outputFolder_->Folder() : QFileInfo(scenario).absolutePath();
-                             },
-                             [this] { return scenario_->Modified(); }});
+                             [this] { return outputFolder_->Folder(); }, [this] { return scenario_->Modified(); }});
   AddAnalysisMenu(*menuBar(), *replications);
   // The pages are laid out for a client area of 760 by 500; the remembered
   // size and place win over it.

@@ -10,9 +10,9 @@
 #include <memory>
 #include <optional>
 
-#include "inputs/fields.h"
 #include "engine/random_source.h"
 #include "engine/run_driver.h"
+#include "inputs/fields.h"
 #include "results/calibration.h"
 #include "results/graph_curve.h"
 #include "results/result_grids.h"
@@ -45,14 +45,17 @@ struct WindowOptions {
   // Seeds the random source with a fixed value (tests, screenshots); the
   // program seeds it from the clock.
   std::optional<uint32_t> Seed;
-  // The folder of the example scenario and of the lot file; empty means the
-  // folder that holds the executable.
+  // The folder of the example scenario; empty means the folder that holds
+  // the executable.
   QString ProgramFolder;
   // Called on the worker thread as each run begins; tests hold a run there.
   std::function<void()> BeforeRun;
   // The settings file (output folder, window geometry, recent files); empty
   // means the user's own settings.
   QString SettingsFile;
+  // Where an untitled scenario's lot file and exports go until the user
+  // chooses a folder; empty means the user's documents folder.
+  QString DocumentsFolder;
 };
 
 class MainWindow : public QMainWindow {

@@ -85,6 +85,10 @@ void MainWindow::BuildMenus() {
 
 void MainWindow::cmdExampleData_Click() {
   if (!running_) scenario_->ExampleData();
+  // The analyses' part of the guide: Replications, Compare, Calibrate,
+  // Sensitivity and the stopping rule.
+  connect(item(help, "mnuHelpAnalyses", u"A&nalyses"_s, nullptr), &QAction::triggered, this,
+          [this] { ShowHelpContents(*this, u"analyses"_s); });
 }
 
 void MainWindow::mnuNew_Click() {

@@ -16,6 +16,7 @@ namespace torv::ui {
 
 namespace {
 
+// The folder the user picked; its key is the one earlier versions kept too.
 const QString kSettingsKey = u"outputFolder"_s;
 
 bool UsableFolder(const QString& folder) {
@@ -25,40 +26,61 @@ bool UsableFolder(const QString& folder) {
 
 }  // namespace
 
-QString DefaultOutputFolder(const QString& programFolder) {
-  if (UsableFolder(programFolder)) return QDir(programFolder).absolutePath();
+QString DocumentsFolder() {
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   return documents.isEmpty() ? QDir::homePath() : documents;
 }
 
-OutputFolder::OutputFolder(QWidget& root, UserDialogs& dialogs, QSettings& settings, const QString& programFolder,
-                           QObject* parent)
+QString DefaultOutputFolder(const QString& scenarioPath, const QString& documents) {
+  if (!scenarioPath.isEmpty()) {
+    const QString folder = QFileInfo(scenarioPath).absolutePath();
+    if (UsableFolder(folder)) return folder;
+  }
+  return documents;
+}
+
+OutputFolder::OutputFolder(QWidget& root, UserDialogs& dialogs, QSettings& settings,
+                           std::function<QString()> scenarioPath, QString documents, QObject* parent)
     : QObject(parent),
       root_(root),
       dialogs_(dialogs),
       settings_(settings),
+      scenarioPath_(std::move(scenarioPath)),
+      documents_(documents.isEmpty() ? DocumentsFolder() : std::move(documents)),
       label_(root.findChild<ElidingLabel*>(u"lblOutputFolder"_s)) {
   // A remembered folder that has gone, or can no longer be written to, is
   // not offered again.
   const QString remembered = settings_.value(kSettingsKey).toString();
-  folder_ = UsableFolder(remembered) ? remembered : DefaultOutputFolder(programFolder);
+  if (UsableFolder(remembered)) chosen_ = remembered;
   if (auto* browse = root.findChild<QPushButton*>(u"cmdBrowseOutputFolder"_s))
     connect(browse, &QPushButton::clicked, this, &OutputFolder::Browse);
   Show();
 }
 
+QString OutputFolder::Folder() const {
+  if (!chosen_.isEmpty()) return chosen_;
+  return DefaultOutputFolder(scenarioPath_ ? scenarioPath_() : QString(), documents_);
+}
+
 void OutputFolder::Browse() {
-  const QString chosen = dialogs_.AskPath(&root_, {FileDialogKind::Folder, u"Output Folder"_s, QString(), folder_, {}});
+  const QString chosen =
+      dialogs_.AskPath(&root_, {FileDialogKind::Folder, u"Output Folder"_s, QString(), Folder(), {}});
   if (chosen.isEmpty()) return;
-  folder_ = QDir(chosen).absolutePath();
-  settings_.setValue(kSettingsKey, folder_);
+  chosen_ = QDir(chosen).absolutePath();
+  settings_.setValue(kSettingsKey, chosen_);
   Show();
-  Q_EMIT folderChanged(folder_);
+  Q_EMIT folderChanged(chosen_);
+}
+
+void OutputFolder::ScenarioChanged() {
+  if (!chosen_.isEmpty()) return;
+  Show();
+  Q_EMIT folderChanged(Folder());
 }
 
 void OutputFolder::Show() {
   if (!label_) return;
-  label_->SetFullText(QDir::toNativeSeparators(folder_));
+  label_->SetFullText(QDir::toNativeSeparators(Folder()));
 }
 
 }  // namespace torv::ui

@@ -20,6 +20,7 @@ class AnsweringDialogs : public UserDialogs {
   // Prints nothing: an unattended program has no printer to choose.
   bool AskPrinter(QWidget*, QPrinter&) override { return false; }
   void Beep() override {}
+  std::optional<QSize> AskPictureSize(QWidget*, QSize offered) override { return offered; }
 
  private:
   MessageRequest last_;

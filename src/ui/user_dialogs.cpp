@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QStringList>
 #include <QVBoxLayout>
 
@@ -182,6 +183,41 @@ bool SystemDialogs::AskPrinter(QWidget* parent, QPrinter& printer) {
 }
 
 void SystemDialogs::Beep() { QApplication::beep(); }
+
+std::optional<QSize> SystemDialogs::AskPictureSize(QWidget* parent, QSize offered) {
+  QDialog dialog(parent);
+  dialog.setObjectName(u"dlgPictureSize"_s);
+  dialog.setWindowTitle(u"Picture Size"_s);
+  auto spin = [](const char* name, int value) {
+    auto* box = new QSpinBox;
+    box->setObjectName(QString::fromLatin1(name));
+    box->setRange(200, 10000);
+    box->setSingleStep(100);
+    box->setValue(value);
+    box->setSuffix(u" px"_s);
+    return box;
+  };
+  QSpinBox* width = spin("spnPictureWidth", offered.width());
+  QSpinBox* height = spin("spnPictureHeight", offered.height());
+  auto* line = new QHBoxLayout;
+  auto* widthLabel = new QLabel(u"&Width:"_s);
+  widthLabel->setBuddy(width);
+  auto* heightLabel = new QLabel(u"&Height:"_s);
+  heightLabel->setBuddy(height);
+  line->addWidget(widthLabel);
+  line->addWidget(width);
+  line->addWidget(heightLabel);
+  line->addWidget(height);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(new QLabel(u"The picture's size in pixels (its caption line included):"_s));
+  layout->addLayout(line);
+  layout->addWidget(buttons);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return QSize(width->value(), height->value());
+}
 
 MessageAnswer ClosedAnswer(MessageButtons buttons) {
   switch (buttons) {

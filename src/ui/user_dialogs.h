@@ -1,9 +1,11 @@
 #pragma once
 // The window asks the user through this seam: message boxes, the open and
-// save dialogs and the beep. The program uses the system's; the tests answer
+// save dialogs, a saved picture's size and the beep. The program uses the system's; the tests answer
 // them from a script, so nothing waits on a person or a timer.
+#include <QSize>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QDialog;
 class QWidget;
@@ -47,6 +49,9 @@ class UserDialogs {
   // Lets the user choose and set up the printer; false when cancelled.
   virtual bool AskPrinter(QWidget* parent, QPrinter& printer) = 0;
   virtual void Beep() = 0;
+  // The size in pixels of a picture to be saved, `offered` to begin with;
+  // none when the user cancelled.
+  virtual std::optional<QSize> AskPictureSize(QWidget* parent, QSize offered) = 0;
 };
 
 // The desktop's own message boxes, file dialogs and beep.
@@ -56,6 +61,7 @@ class SystemDialogs : public UserDialogs {
   QString AskPath(QWidget* parent, const FileRequest& request) override;
   bool AskPrinter(QWidget* parent, QPrinter& printer) override;
   void Beep() override;
+  std::optional<QSize> AskPictureSize(QWidget* parent, QSize offered) override;
 };
 
 // The answer of a box closed without a button: the one that changes nothing.

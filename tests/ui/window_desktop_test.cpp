@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTextBrowser>
@@ -67,6 +68,7 @@ class WindowDesktopTest : public QObject {
   void firstPlaceFitsTheScreen();
   void sizeAndPlaceAreRemembered();
   void helpContentsAndAbout();
+  void helpOnTheAnalyses();
   void windowIcon();
   void settingsThatAreNoFileAreLeftAlone_data();
   void settingsThatAreNoFileAreLeftAlone();
@@ -136,8 +138,8 @@ void WindowDesktopTest::recentFilesListOpenedAndSavedFilesAndAreRemembered() {
   // A second window with the same settings offers the same files, and a
   // click on one opens it.
   WindowUnderTest again;
-  again.Window =
-      std::make_unique<MainWindow>(again.Dialogs, WindowOptions{1, again.Folder.path(), {}, w.SettingsFile()});
+  again.Window = std::make_unique<MainWindow>(
+      again.Dialogs, WindowOptions{1, again.Folder.path(), {}, w.SettingsFile(), again.Folder.path()});
   QCOMPARE(Offered(again), expected);
   RecentMenu(again)->actions()[1]->trigger();
   QCOMPARE(again.Window->CurrentScenarioPath(), b);
@@ -276,8 +278,8 @@ void WindowDesktopTest::sizeAndPlaceAreRemembered() {
   QVERIFY(w.Window->close());
 
   WindowUnderTest again;
-  again.Window =
-      std::make_unique<MainWindow>(again.Dialogs, WindowOptions{1, again.Folder.path(), {}, w.SettingsFile()});
+  again.Window = std::make_unique<MainWindow>(
+      again.Dialogs, WindowOptions{1, again.Folder.path(), {}, w.SettingsFile(), again.Folder.path()});
   again.Window->show();
   QVERIFY(QTest::qWaitForWindowExposed(again.Window.get()));
   QCOMPARE(again.Window->size(), place.size());
@@ -308,6 +310,28 @@ void WindowDesktopTest::helpContentsAndAbout() {
   for (const QString& part : {QStringLiteral("Torv " TORV_VERSION), u"Apache License 2.0"_s, u"How to cite"_s})
     QVERIFY2(box.Text.contains(part), qPrintable(part));
   QVERIFY(QFile::exists(QStringLiteral(TORV_SOURCE_DIR "/LICENSE")));
+}
+
+// Help, Analyses opens the guide at its part on the analyses, which names
+// each analysis, what its columns mean and its warnings.
+void WindowDesktopTest::helpOnTheAnalyses() {
+  WindowUnderTest w;
+  w.Window->show();
+  MenuItem(w, "mnuHelpAnalyses")->trigger();
+  auto* help = w.Window->findChild<QDialog*>(u"dlgHelpContents"_s);
+  QVERIFY(help && help->isVisible());
+  auto* browser = help->findChild<QTextBrowser*>();
+  QVERIFY(browser->verticalScrollBar()->value() > 0);  // at the analyses, not the top
+  const QString text = browser->toPlainText();
+  for (const QString& part :
+       {u"Replications"_s, u"Compare"_s, u"Calibrate"_s, u"Sensitivity"_s, u"The stopping rule"_s,
+        u"--until-halfwidth"_s, u"Keyed"_s, u"Sequential"_s, u"spread of the runs"_s, u"95% interval of the mean"_s,
+        u"B \u2212 A"_s, u"share_b_lower"_s, u"undefined_a"_s, u"bootstrap_low"_s, u"Ends at a bound"_s,
+        u"Parameters trade off"_s, u"Held out worse than fitted"_s, u"largest deviation from the base"_s})
+    QVERIFY2(text.contains(part), qPrintable(part));
+  MenuItem(w, "mnuHelpContents")->trigger();  // the same window, at the top
+  QCOMPARE(w.Window->findChildren<QDialog*>(u"dlgHelpContents"_s).size(), 1);
+  QCOMPARE(browser->verticalScrollBar()->value(), 0);
 }
 
 void WindowDesktopTest::windowIcon() {
@@ -366,7 +390,7 @@ void WindowDesktopTest::settingsThatAreNoFileAreLeftAlone() {
   const QString before = FileState(path);
   {
     WindowUnderTest w;
-    w.Window = std::make_unique<MainWindow>(w.Dialogs, WindowOptions{1, w.Folder.path(), {}, path});
+    w.Window = std::make_unique<MainWindow>(w.Dialogs, WindowOptions{1, w.Folder.path(), {}, path, w.Folder.path()});
     const QString status = w.Window->statusBar()->currentMessage();
     QVERIFY2(status.contains(u"not read: "_s) && status.contains(said), qPrintable(status));
     QVERIFY2(status.contains(QDir::toNativeSeparators(path)), qPrintable(status));
@@ -417,7 +441,8 @@ void WindowDesktopTest::recentEntriesNoPathCanHaveAreDropped() {
     settings.setValue(u"RecentFiles"_s, QStringList{entry, good});
   }
   QCOMPARE(QSettings(w.SettingsFile(), QSettings::IniFormat).value(u"RecentFiles"_s).toStringList().size(), 2);
-  w.Window = std::make_unique<MainWindow>(w.Dialogs, WindowOptions{1, w.Folder.path(), {}, w.SettingsFile()});
+  w.Window =
+      std::make_unique<MainWindow>(w.Dialogs, WindowOptions{1, w.Folder.path(), {}, w.SettingsFile(), w.Folder.path()});
   QCOMPARE(Offered(w), QStringList{good});
   w.Window.reset();
   QCOMPARE(QSettings(w.SettingsFile(), QSettings::IniFormat).value(u"RecentFiles"_s).toStringList(), QStringList{good});

@@ -1,7 +1,7 @@
 #pragma once
 // What the window tests share: a dialog seam answered from a script, and a
-// window whose program folder is a fresh temporary folder holding a copy of
-// the example scenario.
+// window whose program folder (and the folder an untitled scenario's files
+// go to) is a fresh temporary folder holding a copy of the example scenario.
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -26,6 +26,10 @@ class ScriptedDialogs : public UserDialogs {
   std::deque<MessageAnswer> Answers;  // for the message boxes, in order
   std::deque<QString> Paths;          // for the file dialogs, in order; "" cancels
   std::deque<QString> PrintTo;        // a PDF file for each print dialog, in order; "" cancels
+  // For the picture-size questions, in order; when none is left the offered
+  // size is taken, as OK would. An empty size cancels.
+  std::deque<QSize> PictureSizes;
+  std::vector<QSize> PictureSizeOffers;  // the size each question offered
   int PrintRequests = 0;
   std::vector<MessageRequest> Messages;
   std::vector<FileRequest> FileRequests;
@@ -69,6 +73,15 @@ class ScriptedDialogs : public UserDialogs {
   }
 
   void Beep() override { ++Beeps; }
+
+  std::optional<QSize> AskPictureSize(QWidget*, QSize offered) override {
+    PictureSizeOffers.push_back(offered);
+    if (PictureSizes.empty()) return offered;
+    const QSize size = PictureSizes.front();
+    PictureSizes.pop_front();
+    if (size.isEmpty()) return std::nullopt;
+    return size;
+  }
 };
 
 inline QString ExampleSource() { return QStringLiteral(TORV_SOURCE_DIR "/data/Base_listeria.dat"); }
@@ -82,8 +95,8 @@ struct WindowUnderTest {
   // `beforeRun` is called on the worker thread as each run begins.
   explicit WindowUnderTest(bool withExample = true, uint32_t seed = 1, std::function<void()> beforeRun = {}) {
     if (withExample) QFile::copy(ExampleSource(), Folder.filePath(QStringLiteral("Base_listeria.dat")));
-    Window =
-        std::make_unique<MainWindow>(Dialogs, WindowOptions{seed, Folder.path(), std::move(beforeRun), SettingsFile()});
+    Window = std::make_unique<MainWindow>(
+        Dialogs, WindowOptions{seed, Folder.path(), std::move(beforeRun), SettingsFile(), Folder.path()});
   }
 
   QString SettingsFile() const { return SettingsFolder.filePath(QStringLiteral("torv.ini")); }

@@ -4,16 +4,19 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QtTest>
+#include <array>
 #include <bit>
 
 #include "inputs/control_catalogue.h"
@@ -138,8 +141,13 @@ class WindowResultsTest : public QObject {
   void gridContextMenuCopiesWithHeadings();
   void chartSavesAndCopiesItsPicture_data();
   void chartSavesAndCopiesItsPicture();
+  void defaultOutputFolder_data();
   void defaultOutputFolder();
   void outputFolderIsChosenAndRemembered();
+  void filesGoToTheScenariosFolder_data();
+  void filesGoToTheScenariosFolder();
+  void chartPictureHasTheChosenSizeAndACaption_data();
+  void chartPictureHasTheChosenSizeAndACaption();
   void statusBarNamesTheLotFile_data();
   void statusBarNamesTheLotFile();
 };
@@ -473,23 +481,38 @@ void WindowResultsTest::chartSavesAndCopiesItsPicture() {
   const QByteArray bytes = Bytes(w.Folder.filePath(saved));
   if (saved.endsWith(u".svg"_s)) {
     QVERIFY(bytes.contains("<svg"));
-    QVERIFY2(bytes.contains("viewBox=\"0 0 480 320\""), bytes.left(400).constData());
+    // The chart's width on screen, and a caption line below its height.
+    const QRegularExpressionMatch box =
+        QRegularExpression(u"viewBox=\"0 0 480 (\\d+)\""_s).match(QString::fromUtf8(bytes));
+    QVERIFY2(box.hasMatch(), bytes.left(400).constData());
+    QVERIFY(box.captured(1).toInt() > 320);
   } else {
     QImage image;
     QVERIFY(image.loadFromData(bytes, "PNG"));
-    QCOMPARE(image.size(), chart->size() * chart->devicePixelRatio());
+    QCOMPARE(image.size(), QSize(1600, 1000));  // the size offered, taken
   }
   ActionOf(chart, "actChartCopyImage")->trigger();
   QCOMPARE(QApplication::clipboard()->image().size(), chart->size() * chart->devicePixelRatio());
   QCOMPARE(w.Dialogs.Unanswered, 0);
 }
 
+void WindowResultsTest::defaultOutputFolder_data() {
+  QTest::addColumn<QString>("scenario");  // under the temporary folder; empty: untitled
+  QTest::addColumn<bool>("inScenarioFolder");
+  QTest::newRow("untitled: documents") << QString() << false;
+  QTest::newRow("a scenario: its folder") << u"a.dat"_s << true;
+  QTest::newRow("a scenario whose folder has gone: documents") << u"gone/a.dat"_s << false;
+}
+
 void WindowResultsTest::defaultOutputFolder() {
-  QTemporaryDir program;
-  QCOMPARE(DefaultOutputFolder(program.path()), program.path());
-  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  QCOMPARE(DefaultOutputFolder(program.filePath(u"not there"_s)), documents);
-  QCOMPARE(DefaultOutputFolder(QString()), documents);
+  QFETCH(QString, scenario);
+  QFETCH(bool, inScenarioFolder);
+  QTemporaryDir folder;
+  const QString documents = u"/documents"_s;
+  const QString path = scenario.isEmpty() ? QString() : folder.filePath(scenario);
+  QCOMPARE(DefaultOutputFolder(path, documents), inScenarioFolder ? QFileInfo(path).absolutePath() : documents);
+  const QString system = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  QCOMPARE(DocumentsFolder(), system.isEmpty() ? QDir::homePath() : system);
 }
 
 void WindowResultsTest::outputFolderIsChosenAndRemembered() {
@@ -516,7 +539,7 @@ void WindowResultsTest::outputFolderIsChosenAndRemembered() {
 
   // The next session starts with the folder chosen.
   testing::ScriptedDialogs dialogs;
-  MainWindow again(dialogs, WindowOptions{1, w.Folder.path(), {}, w.SettingsFile()});
+  MainWindow again(dialogs, WindowOptions{1, w.Folder.path(), {}, w.SettingsFile(), w.Folder.path()});
   QVERIFY(again.findChild<QLabel*>(u"lblOutputFolder"_s)->toolTip().endsWith(QDir::toNativeSeparators(chosen.path())));
 }
 
@@ -547,6 +570,119 @@ void WindowResultsTest::statusBarNamesTheLotFile() {
   } else {
     QCOMPARE(QDir(w.Folder.path()).entryList(QDir::Files), QStringList{u"Base_listeria.dat"_s});
   }
+}
+
+enum class Place { Documents, Scenario, Chosen };
+
+void WindowResultsTest::filesGoToTheScenariosFolder_data() {
+  QTest::addColumn<bool>("open");    // a scenario file is opened (otherwise the example, untitled)
+  QTest::addColumn<bool>("choose");  // the user picks a folder first
+  QTest::addColumn<int>("expected");
+  QTest::newRow("untitled: documents") << false << false << int(Place::Documents);
+  QTest::newRow("opened: the scenario's folder") << true << false << int(Place::Scenario);
+  QTest::newRow("a folder chosen stays chosen") << true << true << int(Place::Chosen);
+}
+
+// The lot file, the results export and the chart's picture are offered in
+// one folder: the user's choice, else the scenario's folder, else documents.
+void WindowResultsTest::filesGoToTheScenariosFolder() {
+  QFETCH(bool, open);
+  QFETCH(bool, choose);
+  QFETCH(int, expected);
+  QTemporaryDir documents;
+  QTemporaryDir scenarioFolder;
+  QTemporaryDir chosen;
+  WindowUnderTest w;
+  w.Window = std::make_unique<MainWindow>(w.Dialogs,
+                                          WindowOptions{1, w.Folder.path(), {}, w.SettingsFile(), documents.path()});
+  const QString folder = std::array{documents.path(), scenarioFolder.path(), chosen.path()}[expected];
+  QVERIFY(w.Find<QLabel>("lblOutputFolder")->toolTip().endsWith(QDir::toNativeSeparators(documents.path())));
+  if (choose) {
+    w.Dialogs.Paths.push_back(chosen.path());
+    w.Find<QPushButton>("cmdBrowseOutputFolder")->click();
+  }
+  if (open) {
+    const QString scenario = scenarioFolder.filePath(u"scenario.dat"_s);
+    QVERIFY(QFile::copy(testing::ExampleSource(), scenario));
+    w.Dialogs.Paths.push_back(scenario);
+    MenuItem(w, "mnuOpen")->trigger();
+    QCOMPARE(w.Window->CurrentScenarioPath(), scenario);
+  } else {
+    LOAD_EXAMPLE(w);
+  }
+  QVERIFY(w.Find<QLabel>("lblOutputFolder")->toolTip().endsWith(QDir::toNativeSeparators(folder)));
+  w.Find<QLineEdit>("txtNLots")->setText(u"1000"_s);
+  QVERIFY(RunAndWait(w));
+  const QString lotFile = w.Find<QLineEdit>("txtOutputFile")->text();
+  QVERIFY(!lotFile.isEmpty());
+  QVERIFY2(QFile::exists(QDir(folder).filePath(lotFile)), qPrintable(folder));
+
+  w.Dialogs.Paths.push_back(QString());  // cancelled
+  MenuItem(w, "mnuExportResults")->trigger();
+  w.Dialogs.Paths.push_back(QString());
+  ActionOf(w.Find<GraphChart>("grfOutput"), "actChartSaveImage")->trigger();
+  const size_t asked = w.Dialogs.FileRequests.size();
+  for (size_t r = asked - 2; r < asked; ++r)
+    QCOMPARE(QFileInfo(w.Dialogs.FileRequests[r].StartIn).absolutePath(), QFileInfo(folder).absoluteFilePath());
+  QCOMPARE(w.Dialogs.Unanswered, 0);
+}
+
+void WindowResultsTest::chartPictureHasTheChosenSizeAndACaption_data() {
+  QTest::addColumn<QSize>("asked");  // the size answered; empty: the one offered
+  QTest::addColumn<QSize>("size");
+  QTest::newRow("offered size") << QSize() << QSize(1600, 1000);
+  QTest::newRow("chosen size") << QSize(800, 600) << QSize(800, 600);
+}
+
+// A saved PNG is laid out at the size chosen, not the screen's, and has a
+// caption line under the chart; the size chosen is offered next time.
+void WindowResultsTest::chartPictureHasTheChosenSizeAndACaption() {
+  QFETCH(QSize, asked);
+  QFETCH(QSize, size);
+  WindowUnderTest w;
+  LOAD_EXAMPLE(w);
+  w.Find<QLineEdit>("txtNLots")->setText(u"1000"_s);
+  QVERIFY(RunAndWait(w));
+  auto* chart = w.Find<GraphChart>("grfOutput");
+  chart->resize(480, 320);
+  if (!asked.isEmpty()) w.Dialogs.PictureSizes.push_back(asked);
+  const QString path = w.Folder.filePath(u"graph.png"_s);
+  w.Dialogs.Paths.push_back(path);
+  ActionOf(chart, "actChartSaveImage")->trigger();
+  QCOMPARE(w.Dialogs.PictureSizeOffers.size(), size_t(1));
+  QCOMPARE(w.Dialogs.PictureSizeOffers.back(), QSize(1600, 1000));
+  QImage image;
+  QVERIFY(image.load(path, "PNG"));
+  QCOMPARE(image.size(), size);
+  QCOMPARE(chart->size(), QSize(480, 320));  // the chart on screen is as it was
+  // The caption's line at the foot: text in its left part, nothing in its
+  // right end.
+  auto darkIn = [&image](int top, int left, int right) {
+    int dark = 0;
+    for (int y = top; y < image.height(); ++y)
+      for (int x = left; x < right; ++x) dark += qGray(image.pixel(x, y)) < 128;
+    return dark;
+  };
+  const int foot = image.height() - image.height() / 20;
+  QVERIFY(darkIn(foot, 0, image.width() * 2 / 5) > 0);
+  QCOMPARE(darkIn(foot, image.width() * 9 / 10, image.width()), 0);
+  // The caption is the run's: its scenario, seed and random numbers, in the
+  // SVG as text.
+  const QString svg = w.Folder.filePath(u"graph.svg"_s);
+  w.Dialogs.Paths.push_back(svg);
+  ActionOf(chart, "actChartSaveImage")->trigger();
+  QCOMPARE(w.Dialogs.PictureSizeOffers.size(), size_t(1));  // an SVG has no size to ask
+  const QString text = QString::fromUtf8(Bytes(svg));
+  const QString seed = w.Find<QLabel>("lblLastSeed")->text();
+  QVERIFY2(text.contains(u"Scenario: Base listeria"_s) && text.contains(u"seed "_s + seed) &&
+               text.contains(u"sequential random numbers"_s),
+           qPrintable(text.left(2000)));
+  if (!asked.isEmpty()) {
+    w.Dialogs.Paths.push_back(path);
+    ActionOf(chart, "actChartSaveImage")->trigger();
+    QCOMPARE(w.Dialogs.PictureSizeOffers.back(), size);
+  }
+  QCOMPARE(w.Dialogs.Unanswered, 0);
 }
 
 }  // namespace torv::ui

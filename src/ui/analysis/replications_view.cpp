@@ -199,10 +199,8 @@ void ReplicationsView::ExportTable() {
 
 void ReplicationsView::SaveChartImage() {
   if (!shown_) return;
-  const QString path = AskSavePath(setup_.Context, this, u"Save Chart"_s, QString::fromLatin1(kChartImageFilter),
-                                   FileStem(shown_->ScenarioName) + u"_retail_band.png"_s, u"png"_s);
-  if (path.isEmpty()) return;
-  ShowSaved(setup_.Context, this, setup_.Status, u"Chart"_s, path, torv::ui::SaveChartImage(*chart_, path));
+  SaveChart(setup_.Context, this, setup_.Status, *chart_, FileStem(shown_->ScenarioName) + u"_retail_band.png"_s,
+            ChartCaption(shown_->ScenarioName, SeedsText(shown_->Set.Seeds), shown_->Set.Draws));
 }
 
 }  // namespace torv::ui

@@ -305,10 +305,9 @@ void SensitivityView::ExportTable() {
 
 void SensitivityView::SaveChartImage() {
   if (!shown_) return;
-  const QString path = AskSavePath(context_, this, u"Save Chart"_s, QString::fromLatin1(kChartImageFilter),
-                                   u"sensitivity_tornado.png"_s, u"png"_s);
-  if (path.isEmpty()) return;
-  ShowSaved(context_, this, *status_, u"Chart"_s, path, torv::ui::SaveChartImage(*chart_, path));
+  SaveChart(context_, this, *status_, *chart_, u"sensitivity_tornado.png"_s,
+            ChartCaption(Qs(context_.ReadInputs().TextOf(control::kRunName)), SeedsText(shown_->Result.Seeds),
+                         shown_->Plan.Draws));
 }
 
 }  // namespace torv::ui

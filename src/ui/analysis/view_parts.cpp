@@ -23,6 +23,7 @@
 #include "ui/pages/parameter_table.h"
 #include "ui/run/draws_choice.h"
 #include "ui/run/results_export.h"
+#include "ui/run/chart_image.h"
 #include "ui/scenario_watch.h"
 #include "ui/ui_text.h"
 #include "ui/user_dialogs.h"
@@ -186,6 +187,13 @@ StudyBoxes MakeStudyBoxes(const AnalysisContext& context, const QString& study, 
                    DrawsChoice(u"cbo%1Draws"_s.arg(study).toLatin1().constData(), DrawScheme::Keyed)};
   boxes.Parameters->Add("txtCEAddMean");
   return boxes;
+}
+
+void SaveChart(const AnalysisContext& context, QWidget* view, QLabel& status, QWidget& chart, const QString& name,
+               const QString& caption) {
+  const ChartSaveOutcome saved = AskAndSaveChart(context.Dialogs, view, chart, context.FolderNow(), name, caption);
+  if (saved.Path.isEmpty()) return;
+  ShowSaved(context, view, status, u"Chart"_s, saved.Path, saved.Error);
 }
 
 QGroupBox* ParametersFrame(const char* name, const QString& title, ParameterTable* parameters) {

@@ -107,6 +107,12 @@ void ShowSaved(const AnalysisContext& context, QWidget* view, QLabel& status, co
 // it varies (the added mean to begin with), R, the base seed and the draws
 // (keyed by default: a small change of an input then moves the result a
 // little). Named after the study ("spnCalibrateReplications").
+// Save Chart: asks where (`name` offered in the folder the window's file
+// dialogs open in) and, for a PNG, at what size, and saves the chart with
+// `caption` (ChartCaption) under it; then as ShowSaved.
+void SaveChart(const AnalysisContext& context, QWidget* view, QLabel& status, QWidget& chart, const QString& name,
+               const QString& caption);
+
 struct StudyBoxes {
   ParameterTable* Parameters;
   QSpinBox* Replications;

@@ -34,7 +34,11 @@ QGroupBox* SimulationDataFrame(QLineEdit*& seedBox, QComboBox*& drawsBox, QLabel
   auto* folder = new ElidingLabel("lblOutputFolder");
   folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
   grid->addWidget(folder, 3, 1, 1, 2);
-  grid->addWidget(CommandButton("cmdBrowseOutputFolder", u"&Browse\u2026"_s), 4, 1, Qt::AlignLeft);
+  QPushButton* browse = CommandButton("cmdBrowseOutputFolder", u"&Browse\u2026"_s);
+  browse->setToolTip(
+      u"The folder for the lot file and every export. Until you choose one it is the scenario's own folder "
+      "(an untitled scenario's: your Documents folder); a folder you choose stays chosen."_s);
+  grid->addWidget(browse, 4, 1, Qt::AlignLeft);
   // The seed is the window's own, not the scenario's: a scenario file does
   // not hold it, and its box is not one of the scenario's fields.
   grid->addWidget(Label(u"Seed:"_s), 5, 0);

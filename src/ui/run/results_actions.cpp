@@ -52,7 +52,8 @@ void ResultsActions::RunRecorded(const RunFacts& facts) {
 
 QString ResultsActions::AskSavePath(const QString& title, const QString& filter, const QString& name,
                                     const QString& suffix) {
-  const QString start = folder_.isEmpty() ? name : QDir(folder_).filePath(name);
+  const QString folder = folder_ ? folder_() : QString();
+  const QString start = folder.isEmpty() ? name : QDir(folder).filePath(name);
   return WithSuffix(dialogs_.AskPath(&window_, {FileDialogKind::Save, title, filter, start, suffix}), suffix);
 }
 
@@ -81,14 +82,17 @@ void ResultsActions::ExportResults() {
 void ResultsActions::SaveChartImage() {
   auto* chart = window_.findChild<GraphChart*>(u"grfOutput"_s);
   if (!chart) return;
-  const QString path = AskSavePath(u"Save Image"_s, QString::fromLatin1(kChartImageFilter), u"graph.png"_s, u"png"_s);
-  if (path.isEmpty()) return;
-  const QString error = torv::ui::SaveChartImage(*chart, path);
-  if (!error.isEmpty()) {
-    Report(error);
+  const QString caption =
+      facts_ ? ChartCaption(facts_->ScenarioName, u"seed %1"_s.arg(facts_->Seed), facts_->Draws) : u"No run yet"_s;
+  const ChartSaveOutcome saved =
+      AskAndSaveChart(dialogs_, &window_, *chart, folder_ ? folder_() : QString(),
+                      facts_ ? FileStem(facts_->ScenarioName) + u"_graph.png"_s : u"graph.png"_s, caption);
+  if (saved.Path.isEmpty()) return;
+  if (!saved.Error.isEmpty()) {
+    Report(saved.Error);
     return;
   }
-  window_.statusBar()->showMessage(u"Graph saved to %1"_s.arg(QDir::toNativeSeparators(path)));
+  window_.statusBar()->showMessage(u"Graph saved to %1"_s.arg(QDir::toNativeSeparators(saved.Path)));
 }
 
 }  // namespace torv::ui

@@ -1,9 +1,10 @@
 #pragma once
 // What the user can take away from the result pages: File, Export Results
-// (CSV) and the chart's Save Image. The grids' and chart's copy commands are
+// (CSV) and the chart's Save Image (PNG or SVG with a caption). The grids' and chart's copy commands are
 // their own; this asks for the files and reports what was written.
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "ui/run/results_export.h"
@@ -24,8 +25,8 @@ class ResultsActions : public QObject {
 
   // The results on show now come from this run.
   void RunRecorded(const RunFacts& facts);
-  // Where the save dialogs open.
-  void SetFolder(const QString& folder) { folder_ = folder; }
+  // Where the save dialogs open, asked each time.
+  void SetFolder(std::function<QString()> folder) { folder_ = std::move(folder); }
 
   void ExportResults();
   void SaveChartImage();
@@ -38,7 +39,7 @@ class ResultsActions : public QObject {
   UserDialogs& dialogs_;
   QAction& export_;
   std::optional<RunFacts> facts_;
-  QString folder_;
+  std::function<QString()> folder_;
 };
 
 }  // namespace torv::ui
