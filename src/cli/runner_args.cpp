@@ -33,7 +33,8 @@ ParsedArgs ParseRunnerArgs(int argc, const char* const* argv) {
       args.Help = true;
       return {args, {}};
     }
-    if (arg == "--seed" || arg == "--draws" || arg == "--threads" || arg == "--lot-file" || arg == "--json") {
+    if (arg == "--seed" || arg == "--draws" || arg == "--threads" || arg == "--lot-file" || arg == "--json" ||
+        arg == "--report") {
       if (i + 1 >= argc) return fail(std::string(arg) + " needs a value.");
       const std::string value = argv[++i];
       if (arg == "--seed") {
@@ -57,6 +58,10 @@ ParsedArgs ParseRunnerArgs(int argc, const char* const* argv) {
         if (args.LotFile) return fail("--lot-file is given twice.");
         if (value.empty()) return fail("--lot-file needs a file name.");
         args.LotFile = value;
+      } else if (arg == "--report") {
+        if (args.Report) return fail("--report is given twice.");
+        if (value.empty()) return fail("--report needs a file name.");
+        args.Report = value;
       } else {
         if (args.Json) return fail("--json is given twice.");
         if (value.empty()) return fail("--json needs a file name, or - for standard output.");

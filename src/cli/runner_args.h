@@ -1,6 +1,6 @@
 #pragma once
 // The runner's command line: torv-run SCENARIO.dat [--seed N] [--draws sequential|keyed] [--threads T]
-// [--lot-file PATH] [--json PATH|-], or one of the commands of kUsage.
+// [--lot-file PATH] [--json PATH|-] [--report PATH.pdf], or one of the commands of kUsage.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,7 +15,7 @@ namespace torv::cli {
 
 inline constexpr const char* kUsage =
     "usage: torv-run SCENARIO.dat [--seed N] [--draws sequential|keyed] [--threads T] [--lot-file PATH]\n"
-    "                [--json PATH|-]\n"
+    "                [--json PATH|-] [--report PATH.pdf]\n"
     "       torv-run replicate SCENARIO.dat --replications R [--threads T] [--seed BASE] [--draws D] [--json PATH|-]\n"
     "                [--csv PATH] [--shard K/N]\n"
     "       torv-run compare A.dat B.dat --replications R [--threads T] [--seed BASE] [--draws D] [--json PATH|-]\n"
@@ -39,6 +39,7 @@ struct RunnerArgs {
   int Threads = 0;                     // 0: every core; keyed draws only use more than one
   std::optional<std::string> LotFile;  // none: the scenario's output-file name in the current folder
   std::optional<std::string> Json;     // "-" for standard output
+  std::optional<std::string> Report;   // the PDF report of the run; none: no report
   bool Help = false;
 };
 

@@ -15,6 +15,7 @@
 #include "engine/run_driver.h"
 #include "inputs/control_catalogue.h"
 #include "inputs/output_paths.h"
+#include "report/pdf_run_report.h"
 #include "results/calibration.h"
 #include "results/grid_captions.h"
 #include "run/run_model.h"
@@ -42,7 +43,24 @@ bool WriteJsonFile(const std::string& path, const std::string& json) {
   return error.empty();
 }
 
-// Before the run: the lot file and the JSON file replace neither the
+// The run's PDF report: the scenario's fields as the run read them, the
+// grids as printed and the retail curve.
+bool WriteReport(const RunnerArgs& args, const torv::ScenarioFile& file, std::optional<uint32_t> seed,
+                 const torv::ResultGrids& grids, const torv::RunReport& run) {
+  torv::report::RunReportFacts facts;
+  torv::ApplyScenario(file, facts.Inputs);
+  facts.ScenarioName = std::string(facts.Inputs.TextOf(torv::control::kRunName));
+  facts.ScenarioFile = args.Scenario;
+  facts.Seed = seed;
+  facts.Draws = args.Draws;
+  facts.Grids = grids;
+  if (run.Result) facts.RetailCurve = run.Result->RetailCurve;
+  const std::string error = torv::report::WritePdfReport(torv::report::RunPdf(facts), *args.Report);
+  if (!error.empty()) PrintError(error);
+  return error.empty();
+}
+
+// Before the run: the lot file, the JSON file and the report replace neither the
 // scenario being run nor each other, and each can be written.
 std::vector<torv::Problem> CheckOutputs(const RunnerArgs& args, const torv::RunInputs& inputs,
                                         const torv::LotFilePlacement& placement) {
@@ -51,6 +69,7 @@ std::vector<torv::Problem> CheckOutputs(const RunnerArgs& args, const torv::RunI
     outputs.push_back(
         {*lotFile, "lot file", args.LotFile ? "" : torv::control::kOutputFile, args.LotFile ? "--lot-file" : ""});
   if (args.Json && *args.Json != "-") outputs.push_back({*args.Json, "JSON file", {}, "--json"});
+  if (args.Report) outputs.push_back({*args.Report, "report", {}, "--report"});
   return torv::CheckOutputTargets(outputs, {args.Scenario});
 }
 
@@ -67,11 +86,11 @@ int Run(const RunnerArgs& args) {
   torv::ResultGrids grids = torv::StartUpGrids();
   if (const auto product = torv::SelectedProduct(*scenario.File)) torv::SelectCalibrationProduct(grids, *product);
 
-  // Sequential draws without a seed take the clock as they always have.
-  torv::RandomSource rng = args.Seed ? torv::MakeRandomSource(args.Draws, *args.Seed)
-                           : args.Draws == torv::DrawScheme::Sequential
-                               ? torv::RandomSource()
-                               : torv::MakeRandomSource(args.Draws, torv::ClockSeed());
+  // Sequential draws without a seed take the clock as they always have; keyed
+  // draws take a seed from it, which the report names.
+  std::optional<uint32_t> seed = args.Seed;
+  if (!seed && args.Draws != torv::DrawScheme::Sequential) seed = torv::ClockSeed();
+  torv::RandomSource rng = seed ? torv::MakeRandomSource(args.Draws, *seed) : torv::RandomSource();
   torv::LotFilePlacement placement;  // an empty folder: the name is taken in the current folder
   if (args.LotFile) placement.Override = *args.LotFile;
   placement.Scenario = args.Scenario;
@@ -82,7 +101,10 @@ int Run(const RunnerArgs& args) {
   torv::ModelState model;
   // Every core unless told: only keyed draws share the run out.
   const int threads = torv::analysis::WorkerCount(args.Threads, torv::cli::kMostThreads);
-  const torv::RunReport report = torv::RunModel(inputs, placement, rng, model, grids, {}, threads);
+  // The report draws the retail curve; without one the run computes none, as before.
+  torv::RunHooks hooks;
+  if (args.Report) hooks.RetailGraph = [](const std::optional<torv::CurvePoints>&) {};
+  const torv::RunReport report = torv::RunModel(inputs, placement, rng, model, grids, hooks, threads);
   if (report.Refused()) {
     PrintError("the run was refused:\n" + torv::ProblemsText(report.Problems));
     return kFailure;
@@ -99,6 +121,7 @@ int Run(const RunnerArgs& args) {
   // The file first: a standard output that fails costs it nothing.
   const std::string json = torv::cli::GridsAsJson(grids, args.Draws);
   if (args.Json && !jsonToStdout && !WriteJsonFile(*args.Json, json)) status = kFailure;
+  if (args.Report && !WriteReport(args, *scenario.File, seed, grids, report)) status = kFailure;
   // With the JSON on standard output the tables are left out, so it stays one valid object.
   if (!WriteAll(stdout, jsonToStdout ? json : torv::cli::GridsAsText(grids, args.Draws))) {
     PrintError(std::string("cannot write to standard output: ") + std::strerror(errno) + ".");

@@ -128,10 +128,12 @@ class Layout {
     Font(16, true);
     Wrapped(document_.Title.empty() ? std::string("Report") : document_.Title, 16, true);
     y_ += 6;
-    for (const PdfBlock& block : document_.Blocks) {
+    for (size_t b = 0; b < document_.Blocks.size(); ++b) {
+      const PdfBlock& block = document_.Blocks[b];
       switch (block.As) {
         case PdfBlock::Kind::Heading:
-          Room(12 * 1.4 + 3 * kLineSize * 1.35);
+          // A heading stays with the start of what follows it.
+          Room(12 * 1.4 + 8 + (b + 1 < document_.Blocks.size() ? StartHeight(b + 1) : 0));
           y_ += 6;
           Wrapped(block.Text, 12, true);
           y_ += 2;
@@ -153,6 +155,27 @@ class Layout {
   }
 
  private:
+  // The height of what must stand together at the start of Blocks[b]: a
+  // line, a table's caption, heading and first rows, or a chart; the lines
+  // after a heading with the block that follows them.
+  double StartHeight(size_t b) const {
+    const PdfBlock& block = document_.Blocks[b];
+    switch (block.As) {
+      case PdfBlock::Kind::Heading:
+        return 0;
+      case PdfBlock::Kind::Line:
+        return kLineSize * 1.35 + (b + 1 < document_.Blocks.size() && document_.Blocks[b + 1].As != PdfBlock::Kind::Line
+                                       ? StartHeight(b + 1)
+                                       : 0);
+      case PdfBlock::Kind::Table:
+        return kLineSize * 1.5 + 4 +
+               kTableSize * 1.5 * static_cast<double>(1 + std::min<size_t>(3, block.Table.Rows.size()));
+      case PdfBlock::Kind::Chart:
+        return (block.Text.empty() ? 0 : kLineSize * 1.6) + kChartHeight + 10;
+    }
+    return 0;
+  }
+
   void Font(double size, bool bold) {
     cairo_select_font_face(cr_, kFont, CAIRO_FONT_SLANT_NORMAL,
                            bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
