@@ -18,12 +18,21 @@ namespace torv::ui {
 class AnalysisJob;
 struct AnalysisContext;
 
+// How a set of replications is run from its inputs and plan, on the job's
+// thread: a plain run of R, or one that adds replications until a stopping
+// rule is met.
+using ReplicateRun = std::function<analysis::ReplicationSet(const RunInputs&, const analysis::ReplicationPlan&,
+                                                            const analysis::JobControl&)>;
+
 struct ReplicationSetup {
   AnalysisContext& Context;
   AnalysisJob& Job;
   QLabel& Status;
   // The plan the page's boxes give, or none after telling the user why.
   std::function<std::optional<analysis::ReplicationPlan>()> Plan;
+  // Asked as Replications starts, after Plan: how to run the set. None: a
+  // plain run of the plan's R.
+  std::function<ReplicateRun()> Replicate = {};
 };
 
 // The inputs whose change makes the results on show stale: what a run reads,

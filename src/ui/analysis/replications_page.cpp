@@ -1,9 +1,12 @@
 #include "ui/analysis/replications_page.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProxyStyle>
@@ -13,13 +16,16 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <cmath>
 
+#include "analysis/statistic_table.h"
 #include "ui/analysis/calibrate_dialog.h"
 #include "ui/analysis/compare_view.h"
 #include "ui/analysis/replications_view.h"
 #include "ui/analysis/sensitivity_view.h"
 #include "ui/pages/controls.h"
 #include "ui/run/draws_choice.h"
+#include "ui/ui_text.h"
 #include "ui/window_geometry.h"
 
 using namespace Qt::StringLiterals;
@@ -32,6 +38,11 @@ ReplicationsPage::ReplicationsPage(AnalysisContext context, QWidget* parent)
       replications_(new QSpinBox),
       seed_(SeedBox(u"edtReplicationsSeed"_s)),
       draws_(DrawsChoice("cboReplicationsDraws", DrawScheme::Keyed)),
+      until_(new QCheckBox(u"&Until the 95% half-width is at most"_s)),
+      halfwidth_(new QLineEdit),
+      statistic_(new QComboBox),
+      maxReplications_(new QSpinBox),
+      stopping_(Label(QString(), "lblStoppingRule")),
       status_(Label(QString(), "lblReplicationsStatus")),
       job_(new AnalysisJob(context_.Dialogs, *this, status_)) {
   setObjectName(u"elaReplications"_s);
@@ -41,7 +52,26 @@ ReplicationsPage::ReplicationsPage(AnalysisContext context, QWidget* parent)
   replications_->setRange(1, 10000);
   replications_->setValue(16);
   replications_->setToolTip(u"R: how many whole runs of the scenario, each with its own seed."_s);
-  const ReplicationSetup setup{context_, *job_, *status_, [this] { return Plan(); }};
+  until_->setObjectName(u"chkUntilHalfwidth"_s);
+  until_->setToolTip(
+      u"Run R replications, then double R until the 95% half-width (t interval) of the chosen statistic's mean, "
+      u"over its defined values, is at most the number given, or R reaches the most allowed. Replication i keeps "
+      u"seed base + i, so the set is the one a plain run of that R gives."_s);
+  halfwidth_->setObjectName(u"edtUntilHalfwidth"_s);
+  halfwidth_->setText(u"0.5"_s);
+  halfwidth_->setMaximumWidth(90);
+  halfwidth_->setToolTip(u"The 95% half-width to reach: a number above 0, in the statistic's own units."_s);
+  statistic_->setObjectName(u"cboUntilStatistic"_s);
+  for (const std::string& name : analysis::StatisticNames()) statistic_->addItem(Qs(name));
+  statistic_->setCurrentText(u"Log SSR"_s);
+  statistic_->setMaxVisibleItems(20);
+  statistic_->setToolTip(u"The statistic whose mean the half-width is of."_s);
+  maxReplications_->setObjectName(u"spnUntilMaxReplications"_s);
+  maxReplications_->setRange(1, 10000);
+  maxReplications_->setValue(analysis::kStoppingMaxReplications);
+  maxReplications_->setToolTip(u"The most replications the rule runs before it stops unmet."_s);
+  stopping_->setWordWrap(true);
+  const ReplicationSetup setup{context_, *job_, *status_, [this] { return Plan(); }, [this] { return Replicate(); }};
   replicationsView_ = new ReplicationsView(setup);
   compareView_ = new CompareView(setup);
   replicationsView_->AddResultTab(compareView_, u"Compare"_s);
@@ -67,7 +97,23 @@ ReplicationsPage::ReplicationsPage(AnalysisContext context, QWidget* parent)
   drawsLabel->setToolTip(draws_->toolTip());
   controls->addWidget(drawsLabel, 1, 2);
   controls->addWidget(draws_, 1, 3, 1, 2, Qt::AlignLeft);
-  controls->addWidget(new JobProgress(*job_, u"Replications"_s), 2, 0, 1, 8);
+  // The stopping rule, a line of its own: check box, half-width, statistic,
+  // the most replications, and how the last run stopped.
+  auto* rule = new QHBoxLayout;
+  rule->setSpacing(6);
+  rule->addWidget(until_);
+  rule->addWidget(halfwidth_);
+  QLabel* of = Label(u"for"_s);
+  of->setBuddy(statistic_);
+  rule->addWidget(of);
+  rule->addWidget(statistic_);
+  QLabel* most = Label(u"R at most:"_s);
+  most->setBuddy(maxReplications_);
+  rule->addWidget(most);
+  rule->addWidget(maxReplications_);
+  rule->addWidget(stopping_, 1);
+  controls->addLayout(rule, 2, 0, 1, 8);
+  controls->addWidget(new JobProgress(*job_, u"Replications"_s), 3, 0, 1, 8);
 
   // The page scrolls when the window is smaller than its layout.
   auto* page = new QVBoxLayout(ScrollingBody(*this));
@@ -81,6 +127,9 @@ ReplicationsPage::ReplicationsPage(AnalysisContext context, QWidget* parent)
   connect(sensitivity, &QPushButton::clicked, this, &ReplicationsPage::OpenSensitivity);
   connect(job_, &AnalysisJob::started, this, [this] { SetBusy(true); });
   connect(job_, &AnalysisJob::finished, this, [this] { SetBusy(false); });
+  connect(until_, &QCheckBox::toggled, this, [this] { FollowRuleBox(); });
+  FollowRuleBox();
+  connect(replicationsView_, &ReplicationsView::replicationsFinished, this, [this] { ShowStopping(); });
   connect(replicationsView_, &ReplicationsView::replicationsFinished, this, &ReplicationsPage::replicationsFinished);
   connect(compareView_, &CompareView::comparisonFinished, this, &ReplicationsPage::comparisonFinished);
 }
@@ -89,10 +138,32 @@ const analysis::ReplicationSet* ReplicationsPage::ShownSet() const { return repl
 
 const analysis::Comparison* ReplicationsPage::ShownComparison() const { return compareView_->ShownComparison(); }
 
+std::optional<analysis::StoppingRule> ReplicationsPage::Rule() const {
+  if (!until_->isChecked()) return std::nullopt;
+  bool ok = false;
+  const double target = QLocale::c().toDouble(halfwidth_->text().trimmed(), &ok);
+  if (!ok || !std::isfinite(target) || target <= 0) return std::nullopt;
+  return analysis::StoppingRule{Std(statistic_->currentText()), target, maxReplications_->value()};
+}
+
 std::optional<analysis::ReplicationPlan> ReplicationsPage::Plan() {
+  // With the rule, up to its most replications are seeded from the base.
+  int seedsUsed = replications_->value();
+  if (until_->isChecked()) {
+    if (!Rule()) {
+      job_->Message(u"The 95% half-width to reach must be a number above 0; it is \"%1\"."_s.arg(halfwidth_->text()));
+      return std::nullopt;
+    }
+    if (replications_->value() > maxReplications_->value()) {
+      job_->Message(u"R (%1) is more than the most replications the rule may run (%2)."_s.arg(replications_->value())
+                        .arg(maxReplications_->value()));
+      return std::nullopt;
+    }
+    seedsUsed = maxReplications_->value();
+  }
   // Replication i of a set (and of each side of a comparison) takes base + i.
-  const std::optional<uint32_t> baseSeed = BaseSeedFrom(*seed_, {replications_->value(), u"of the replications"_s},
-                                                        [this](const QString& text) { job_->Message(text); });
+  const std::optional<uint32_t> baseSeed =
+      BaseSeedFrom(*seed_, {seedsUsed, u"of the replications"_s}, [this](const QString& text) { job_->Message(text); });
   if (!baseSeed) return std::nullopt;
   analysis::ReplicationPlan plan;
   plan.Replications = replications_->value();
@@ -102,10 +173,57 @@ std::optional<analysis::ReplicationPlan> ReplicationsPage::Plan() {
   return plan;
 }
 
+ReplicateRun ReplicationsPage::Replicate() {
+  auto end = std::make_shared<RunEnd>();
+  end->Rule = Rule();
+  lastRun_ = end;
+  // Filled in on the job's thread; read on this one once the job finished.
+  return [end](const RunInputs& inputs, const analysis::ReplicationPlan& plan, const analysis::JobControl& control) {
+    if (!end->Rule) {
+      analysis::ReplicationSet set = analysis::RunReplications(inputs, plan, control);
+      end->Finished = set.Complete();
+      return set;
+    }
+    analysis::StoppingOutcome outcome = analysis::RunUntilHalfwidth(inputs, plan, *end->Rule, control);
+    end->Finished = outcome.Set.Complete();
+    end->Replications = static_cast<int>(outcome.Set.Seeds.size());
+    end->Halfwidth = outcome.Halfwidth;
+    end->Met = outcome.Met;
+    return std::move(outcome.Set);
+  };
+}
+
+void ReplicationsPage::ShowStopping() {
+  // A run that was cancelled or refused leaves the results, and this line,
+  // as they were.
+  if (!lastRun_ || !lastRun_->Finished) return;
+  const RunEnd& end = *lastRun_;
+  if (!end.Rule) {
+    stopping_->clear();
+    return;
+  }
+  const QString halfwidth = end.Halfwidth ? ShortNumber(*end.Halfwidth) : u"not defined"_s;
+  QString text = u"R = %1: the 95% half-width of the mean of %2 is %3 (target %4): "_s.arg(end.Replications)
+                     .arg(Qs(end.Rule->Statistic), halfwidth, ShortNumber(end.Rule->TargetHalfwidth));
+  text += end.Met ? u"met."_s : u"not met within %1 replications."_s.arg(end.Rule->MaxReplications);
+  stopping_->setText(text);
+}
+
+void ReplicationsPage::FollowRuleBox() {
+  const bool on = until_->isChecked() && until_->isEnabled();
+  halfwidth_->setEnabled(on);
+  statistic_->setEnabled(on);
+  maxReplications_->setEnabled(on);
+  replications_->setToolTip(on ? u"R: the replications of the first batch; the rule then doubles R until it is met."_s
+                               : u"R: how many whole runs of the scenario, each with its own seed."_s);
+}
+
 void ReplicationsPage::SetBusy(bool busy) {
   replications_->setEnabled(!busy);
   seed_->setEnabled(!busy);
   draws_->setEnabled(!busy);
+  until_->setEnabled(!busy);
+  FollowRuleBox();
 }
 
 // ---- The other analyses ------------------------------------------------------------

@@ -7,13 +7,17 @@
 // show as they were.
 #include <QString>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 #include "analysis/comparison.h"
 #include "analysis/replications.h"
+#include "analysis/stopping_rule.h"
 #include "ui/analysis/analysis_job.h"
 #include "ui/analysis/curve_band_chart.h"
+#include "ui/analysis/replication_setup.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -46,6 +50,9 @@ class ReplicationsPage : public QWidget {
   const analysis::ReplicationSet* ShownSet() const;
   const analysis::Comparison* ShownComparison() const;
   CalibrateDialog* Calibrate() const { return calibrate_; }
+  // The stopping rule the page's boxes give, none when "Until the 95%
+  // half-width is at most" is not checked or its number is not above 0.
+  std::optional<analysis::StoppingRule> Rule() const;
   SensitivityView* Sensitivity() const { return sensitivity_; }
 
  Q_SIGNALS:
@@ -57,12 +64,33 @@ class ReplicationsPage : public QWidget {
  private:
   // The plan the page's boxes give, or none after telling the user why.
   std::optional<analysis::ReplicationPlan> Plan();
+  // How Replications runs the plan: with the stopping rule when it is
+  // checked, else a plain run of R.
+  ReplicateRun Replicate();
+  // Under the controls: how the last finished run met its rule, if it had one.
+  void ShowStopping();
   void SetBusy(bool busy);
+  void FollowRuleBox();
 
   AnalysisContext context_;
   QSpinBox* replications_;
   QLineEdit* seed_;
   QComboBox* draws_;  // keyed by default: replications and comparisons want common random numbers
+  QCheckBox* until_;  // the stopping rule: R is then where its batches start
+  QLineEdit* halfwidth_;
+  QComboBox* statistic_;
+  QSpinBox* maxReplications_;
+  QLabel* stopping_;
+  // What the job last started fills in when its run finishes: whether it
+  // finished, and with a rule, how it stopped.
+  struct RunEnd {
+    bool Finished = false;
+    std::optional<analysis::StoppingRule> Rule;
+    int Replications = 0;
+    std::optional<double> Halfwidth;
+    bool Met = false;
+  };
+  std::shared_ptr<RunEnd> lastRun_;
   QLabel* status_;
   AnalysisJob* job_;
   ReplicationsView* replicationsView_;

@@ -106,9 +106,11 @@ void ReplicationsView::RunReplications() {
   start.ScenarioName = Qs(fields.TextOf(control::kRunName));
   start.Lots = inputs->Params.NLots;
   AnalysisJob::Steps<Shown> steps;
-  steps.Work = [plan = *plan, inputs = *inputs](Shown& out, const std::atomic<bool>& cancel,
-                                                const AnalysisJob::Report& report) {
-    out.Set = analysis::RunReplications(inputs, plan, JobControlCountingRuns(cancel, report, u"Replications:"_s));
+  ReplicateRun replicate = setup_.Replicate ? setup_.Replicate() : ReplicateRun{};
+  steps.Work = [plan = *plan, inputs = *inputs, replicate](Shown& out, const std::atomic<bool>& cancel,
+                                                           const AnalysisJob::Report& report) {
+    const analysis::JobControl control = JobControlCountingRuns(cancel, report, u"Replications:"_s);
+    out.Set = replicate ? replicate(inputs, plan, control) : analysis::RunReplications(inputs, plan, control);
   };
   steps.EndOf = [](const Shown& out) {
     if (out.Set.Cancelled) return JobEnd::Cancelled;

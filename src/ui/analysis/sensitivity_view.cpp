@@ -41,10 +41,44 @@ namespace {
 // The columns of the sensitivity report the table shows, under the window's
 // headings ("%1" is the output's name). The first is the parameter, named by
 // its caption.
-const ViewColumn kEffectColumns[] = {{"param", u"Parameter"_s},    {"low", u"Low"_s},
-                                     {"high", u"High"_s},          {"at_low", u"%1 at low"_s},
-                                     {"at_high", u"%1 at high"_s}, {"swing", u"Swing"_s}};
-enum Column { kParameter, kLow, kHigh, kAtLow, kAtHigh, kSwing, kColumns };
+// Each end's change from the base stands with the 95% interval of its mean
+// paired difference; the rows are ranked by the larger change.
+const ViewColumn kEffectColumns[] = {{"param", u"Parameter"_s},
+                                     {"low", u"Low"_s},
+                                     {"high", u"High"_s},
+                                     {"base", u"%1 at base"_s},
+                                     {"at_low", u"%1 at low"_s},
+                                     {"at_high", u"%1 at high"_s},
+                                     {"effect_low", u"Change at low"_s},
+                                     {"effect_low_ci_low", u"Change at low: 95% CI from"_s},
+                                     {"effect_low_ci_high", u"to"_s},
+                                     {"effect_high", u"Change at high"_s},
+                                     {"effect_high_ci_low", u"Change at high: 95% CI from"_s},
+                                     {"effect_high_ci_high", u"to"_s},
+                                     {"rank_by", u"Largest change"_s}};
+enum Column {
+  kParameter,
+  kLow,
+  kHigh,
+  kBase,
+  kAtLow,
+  kAtHigh,
+  kChangeLow,
+  kChangeLowFrom,
+  kChangeLowTo,
+  kChangeHigh,
+  kChangeHighFrom,
+  kChangeHighTo,
+  kLargest,
+  kColumns
+};
+
+// The hint on an end's change: over how many seeds it was paired.
+QString PairsHint(const analysis::EndChange& end) {
+  return u"The 95% interval is of the mean difference from the base over %1 seeds where both runs have a value; "
+         u"%2 seeds without one are left out."_s.arg(end.Pairs)
+             .arg(end.Undefined);
+}
 
 // The headings with the output's name in them.
 QStringList EffectHeadings(const QString& output) {
@@ -125,7 +159,7 @@ SensitivityView::SensitivityView(AnalysisContext context, QWidget* parent)
                            4 * table_->verticalHeader()->defaultSectionSize() + 2 * table_->frameWidth() + 2);
   chart_->Clear(u"Run a study to see the tornado chart."_s);
 
-  QGroupBox* resultFrame = Frame("fraSensitivityResult", u"Effects, Largest Swing First"_s);
+  QGroupBox* resultFrame = Frame("fraSensitivityResult", u"Effects, Largest Change from the Base First"_s);
   auto* resultBox = new QVBoxLayout(resultFrame);
   resultBox->addWidget(facts_);
   resultBox->addWidget(nonFinite_);
@@ -256,7 +290,14 @@ QString SensitivityView::Show(Study&& done) {
     table_->setItem(row, kHigh, NumberCell(cells[columns[kHigh]]));
     table_->setItem(row, kAtLow, NumberCell(cells[columns[kAtLow]], e.RefusedLow));
     table_->setItem(row, kAtHigh, NumberCell(cells[columns[kAtHigh]], e.RefusedHigh));
-    table_->setItem(row, kSwing, NumberCell(cells[columns[kSwing]]));
+    table_->setItem(row, kBase, NumberCell(cells[columns[kBase]]));
+    for (Column c : {kChangeLow, kChangeLowFrom, kChangeLowTo, kChangeHigh, kChangeHighFrom, kChangeHighTo}) {
+      QTableWidgetItem* item = NumberCell(cells[columns[c]]);
+      const QString pairs = PairsHint(c < kChangeHigh ? e.PairedLow : e.PairedHigh);
+      item->setToolTip(item->data(Qt::UserRole).isValid() ? item->toolTip() + u"\n"_s + pairs : pairs);
+      table_->setItem(row, c, item);
+    }
+    table_->setItem(row, kLargest, NumberCell(cells[columns[kLargest]]));
   }
   table_->setHorizontalHeaderLabels(EffectHeadings(output));
   facts_->setText(
@@ -290,8 +331,10 @@ void SensitivityView::ExportTable() {
                                                    {u"Random numbers"_s, DrawsName(plan.Draws)},
                                                    {u"At the base values"_s, ExactText(r.Base)},
                                                    {u"Results not finite"_s, shown_->NonFinite}});
-  csv +=
-      u"\r\n"_s + CsvLine({u"Parameter"_s, u"Control"_s, u"Low"_s, u"High"_s, u"At low"_s, u"At high"_s, u"Swing"_s});
+  csv += u"\r\n"_s +
+         CsvLine({u"Parameter"_s, u"Control"_s, u"Low"_s, u"High"_s, u"At base"_s, u"At low"_s, u"At high"_s,
+                  u"Change at low"_s, u"Change at low 95% CI from"_s, u"Change at low 95% CI to"_s, u"Change at high"_s,
+                  u"Change at high 95% CI from"_s, u"Change at high 95% CI to"_s, u"Largest change"_s});
   const report::Table effects = report::SensitivityReport(plan, r).Tables.front();
   const std::vector<size_t> columns = ReportColumns(effects, kEffectColumns);
   for (const std::vector<report::Cell>& cells : effects.Rows) {

@@ -63,7 +63,7 @@ void TornadoChart::ShowEffects(const analysis::SensitivityResult& result, const 
     return;
   }
   // A horizontal bar series draws its first category at the bottom, so the
-  // largest swing goes in last.
+  // largest change goes in last.
   QStringList names;
   QList<qreal> lows, highs;
   double most = 0;

@@ -14,8 +14,8 @@ class QValueAxis;
 namespace torv::ui {
 
 // Horizontal bars, two per input: the change of the output from its base
-// value at the input's low value and at its high value. The largest swing is
-// at the top.
+// value at the input's low value and at its high value, in the order of the
+// study's effects: the largest change from the base at the top.
 class TornadoChart : public QChartView {
   Q_OBJECT
 
