@@ -33,7 +33,8 @@ TEST_F(AnalysisCommand, ReplicateGivesTheSingleRunOfEachSeed) {
   const Json out = Json::parse(r.Out);
   std::vector<std::string> keys;
   for (const auto& item : out.items()) keys.push_back(item.key());
-  EXPECT_EQ(keys, (std::vector<std::string>{"base_seed", "draws", "seeds", "statistics", "per_replication"}));
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"base_seed", "draws", "seeds", "statistics", "per_replication", "running_mean"}));
   EXPECT_EQ(out["base_seed"], 1);
   EXPECT_EQ(out["draws"], "sequential");
   EXPECT_EQ(out["seeds"], Json({1, 2, 3, 4, 5, 6, 7}));

@@ -446,7 +446,7 @@ void WindowAnalysisTest::exportsTheTableAndTheChart() {
       if (line.startsWith(u"Retail 95th,"_s)) {
         found = true;
         QCOMPARE(line.section(u',', 1, 1).toDouble(), *mean);
-        QCOMPARE(line.count(u','), 7);
+        QCOMPARE(line.count(u','), 11);
       }
     QVERIFY(found);
   }

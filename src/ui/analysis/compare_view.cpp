@@ -1,5 +1,7 @@
 #include "ui/analysis/compare_view.h"
 
+#include <iterator>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,11 +32,42 @@ namespace torv::ui {
 namespace {
 
 // The columns of the comparison report the table shows, under the window's
-// headings. The first is the statistic's name, the last the verdict.
-const ViewColumn kComparisonColumns[] = {
-    {"statistic", u"Statistic"_s},       {"mean_a", u"Mean A"_s},  {"mean_b", u"Mean B"_s},
-    {"mean_diff", u"Mean B \u2212 A"_s}, {"q025", u"2.5%"_s},      {"q975", u"97.5%"_s},
-    {"share_b_lower", u"B lower"_s},     {"verdict", u"Verdict"_s}};
+// headings. The first is the statistic's name, the eighth the verdict.
+const ViewColumn kComparisonColumns[] = {{"statistic", u"Statistic"_s},
+                                         {"mean_a", u"Mean A"_s},
+                                         {"mean_b", u"Mean B"_s},
+                                         {"mean_diff", u"Mean B \u2212 A"_s},
+                                         {"ci_low", u"95% interval of B \u2212 A: low"_s},
+                                         {"ci_high", u"95% interval of B \u2212 A: high"_s},
+                                         {"share_b_lower", u"B lower in (share of pairs)"_s},
+                                         {"verdict", u"Verdict"_s},
+                                         {"pairs", u"Pairs"_s},
+                                         {"undefined_a", u"Undefined A"_s},
+                                         {"undefined_b", u"Undefined B"_s},
+                                         {"bootstrap_low", u"B \u2212 A low (bootstrap)"_s},
+                                         {"bootstrap_high", u"B \u2212 A high (bootstrap)"_s}};
+constexpr size_t kVerdictColumn = 7;
+
+// What each heading means, in its hint.
+const QString kComparisonHints[] = {
+    u"The statistic, the log SSR and the share of replications without one first. A row \"... undefined\" "
+    u"pairs 1 (no value) and 0 (a value) on each seed: its means are the shares undefined."_s,
+    u"Mean of A over the pairs (the seeds where both A and B have a value)."_s,
+    u"Mean of B over the pairs."_s,
+    u"Mean of the paired differences B \u2212 A."_s,
+    u"Lower end of the 95% interval of the mean difference B \u2212 A (Student's t over the pairs)."_s,
+    u"Upper end of the 95% interval of the mean difference B \u2212 A."_s,
+    u"The share of the pairs in which B is lower than A: 1 means B was lower on every seed, 0.5 on half of "
+    u"them."_s,
+    u"B lower or higher than A beyond Monte Carlo noise (the t interval excludes 0), within noise, identical, "
+    u"or too few values."_s,
+    u"Seeds on which both A and B have a value; the others are left out of this row."_s,
+    u"Replications of A in which the statistic has no value."_s,
+    u"Replications of B in which the statistic has no value."_s,
+    u"Lower end of the 95% interval of the mean difference from the percentile-t bootstrap (2000 resamples, a "
+    u"fixed seed)."_s,
+    u"Upper end of the 95% interval of the mean difference from the percentile-t bootstrap."_s};
+static_assert(std::size(kComparisonHints) == std::size(kComparisonColumns));
 
 // The window's word for a verdict of the report: the report's, but for too
 // few values.
@@ -44,11 +77,19 @@ QString VerdictText(const report::Cell& verdict) {
   return text;
 }
 
-// A row of the export: the statistic, the exact numbers, the verdict.
+// A row of the export: the statistic, the exact numbers, the verdict in its place.
 QStringList ExportRow(const std::vector<report::Cell>& cells, const std::vector<size_t>& columns) {
   QStringList texts{TextOf(cells[columns.front()])};
-  for (size_t c = 1; c + 1 < columns.size(); ++c) texts << ExactText(cells[columns[c]]);
-  return texts << VerdictText(cells[columns.back()]);
+  for (size_t c = 1; c < columns.size(); ++c)
+    texts << (c == kVerdictColumn ? VerdictText(cells[columns[c]]) : ExactText(cells[columns[c]]));
+  return texts;
+}
+
+// The pairs left out, then in words which differences are beyond noise.
+std::string ComparisonWords(const analysis::Comparison& c) {
+  std::string out;
+  for (const std::string& line : report::DroppedPairLines(c)) out += line + "\n";
+  return out + analysis::ComparisonInWords(analysis::ShownDifferences(c));
 }
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
@@ -78,6 +119,8 @@ CompareView::CompareView(ReplicationSetup setup, QWidget* parent)
   words_->setMinimumHeight(words_->fontMetrics().height() * 3 + 10);
   words_->setMaximumHeight(words_->fontMetrics().height() * 6 + 10);
   export_->setEnabled(false);
+  for (int c = 0; c < table_->columnCount(); ++c)
+    table_->horizontalHeaderItem(c)->setToolTip(kComparisonHints[static_cast<size_t>(c)]);
 
   auto* box = new QVBoxLayout(this);
   box->setContentsMargins(4, 4, 4, 4);
@@ -177,9 +220,10 @@ QString CompareView::Show(Compared&& done) {
     const std::vector<report::Cell>& cells = differences.Rows[k];
     const int row = static_cast<int>(k);
     table_->setItem(row, 0, TextItem(TextOf(cells[columns.front()])));
-    for (size_t n = 1; n + 1 < columns.size(); ++n)
-      table_->setItem(row, static_cast<int>(n), NumberItem(NumberOf(cells[columns[n]])));
-    table_->setItem(row, static_cast<int>(columns.size() - 1), TextItem(VerdictText(cells[columns.back()])));
+    for (size_t n = 1; n < columns.size(); ++n)
+      table_->setItem(row, static_cast<int>(n),
+                      n == kVerdictColumn ? TextItem(VerdictText(cells[columns[n]]))
+                                          : CountOrNumberItem(NumberOf(cells[columns[n]])));
   }
   const QString alternative = QFileInfo(compared_->Alternative).fileName();
   facts_->setText(u"A: \"%1\" in the fields; B: %2. %3 replications each, base seed %4 (%5), %6 draws."_s
@@ -190,7 +234,7 @@ QString CompareView::Show(Compared&& done) {
                       .arg(SeedsText(c.A.Seeds))
                       .arg(DrawsName(c.A.Draws)));
   ShowNonFinite(*nonFinite_, NonFiniteLine({&c.A, &c.B}));
-  words_->setPlainText(Qs(analysis::ComparisonInWords(c.Differences)));
+  words_->setPlainText(Qs(ComparisonWords(c)));
   export_->setEnabled(true);
   Recheck();
   std::vector<std::string> lines =
@@ -226,7 +270,7 @@ void CompareView::ExportComparison() {
   const report::Table differences = report::ComparisonReport(c).Tables.front();
   const std::vector<size_t> columns = ReportColumns(differences, kComparisonColumns);
   for (const std::vector<report::Cell>& cells : differences.Rows) csv += CsvLine(ExportRow(cells, columns));
-  csv += u"\r\n"_s + CsvLine({Qs(analysis::ComparisonInWords(c.Differences))});
+  csv += u"\r\n"_s + CsvLine({Qs(ComparisonWords(c))});
   ShowSaved(setup_.Context, this, setup_.Status, u"Comparison"_s, path, WriteTextFile(path, csv));
 }
 

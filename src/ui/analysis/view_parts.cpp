@@ -1,5 +1,7 @@
 #include "ui/analysis/view_parts.h"
 
+#include <cmath>
+
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -75,6 +77,13 @@ QTableWidgetItem* NumberItem(const std::optional<double>& value) {
     item->setData(Qt::UserRole, *value);
     item->setToolTip(ExactNumber(*value));
   }
+  return item;
+}
+
+QTableWidgetItem* CountOrNumberItem(const std::optional<double>& value) {
+  QTableWidgetItem* item = NumberItem(value);
+  if (value && std::fabs(*value) < 1e15 && *value == std::trunc(*value))
+    item->setText(QString::number(static_cast<long long>(*value)));
   return item;
 }
 

@@ -50,6 +50,10 @@ QTableWidget* ResultTable(const QString& name, const QStringList& headings);
 // A number cell: the short text on show, the exact value behind it and in
 // its hint; empty for no value.
 QTableWidgetItem* NumberItem(const std::optional<double>& value);
+// A report cell's number: a whole number (a count, or a mean of counts that
+// came out whole) as a whole number ("50000", not "5E+04"), any other as
+// NumberItem shows it.
+QTableWidgetItem* CountOrNumberItem(const std::optional<double>& value);
 // A text cell, the whole text in its hint.
 QTableWidgetItem* TextItem(const QString& text);
 
