@@ -12,6 +12,8 @@
 #include "ui/edit_commands.h"
 #include "ui/help_dialogs.h"
 #include "ui/main_window.h"
+#include "ui/output_folder.h"
+#include "ui/run/report_export.h"
 #include "ui/run/results_actions.h"
 #include "ui/scenario_controller.h"
 #include "ui/ui_text.h"
@@ -67,6 +69,11 @@ void MainWindow::BuildMenus() {
   item(file, "mnuSaveAs", u"Save &As"_s, &MainWindow::mnuSaveAs_Click)
       ->setShortcuts(StandardKeys(QKeySequence::SaveAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));
   results_ = new ResultsActions(*this, dialogs_, *item(file, "mnuExportResults", u"&Export Results\u2026"_s, nullptr));
+  auto* report = new ReportExport(
+      *this, dialogs_, *item(file, "mnuExportReport", u"Export Repor&t\u2026"_s, nullptr),
+      [this]() -> const std::optional<ShownRun>& { return runs_->Shown(); },
+      [this] { return outputFolder_ ? outputFolder_->Folder() : QString(); });
+  connect(this, &MainWindow::runFinished, report, &ReportExport::Refresh);
   item(file, "mnuPrint", u"&Print"_s, &MainWindow::mnuPrint_Click, false);
   item(file, "mnuExit", u"E&xit"_s, &MainWindow::mnuExit_Click)
       ->setShortcuts(StandardKeys(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)));
@@ -78,6 +85,10 @@ void MainWindow::BuildMenus() {
   item(help, "mnuOverview", u"&Overview"_s, &MainWindow::mnuOverview_Click);
   item(help, "mnuHelpContents", u"&Contents"_s, &MainWindow::mnuHelpContents_Click)
       ->setShortcuts(QKeySequence::HelpContents);
+  // The analyses' part of the guide: Replications, Compare, Calibrate,
+  // Sensitivity and the stopping rule.
+  connect(item(help, "mnuHelpAnalyses", u"A&nalyses"_s, nullptr), &QAction::triggered, this,
+          [this] { ShowHelpContents(*this, u"analyses"_s); });
   item(help, "mnuAbout", u"&About"_s, &MainWindow::mnuAbout_Click);
 }
 
@@ -85,10 +96,6 @@ void MainWindow::BuildMenus() {
 
 void MainWindow::cmdExampleData_Click() {
   if (!running_) scenario_->ExampleData();
-  // The analyses' part of the guide: Replications, Compare, Calibrate,
-  // Sensitivity and the stopping rule.
-  connect(item(help, "mnuHelpAnalyses", u"A&nalyses"_s, nullptr), &QAction::triggered, this,
-          [this] { ShowHelpContents(*this, u"analyses"_s); });
 }
 
 void MainWindow::mnuNew_Click() {

@@ -10,6 +10,7 @@
 
 #include "analysis/statistic_table.h"
 #include "inputs/control_catalogue.h"
+#include "report/inputs_as_run.h"
 #include "report/report_csv.h"
 #include "support/number_text.h"
 #include "ui/run/draws_choice.h"
@@ -23,24 +24,6 @@ namespace {
 
 const QString kLineEnd = u"\r\n"_s;
 const QString kChanged = u"changed"_s;
-
-// The inputs that are not ParameterSet fields, by page, captioned as shown.
-constexpr struct {
-  const char* Control;
-  InputPage Page;
-  const char* Caption;
-} kOtherInputs[] = {
-    {control::kRunName, InputPage::Project, "Run Name:"},
-    {control::kAuthors, InputPage::Project, "Authors:"},
-    {control::kDate, InputPage::Project, "Date:"},
-    {control::kDescription, InputPage::Project, "Description:"},
-    {control::kLotRandom, InputPage::PlantData, "Product Testing, Testing Type: Random"},
-    {control::kLotSystematic, InputPage::PlantData, "Product Testing, Testing Type: Systematic"},
-    {control::kFCSRandom, InputPage::PlantData, "Food Contact Surface Testing, Testing Type: Random"},
-    {control::kFCSSystematic, InputPage::PlantData, "Food Contact Surface Testing, Testing Type: Systematic"},
-    {control::kCalibrateFrankfurters, InputPage::Simulation, "Calibration Choice: Frankfurters"},
-    {control::kCalibrateDeliMeats, InputPage::Simulation, "Calibration Choice: RTE Deli Meats"},
-};
 
 QString GridBlock(const TitledGrid& titled) {
   QString block = CsvLine({titled.Title});
@@ -99,44 +82,14 @@ QString ResultCellsBlock(const RunFacts& facts, const QString& logSSR, const std
   return block;
 }
 
-QString InputLine(std::string_view page, const QString& caption, std::string_view control, const Fields& inputs) {
-  QString value;
-  if (control.starts_with("opt")) value = inputs.OptionOf(control) ? u"selected"_s : u"not selected"_s;
-  else if (control.starts_with("chk")) value = QString::number(inputs.CheckOf(control));
-  else value = Qs(inputs.TextOf(control));
-  return CsvLine({Qs(page), caption, Qs(control), value});
-}
-
 // Every field the run read, in the order of the pages: the run information,
 // the model's inputs, the testing types and the calibration product, then
 // any other control the window has.
 QString InputsBlock(const Fields& inputs) {
   QString block = CsvLine({u"Inputs as run"_s});
   block += CsvLine({u"Page"_s, u"Caption"_s, u"Control"_s, u"Value"_s});
-  std::vector<std::string_view> listed;
-  auto others = [&](size_t from, size_t to) {
-    for (size_t i = from; i < to; ++i) {
-      block += InputLine(PageName(kOtherInputs[i].Page), QString::fromUtf8(kOtherInputs[i].Caption),
-                         kOtherInputs[i].Control, inputs);
-      listed.push_back(kOtherInputs[i].Control);
-    }
-  };
-  others(0, 4);
-  for (const ControlSpec& c : ParameterControls()) {
-    block += InputLine(PageName(c.Page), Qs(c.Caption()), c.Name, inputs);
-    listed.push_back(c.Name);
-  }
-  others(4, std::size(kOtherInputs));
-  auto unlisted = [&listed](const std::string& name) {
-    return std::find(listed.begin(), listed.end(), name) == listed.end();
-  };
-  const QString other = u"(not a model input)"_s;
-  for (const auto& [name, text] : inputs.Text)
-    if (unlisted(name)) block += InputLine({}, other, name, inputs);
-  for (const auto& [name, state] : inputs.Check)
-    if (unlisted(name)) block += InputLine({}, other, name, inputs);
-  for (const auto& [name, selected] : inputs.Option)
-    if (unlisted(name)) block += InputLine({}, other, name, inputs);
+  for (const report::InputAsRun& input : report::InputsAsRun(inputs))
+    block += CsvLine({Qs(input.Page), Qs(input.Caption), Qs(input.Control), Qs(input.Value)});
   return block;
 }
 
