@@ -725,6 +725,10 @@ void WindowAnalysisTest::sensitivityIsSortedByLargestChangeAndDrawnAsBars() {
     QVERIFY(chart.Categories()[r].startsWith(ParameterTable::CaptionOf(e.Param).left(12)));
     QCOMPARE(chart.LowBars()[r], *e.AtLow - *expected.Base);
     QCOMPARE(chart.HighBars()[r], *e.AtHigh - *expected.Base);
+    // Each bar's whisker: the 95% interval of its paired change.
+    QVERIFY(e.PairedLow.Band && e.PairedHigh.Band);
+    QCOMPARE(chart.LowWhiskers()[r], QPointF(e.PairedLow.Band->Low, e.PairedLow.Band->High));
+    QCOMPARE(chart.HighWhiskers()[r], QPointF(e.PairedHigh.Band->Low, e.PairedHigh.Band->High));
   }
 
   // The chart saves as SVG.

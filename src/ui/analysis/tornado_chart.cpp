@@ -5,6 +5,9 @@
 #include <QChart>
 #include <QHorizontalBarSeries>
 #include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QPen>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
@@ -23,6 +26,13 @@ namespace {
 // keep most of the chart's width.
 constexpr int kLongestCategory = 38;
 
+// Bar width of the series (both bars of a category), and where in its
+// category each bar's middle lies: a horizontal bar series puts its first set
+// below its second.
+constexpr double kBarWidth = 0.8;
+constexpr double kLowBarOffset = -kBarWidth / 4, kHighBarOffset = kBarWidth / 4;
+constexpr double kCapHalf = kBarWidth / 10;
+
 QString ShortCaption(const QString& caption) {
   if (caption.size() <= kLongestCategory) return caption;
   const int half = (kLongestCategory - 1) / 2;
@@ -37,16 +47,19 @@ TornadoChart::TornadoChart(QWidget* parent)
       low_(new QBarSet(u"At low value"_s)),
       high_(new QBarSet(u"At high value"_s)),
       categories_(new QBarCategoryAxis),
-      values_(new QValueAxis) {
+      values_(new QValueAxis),
+      rows_(new QValueAxis) {
   QChart* chart = AnalysisChart(*this, u"grfTornado"_s);
   low_->setColor(QColor(70, 130, 200));
   high_->setColor(QColor(215, 110, 40));
   series_->append(low_);
   series_->append(high_);
-  series_->setBarWidth(0.8);
+  series_->setBarWidth(kBarWidth);
   chart->addSeries(series_);
   chart->addAxis(categories_, Qt::AlignLeft);
   chart->addAxis(values_, Qt::AlignBottom);
+  chart->addAxis(rows_, Qt::AlignRight);
+  rows_->setVisible(false);
   series_->attachAxis(categories_);
   series_->attachAxis(values_);
   values_->setLabelFormat(u"%.3g"_s);
@@ -58,6 +71,7 @@ void TornadoChart::ShowEffects(const analysis::SensitivityResult& result, const 
   low_->remove(0, low_->count());
   high_->remove(0, high_->count());
   categories_->clear();
+  RemoveWhiskers();
   if (!result.Base || result.Effects.empty()) {
     Clear(u"The output \"%1\" had no value at the base values."_s.arg(output));
     return;
@@ -67,13 +81,25 @@ void TornadoChart::ShowEffects(const analysis::SensitivityResult& result, const 
   QStringList names;
   QList<qreal> lows, highs;
   double most = 0;
-  for (auto e = result.Effects.rbegin(); e != result.Effects.rend(); ++e) {
+  const int rows = static_cast<int>(result.Effects.size());
+  rows_->setRange(-0.5, rows - 0.5);
+  int row = 0;
+  for (auto e = result.Effects.rbegin(); e != result.Effects.rend(); ++e, ++row) {
     names << ShortCaption(ParameterTable::CaptionOf(e->Param));
     const double atLow = e->AtLow ? *e->AtLow - *result.Base : 0;
     const double atHigh = e->AtHigh ? *e->AtHigh - *result.Base : 0;
     lows << atLow;
     highs << atHigh;
     most = std::max({most, std::fabs(atLow), std::fabs(atHigh)});
+    for (const auto& band : {e->PairedLow.Band, e->PairedHigh.Band})
+      if (band) most = std::max({most, std::fabs(band->Low), std::fabs(band->High)});
+    AddWhisker(e->AtLow ? e->PairedLow.Band : std::nullopt, row + kLowBarOffset);
+    AddWhisker(e->AtHigh ? e->PairedHigh.Band : std::nullopt, row + kHighBarOffset);
+    auto ends = [](const std::optional<analysis::Interval>& band) {
+      return band ? QPointF(band->Low, band->High) : QPointF();
+    };
+    lowWhiskers_.prepend(ends(e->AtLow ? e->PairedLow.Band : std::nullopt));
+    highWhiskers_.prepend(ends(e->AtHigh ? e->PairedHigh.Band : std::nullopt));
   }
   // Two inputs may share a shortened caption; the axis needs them apart.
   for (qsizetype i = 0; i < names.size(); ++i)
@@ -86,12 +112,38 @@ void TornadoChart::ShowEffects(const analysis::SensitivityResult& result, const 
   values_->setRange(-reach, reach);
   values_->setTickCount(9);
   values_->applyNiceNumbers();
-  values_->setTitleText(u"Change in %1 from its base value %2"_s.arg(output, ShortNumber(*result.Base)));
+  values_->setTitleText(
+      u"Change in %1 from its base value %2 (whiskers: 95% interval, paired)"_s.arg(output, ShortNumber(*result.Base)));
   chart()->setTitle(QString());
   chart()->legend()->setVisible(true);
 }
 
+void TornadoChart::AddWhisker(const std::optional<analysis::Interval>& band, double row) {
+  if (!band) return;
+  auto* line = new QLineSeries;
+  // A bar from one end to the other with a cap at each.
+  *line << QPointF(band->Low, row - kCapHalf) << QPointF(band->Low, row + kCapHalf) << QPointF(band->Low, row)
+        << QPointF(band->High, row) << QPointF(band->High, row + kCapHalf) << QPointF(band->High, row - kCapHalf);
+  line->setPen(QPen(QColor(40, 40, 40), 1.5));
+  chart()->addSeries(line);
+  line->attachAxis(values_);
+  line->attachAxis(rows_);
+  for (QLegendMarker* marker : chart()->legend()->markers(line)) marker->setVisible(false);
+  whiskers_ << line;
+}
+
+void TornadoChart::RemoveWhiskers() {
+  for (QLineSeries* line : whiskers_) {
+    chart()->removeSeries(line);
+    delete line;
+  }
+  whiskers_.clear();
+  lowWhiskers_.clear();
+  highWhiskers_.clear();
+}
+
 void TornadoChart::Clear(const QString& note) {
+  RemoveWhiskers();
   low_->remove(0, low_->count());
   high_->remove(0, high_->count());
   categories_->clear();
@@ -113,6 +165,9 @@ QList<qreal> TornadoChart::LowBars() const {
   for (int i = low_->count() - 1; i >= 0; --i) out << low_->at(i);
   return out;
 }
+
+QList<QPointF> TornadoChart::LowWhiskers() const { return lowWhiskers_; }
+QList<QPointF> TornadoChart::HighWhiskers() const { return highWhiskers_; }
 
 QList<qreal> TornadoChart::HighBars() const {
   QList<qreal> out;
