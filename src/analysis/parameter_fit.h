@@ -39,7 +39,8 @@ struct FitPlan {
   // After the search, the uncertainty of the fitted values from the
   // objective's curvature near the best point (see FitUncertainty): 2p +
   // p(p-1)/2 more evaluations of R runs for p parameters (2 for one, 5 for
-  // two), a few percent of a search of 60.
+  // two; one more when the best lies within a step of a bound), a few
+  // percent of a search of 60.
   bool Uncertainty = true;
 };
 

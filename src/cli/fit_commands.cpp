@@ -12,12 +12,15 @@
 #include "analysis/parameter_fit.h"
 #include "analysis/sensitivity.h"
 #include "cli/analysis_io.h"
+#include "cli/analysis_report.h"
 #include "cli/fit_output.h"
 #include "cli/non_finite_runs.h"
 #include "cli/option_checks.h"
 #include "cli/runner_args.h"
 #include "cli/shard_part.h"
 #include "inputs/control_catalogue.h"
+#include "report/fit_reports.h"
+#include "report/sensitivity_report.h"
 #include "scenario/scenario_reader.h"
 #include "scenario/scenario_writer.h"
 #include "support/number_text.h"
@@ -124,6 +127,7 @@ int Calibrate(const FitArgs& args, uint32_t seed, const std::vector<analysis::Fi
   }
   int status = WriteOutputs(args.Json, args.Csv, CalibrationText(plan, fit), CalibrationJson(plan, fit),
                             CalibrationCsv(plan, fit));
+  status = WithAnalysisReport(status, args, "calibrate", {args.Scenario}, report::CalibrationReport(plan, fit));
   if (fit.NothingDefined) {
     PrintError("no evaluation of " + args.Scenario + " gave a defined log SSR (" + std::to_string(fit.Evaluations) +
                " evaluations, " + std::to_string(args.Replications) + " replications each): there is no fit, and " +
@@ -158,7 +162,9 @@ int Sensitivity(const FitArgs& args, uint32_t seed, const std::vector<analysis::
   const bool finite = ReportNonFiniteRuns(plan, runs, args.Scenario);
   const int status =
       WriteOutputs(args.Json, args.Csv, SensitivityText(plan, r), SensitivityJson(plan, r), SensitivityCsv(plan, r));
-  return finite ? status : kFailure;
+  const int reported =
+      WithAnalysisReport(status, args, "sensitivity", {args.Scenario}, report::SensitivityReport(plan, r));
+  return finite ? reported : kFailure;
 }
 
 // One shard of the study: every variant's replications i with i mod N = K,
@@ -211,7 +217,7 @@ void AddFitCommands(CLI::App& app, FitOptions& options) {
       ->check(FiniteNumber(0.0, std::numeric_limits<double>::max()));
   calibrate->add_flag("--no-uncertainty", args.NoUncertainty,
                       "skip the sd and correlations of the fitted values (by default they cost 2p + p(p-1)/2 more "
-                      "evaluations for p parameters, on the fitting seeds)");
+                      "evaluations for p parameters, one more at a bound, on the fitting seeds)");
   CLI::App* sensitivity = options.Sensitivity =
       app.add_subcommand("sensitivity", "an output at each input's low and high value");
   AddShared(*sensitivity, options);
@@ -243,7 +249,7 @@ ParsedCommand<FitArgs> ParseFitCommand(int argc, const char* const* argv) {
 
 int RunFitCommand(const FitArgs& args) {
   const bool calibrate = args.Command == "calibrate";
-  std::vector<OutputFile> others;
+  std::vector<OutputFile> others = ReportOutputs(args);
   if (calibrate) others.push_back({args.Out, "fitted scenario file", {}, "--out"});
   if (const std::vector<Problem> clashes = OutputClashes(args.Json, args.Csv, {args.Scenario}, others);
       !clashes.empty()) {

@@ -91,7 +91,8 @@ std::vector<std::string> OutcomeLines(const analysis::FitResult& fit) {
                     (fit.NothingDefined ? "no evaluation gave a defined log SSR." : "the fit was cancelled."));
   if (fit.EvaluationsWithUndefined > 0)
     lines.push_back(std::to_string(fit.EvaluationsWithUndefined) +
-                    " evaluations had replications with no defined log SSR (or values the checks refuse); the search "
+                    (fit.EvaluationsWithUndefined == 1 ? " evaluation" : " evaluations") +
+                    " had replications with no defined log SSR (or values the checks refuse); the search "
                     "ranks points by fewer such replications first, then by the mean of the defined ones.");
   return lines;
 }
@@ -122,7 +123,8 @@ std::optional<std::string> HeldOutSentence(const analysis::HeldOutCheck& h) {
     return "On " + std::to_string(h.Seeds.size()) + " held-out seeds: no defined log SSR (" +
            std::to_string(h.Undefined) + " not defined).";
   return "On " + std::to_string(h.Seeds.size()) + " held-out seeds: mean " + ShortNumber(*h.Mean) +
-         (h.Band ? ", 95% interval " + ShortNumber(h.Band->Low) + " to " + ShortNumber(h.Band->High) : std::string()) +
+         (h.Band ? ", 95% interval of the mean " + ShortNumber(h.Band->Low) + " to " + ShortNumber(h.Band->High)
+                 : std::string()) +
          (h.Undefined ? " (" + std::to_string(h.Undefined) + " not defined)" : std::string()) + ".";
 }
 

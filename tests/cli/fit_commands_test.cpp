@@ -85,7 +85,7 @@ TEST_F(FitCommand, CalibrateNeverReportsAnUndefinedPointAsItsFit) {
   EXPECT_LT(fit["parameters"]["txtCEMean"]["best"].get<double>(), 0.84);
   EXPECT_NE(r.Out.find("On 3 held-out seeds: "), std::string::npos) << r.Out;
   EXPECT_NE(r.Out.find("95% interval of the mean"), std::string::npos) << r.Out;
-  EXPECT_NE(r.Out.find("evaluations had replications with no defined log SSR"), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find(" had replications with no defined log SSR"), std::string::npos) << r.Out;
   EXPECT_TRUE(Exists("fitted.dat"));
 }
 
