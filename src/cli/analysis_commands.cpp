@@ -25,6 +25,7 @@
 #include "analysis/thread_pool.h"
 #include "cli/analysis_io.h"
 #include "cli/analysis_output.h"
+#include "cli/analysis_report.h"
 #include "cli/non_finite_runs.h"
 #include "cli/option_checks.h"
 #include "cli/runner_args.h"
@@ -56,7 +57,8 @@ int Replicate(const AnalysisArgs& args, const analysis::ReplicationPlan& plan) {
   const bool finite = ReportNonFiniteRuns(set, args.Scenarios[0]);
   const int status =
       WriteOutputs(args.Json, args.Csv, ReplicationsText(set), ReplicationsJson(set), ReplicationsCsv(set));
-  return finite ? status : kFailure;
+  const int reported = WithAnalysisReport(status, args, "replicate", args.Scenarios, report::ReplicationsReport(set));
+  return finite ? reported : kFailure;
 }
 
 // The stopping rule's outcome as a line under the replications' table and a
@@ -96,7 +98,8 @@ int ReplicateUntil(const AnalysisArgs& args, const analysis::ReplicationPlan& pl
   AddStoppingRule(report, *args.Until, outcome);
   const int status = WriteOutputs(args.Json, args.Csv, ReportText(report), StoppingJson(report, outcome.Met),
                                   report::ReportCsv(report));
-  return finite ? status : kFailure;
+  const int reported = WithAnalysisReport(status, args, "replicate", args.Scenarios, report);
+  return finite ? reported : kFailure;
 }
 
 int Compare(const AnalysisArgs& args, const analysis::ReplicationPlan& plan) {
@@ -109,7 +112,8 @@ int Compare(const AnalysisArgs& args, const analysis::ReplicationPlan& plan) {
   const bool aFinite = ReportNonFiniteRuns(c.A, args.Scenarios[0]);
   const bool finite = ReportNonFiniteRuns(c.B, args.Scenarios[1]) && aFinite;
   const int status = WriteOutputs(args.Json, args.Csv, ComparisonText(c), ComparisonJson(c), ComparisonCsv(c));
-  return finite ? status : kFailure;
+  const int reported = WithAnalysisReport(status, args, "compare", args.Scenarios, report::ComparisonReport(c));
+  return finite ? reported : kFailure;
 }
 
 // A shard: only its replications, written as a part for gather, with each
@@ -246,7 +250,8 @@ ParsedCommand<AnalysisArgs> ParseAnalysisCommand(int argc, const char* const* ar
 }
 
 int RunAnalysisCommand(const AnalysisArgs& args) {
-  if (const std::vector<Problem> clashes = OutputClashes(args.Json, args.Csv, args.Scenarios); !clashes.empty()) {
+  if (const std::vector<Problem> clashes = OutputClashes(args.Json, args.Csv, args.Scenarios, ReportOutputs(args));
+      !clashes.empty()) {
     PrintError("the command was refused:\n" + ProblemsText(clashes));
     return kFailure;
   }

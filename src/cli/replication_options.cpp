@@ -21,6 +21,8 @@ void AddReplicationOptions(CLI::App& command, ReplicationOptions& values, GivenR
   command.add_option("--draws", given.Draws, help.Draws);
   command.add_option("--json", values.Json, "write the results as JSON to PATH, or - for standard output");
   command.add_option("--csv", values.Csv, "write the table as CSV to PATH");
+  command.add_option("--report", values.Report, "write the tables and settings as a PDF report to PATH")
+      ->check([](const std::string& path) { return path.empty() ? std::string("--report needs a file name.") : ""; });
 }
 
 void AddShardOption(CLI::App& command, GivenReplicationOptions& given) {
@@ -44,6 +46,10 @@ bool TakeDraws(const GivenReplicationOptions& given, ReplicationOptions& values)
 
 bool TakeShard(const GivenReplicationOptions& given, ReplicationOptions& values) {
   if (!given.Shard) return true;
+  if (values.Report) {
+    PrintError("--report is written from the whole analysis, not by a shard; leave it out with --shard.");
+    return false;
+  }
   values.Shard = ShardUsage(*given.Shard, values.Seed.has_value(), values.Json, values.Csv);
   return values.Shard.has_value();
 }

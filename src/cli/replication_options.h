@@ -1,7 +1,7 @@
 #pragma once
 // The options replicate, compare, calibrate and sensitivity share: how many
 // replications on how many threads, the base seed and the draws, where the
-// JSON and CSV go, and a shard of the replications.
+// JSON, CSV and PDF report go, and a shard of the replications.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,6 +22,7 @@ struct ReplicationOptions {
   DrawScheme Draws = DrawScheme::Keyed;
   std::optional<std::string> Json;  // "-" for standard output
   std::optional<std::string> Csv;
+  std::optional<std::string> Report;     // the PDF report of the analysis
   std::optional<analysis::Shard> Shard;  // none: every replication
 };
 
@@ -37,13 +38,14 @@ struct ReplicationOptionsHelp {
   std::string Replications, Seed, Draws;
 };
 
-// --replications, --threads, --seed, --draws, --json and --csv, in that order.
+// --replications, --threads, --seed, --draws, --json, --csv and --report, in that order.
 void AddReplicationOptions(CLI::App& command, ReplicationOptions& values, GivenReplicationOptions& given,
                            const ReplicationOptionsHelp& help);
 void AddShardOption(CLI::App& command, GivenReplicationOptions& given);
 
 // Each takes its option, when given, into `values`: false, with the reason
-// printed, when it is refused. The shard needs the seed, JSON and CSV taken.
+// printed, when it is refused. The shard needs the seed, JSON and CSV taken;
+// it writes no report.
 bool TakeSeed(const GivenReplicationOptions& given, ReplicationOptions& values);
 bool TakeDraws(const GivenReplicationOptions& given, ReplicationOptions& values);
 bool TakeShard(const GivenReplicationOptions& given, ReplicationOptions& values);

@@ -492,9 +492,11 @@ PdfDocument AnalysisPdf(const std::string& title, const std::vector<std::string>
   document.Title = title;
   document.Heading("Settings");
   document.Lines(settings);
-  for (const Section& section : report.Sections) {
-    if (!section.Lines.empty() || section.Table) document.Heading(section.Lines.empty() ? "Table" : section.Lines[0]);
-    for (size_t i = 1; i < section.Lines.size(); ++i) document.Line(section.Lines[i]);
+  document.Heading("Results");
+  for (size_t i = 0; i < report.Sections.size(); ++i) {
+    const Section& section = report.Sections[i];
+    if (i > 0) document.Line("");  // sections stand apart, as in the printed form
+    document.Lines(section.Lines);
     if (section.Table && *section.Table < report.Tables.size())
       document.AddTable(PdfTableOf(report.Tables[*section.Table]));
     document.Lines(section.After);

@@ -82,5 +82,57 @@ INSTANTIATE_TEST_SUITE_P(
         BadReport{"WithoutAValue", "a.dat --seed 1 --report", "--report needs a value.", 2}),
     [](const ::testing::TestParamInfo<BadReport>& info) { return std::string(info.param.Name); });
 
+// Each analysis writes its tables under its settings; the same seeds give
+// the same bytes.
+TEST_F(ReportOption, EachAnalysisWritesItsReport) {
+  ExampleWith("b.dat", {{"txtNLots", "300"}, {"txtOutputFile", ""}, {"txtGrowth", "0.2"}});
+  const struct {
+    const char* Args;
+    const char* Title;
+  } cases[] = {
+      {"replicate a.dat --replications 3 --seed 2", "/Title (Torv replicate report)"},
+      {"compare a.dat b.dat --replications 3 --seed 2", "/Title (Torv compare report)"},
+      {"calibrate a.dat --param txtGrowth=0:0.5 --replications 2 --seed 2 --max-evals 3 --out fit.dat",
+       "/Title (Torv calibrate report)"},
+      {"sensitivity a.dat --param txtGrowth=0:0.5 --output 'Log SSR' --replications 2 --seed 2",
+       "/Title (Torv sensitivity report)"},
+  };
+  for (const auto& c : cases) {
+    const Outcome first = Run(std::string(c.Args) + " --report r1.pdf");
+    ASSERT_EQ(first.Status, 0) << c.Args << "\n" << first.Err;
+    const Outcome second = Run(std::string(c.Args) + " --report r2.pdf");
+    ASSERT_EQ(second.Status, 0) << c.Args << "\n" << second.Err;
+    const std::string pdf = Read("r1.pdf");
+    EXPECT_TRUE(pdf.starts_with("%PDF-")) << c.Args;
+    EXPECT_NE(pdf.find(c.Title), std::string::npos) << c.Args;
+    EXPECT_EQ(Read("r2.pdf"), pdf) << c.Args;
+  }
+}
+
+TEST_F(ReportOption, AnAnalysisRefusesAReportOntoItsScenarioOrFromAShard) {
+  const struct {
+    const char* Args;
+    const char* Says;
+    int Status;
+  } cases[] = {
+      {"replicate a.dat --replications 2 --seed 1 --report a.dat", "(--report) is the scenario file \"a.dat\"", 1},
+      {"compare a.dat a.dat --replications 2 --seed 1 --report dir", "(--report) cannot be written: it is a folder.",
+       1},
+      {"sensitivity a.dat --param txtGrowth=0:0.5 --output 'Log SSR' --replications 2 --seed 1 --report ./a.dat",
+       "(--report) is the scenario file", 1},
+      {"replicate a.dat --replications 2 --seed 1 --shard 0/2 --json p.json --report r.pdf",
+       "--report is written from the whole analysis, not by a shard", 2},
+  };
+  const std::string scenario = Read("a.dat");
+  for (const auto& c : cases) {
+    const Outcome r = Run(c.Args);
+    EXPECT_EQ(r.Status, c.Status) << c.Args << "\n" << r.Err;
+    EXPECT_NE(r.Err.find(c.Says), std::string::npos) << r.Err;
+    EXPECT_FALSE(Exists("r.pdf"));
+    EXPECT_FALSE(Exists("p.json"));
+  }
+  EXPECT_EQ(Read("a.dat"), scenario);
+}
+
 }  // namespace
 }  // namespace torv

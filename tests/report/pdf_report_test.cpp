@@ -92,6 +92,29 @@ TEST(PdfReport, ATargetThatCannotBeWrittenIsToldAndLeavesNothing) {
   EXPECT_EQ(testing_support::ReadWholeFile(folder.File("r.pdf")), PdfBytes(TableOfRows(5), error));
 }
 
+// An analysis's document: its settings, then each section's lines and table
+// as printed: the shown columns only, each cell as shown.
+TEST(PdfAnalysisReport, FollowsThePrintedForm) {
+  Report report;
+  Table table;
+  table.Columns = {{"Statistic", "statistic", "statistic"}, {"", "undefined", "undefined"}, {"Mean", "mean", "mean"}};
+  table.Rows = {{Text("Log SSR"), Count(2), Number(0.5)}, {Text("Q90"), Count(0), Number(std::nullopt)}};
+  report.Tables.push_back(table);
+  report.Sections = {LinesSection({"Replications: 8"}), TableSection(0, {"Statistics"}, {"2 undefined"})};
+  const PdfDocument document = AnalysisPdf("Torv replicate report", {"Command: replicate", "Draws: keyed"}, report);
+  std::vector<std::string> lines;
+  std::vector<PdfTable> tables;
+  for (const PdfBlock& block : document.Blocks) {
+    if (block.As == PdfBlock::Kind::Line) lines.push_back(block.Text);
+    if (block.As == PdfBlock::Kind::Table) tables.push_back(block.Table);
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"Command: replicate", "Draws: keyed", "Replications: 8", "", "Statistics",
+                                             "2 undefined"}));
+  ASSERT_EQ(tables.size(), 1u);
+  EXPECT_EQ(tables[0].Headings, (std::vector<std::string>{"Statistic", "Mean"}));
+  EXPECT_EQ(tables[0].Rows, (std::vector<std::vector<std::string>>{{"Log SSR", "0.5"}, {"Q90", ""}}));
+}
+
 // A run's report: the grids, the curve, and every input as the run read it.
 TEST(PdfRunReport, HoldsTheGridsTheCurveAndEveryInput) {
   RunReportFacts facts;
