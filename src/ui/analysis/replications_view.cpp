@@ -1,5 +1,8 @@
 #include "ui/analysis/replications_view.h"
 
+#include <iterator>
+#include <string_view>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -27,9 +30,42 @@ namespace {
 
 // The columns of the replications report the table shows, under the
 // window's headings. The first is the statistic's name.
-const ViewColumn kStatisticColumns[] = {
-    {"statistic", u"Statistic"_s}, {"mean", u"Mean"_s},  {"sd", u"SD"_s},  {"median", u"Median"_s},
-    {"q025", u"2.5%"_s},           {"q975", u"97.5%"_s}, {"se", u"SEM"_s}, {"undefined", u"Undefined"_s}};
+const ViewColumn kStatisticColumns[] = {{"statistic", u"Statistic"_s},
+                                        {"mean", u"Mean"_s},
+                                        {"sd", u"SD"_s},
+                                        {"median", u"Median"_s},
+                                        {"p025", u"2.5% of runs"_s},
+                                        {"p975", u"97.5% of runs"_s},
+                                        {"se", u"SEM"_s},
+                                        {"undefined", u"Undefined"_s},
+                                        {"ci_low", u"Mean 95% low (t)"_s},
+                                        {"ci_high", u"Mean 95% high (t)"_s},
+                                        {"bootstrap_low", u"Mean 95% low (bootstrap)"_s},
+                                        {"bootstrap_high", u"Mean 95% high (bootstrap)"_s}};
+
+// What each heading means, in its hint.
+const QString kStatisticHints[] = {
+    u"The statistic, the log SSR first."_s,
+    u"Mean over the replications where the statistic has a value."_s,
+    u"Standard deviation of the replications (n \u2212 1)."_s,
+    u"Median of the replications."_s,
+    u"2.5% point of the replications' values: the spread of single runs, not an interval of the mean."_s,
+    u"97.5% point of the replications' values: the spread of single runs, not an interval of the mean."_s,
+    u"Standard error of the mean: SD / \u221an."_s,
+    u"Replications in which the statistic has no value (left out of every figure of its row)."_s,
+    u"Lower end of the 95% interval of the mean, from Student's t."_s,
+    u"Upper end of the 95% interval of the mean, from Student's t."_s,
+    u"Lower end of the 95% interval of the mean, from the percentile-t bootstrap (2000 resamples, a fixed "
+    u"seed): nearer its 95% than the t interval when the values are skewed."_s,
+    u"Upper end of the 95% interval of the mean, from the percentile-t bootstrap."_s};
+static_assert(std::size(kStatisticHints) == std::size(kStatisticColumns));
+
+// Where the column of this key stands in kStatisticColumns.
+size_t ViewIndex(std::string_view key) {
+  size_t c = 0;
+  while (c < std::size(kStatisticColumns) && kStatisticColumns[c].Key != key) ++c;
+  return c;
+}
 
 // The statistic whose undefined values the facts count.
 bool IsLogSSRRow(const std::vector<report::Cell>& row, size_t nameColumn) {
@@ -68,6 +104,8 @@ ReplicationsView::ReplicationsView(ReplicationSetup setup, QWidget* parent)
   facts_->setWordWrap(true);
   exportTable_->setEnabled(false);
   saveChart_->setEnabled(false);
+  for (int c = 0; c < table_->columnCount(); ++c)
+    table_->horizontalHeaderItem(c)->setToolTip(kStatisticHints[static_cast<size_t>(c)]);
   chart_->Clear(u"Run replications to see the band of the retail curve."_s);
 
   views_->setObjectName(u"tabReplicationResults"_s);
@@ -141,8 +179,9 @@ QString ReplicationsView::Show(Shown&& done) {
     const int row = static_cast<int>(k);
     table_->setItem(row, 0, TextItem(TextOf(cells[columns[0]])));
     for (size_t c = 1; c < columns.size(); ++c)
-      table_->setItem(row, static_cast<int>(c), NumberItem(NumberOf(cells[columns[c]])));
-    if (IsLogSSRRow(cells, columns[0])) undefinedLogSSR = static_cast<int>(NumberOf(cells[columns.back()]).value_or(0));
+      table_->setItem(row, static_cast<int>(c), CountOrNumberItem(NumberOf(cells[columns[c]])));
+    if (IsLogSSRRow(cells, columns[0]))
+      undefinedLogSSR = static_cast<int>(NumberOf(cells[columns[ViewIndex("undefined")]]).value_or(0));
   }
   const int r = static_cast<int>(set.Seeds.size());
   QString facts = u"%1 replications of \"%2\" at %3 lots, base seed %4 (%5), %6 draws."_s.arg(r)
