@@ -309,6 +309,13 @@ QString CalibrateDialog::Show(Fit&& done) {
     if (const std::optional<double> sd = NumberOf(cells[at[kSd]]))
       row(u"sd of %1"_s.arg(ParameterTable::CaptionOf(Std(TextOf(cells[at[kControl]])))), QString(), ShortNumber(*sd),
           u"How much the fitted value would vary over other sets of %1 seeds"_s.arg(plan.Replications));
+  // Two parameters whose fitted values move together: the targets fix
+  // their combination better than either (the warnings say when it matters).
+  for (const std::vector<report::Cell>& cells : fitReport.Tables.at(2).Rows)
+    if (const std::optional<double> r = NumberOf(cells[2]))
+      row(u"Correlation of %1 and %2"_s.arg(ParameterTable::CaptionOf(Std(TextOf(cells[0]))),
+                                            ParameterTable::CaptionOf(Std(TextOf(cells[1])))),
+          QString(), ShortNumber(*r), u"%1 and %2"_s.arg(TextOf(cells[0]), TextOf(cells[1])));
   const int undefinedStart = static_cast<int>(FieldNumber(fitReport, "undefined_start").value_or(0));
   const int undefinedBest = static_cast<int>(FieldNumber(fitReport, "undefined_best").value_or(0));
   row(u"Mean log SSR, fitting seeds %1 (%2 draws)"_s.arg(SeedRange(fitReport.Seeds), DrawsName(fitReport.Draws)),
