@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 #include <variant>
 
@@ -368,6 +369,13 @@ class Layout {
         allX.push_back(chart.MarkX[i]);
         allY.push_back(chart.MarkY[i]);
       }
+    const size_t marksEnd = allX.size();
+    for (const std::vector<double>* band : {&chart.BandLow, &chart.BandHigh})
+      for (size_t i = 0; i < std::min(band->size(), chart.X.size()); ++i)
+        if (std::isfinite(chart.X[i]) && std::isfinite((*band)[i])) {
+          allX.push_back(chart.X[i]);
+          allY.push_back((*band)[i]);
+        }
     cairo_set_line_width(cr_, 0.75);
     cairo_rectangle(cr_, left, top, right - left, bottom - top);
     cairo_stroke(cr_);
@@ -403,6 +411,21 @@ class Layout {
         const std::string label = TickText(t, stepY);
         Text(left - 4 - Width(label), py(t) + 2.5, label);
       }
+      cairo_set_source_rgb(cr_, 0.55, 0.55, 0.55);
+      cairo_set_line_width(cr_, 0.6);
+      for (const std::vector<double>* band : {&chart.BandLow, &chart.BandHigh}) {
+        bool drawing = false;
+        for (size_t i = 0; i < std::min(band->size(), chart.X.size()); ++i) {
+          if (!std::isfinite(chart.X[i]) || !std::isfinite((*band)[i])) {
+            drawing = false;
+            continue;
+          }
+          if (drawing) cairo_line_to(cr_, px(chart.X[i]), py((*band)[i]));
+          else cairo_move_to(cr_, px(chart.X[i]), py((*band)[i]));
+          drawing = true;
+        }
+        cairo_stroke(cr_);
+      }
       cairo_set_source_rgb(cr_, 0.1, 0.25, 0.65);
       cairo_set_line_width(cr_, 1);
       for (size_t i = 0; i < xs.size(); ++i) {
@@ -412,7 +435,7 @@ class Layout {
       if (xs.size() == 1) cairo_rectangle(cr_, px(xs[0]) - 1, py(ys[0]) - 1, 2, 2);
       cairo_stroke(cr_);
       cairo_set_source_rgb(cr_, 0.8, 0.1, 0.1);
-      for (size_t i = xs.size(); i < allX.size(); ++i) cairo_rectangle(cr_, px(allX[i]) - 2, py(allY[i]) - 2, 4, 4);
+      for (size_t i = xs.size(); i < marksEnd; ++i) cairo_rectangle(cr_, px(allX[i]) - 2, py(allY[i]) - 2, 4, 4);
       cairo_fill(cr_);
       cairo_set_source_rgb(cr_, 0, 0, 0);
     }
@@ -464,6 +487,37 @@ int Render(const PdfDocument& document, cairo_write_func_t write, void* closure,
   return pages;
 }
 
+// The value of a cell as a number: none for a text or no value.
+double NumberOf(const Value& value) {
+  if (const double* d = std::get_if<double>(&value)) return *d;
+  if (const long long* n = std::get_if<long long>(&value)) return static_cast<double>(*n);
+  return std::nan("");
+}
+
+// The running mean's points (JSON keys r, mean, ci_low, ci_high) as a chart;
+// none when the table lacks a column.
+std::optional<PdfChart> RunningMeanChart(const Table& table) {
+  std::optional<size_t> r, mean, low, high;
+  for (size_t c = 0; c < table.Columns.size(); ++c) {
+    const std::string& key = table.Columns[c].JsonKey;
+    if (key == "r") r = c;
+    if (key == "mean") mean = c;
+    if (key == "ci_low") low = c;
+    if (key == "ci_high") high = c;
+  }
+  if (!r || !mean || !low || !high) return std::nullopt;
+  PdfChart chart;
+  chart.XTitle = "Replications (R)";
+  chart.YTitle = "Mean log SSR";
+  for (const auto& row : table.Rows) {
+    chart.X.push_back(NumberOf(row[*r].Exact));
+    chart.Y.push_back(NumberOf(row[*mean].Exact));
+    chart.BandLow.push_back(NumberOf(row[*low].Exact));
+    chart.BandHigh.push_back(NumberOf(row[*high].Exact));
+  }
+  return chart;
+}
+
 }  // namespace
 
 int PdfPageCount(const PdfDocument& document) {
@@ -501,6 +555,13 @@ PdfDocument AnalysisPdf(const std::string& title, const std::vector<std::string>
       document.AddTable(PdfTableOf(report.Tables[*section.Table]));
     document.Lines(section.After);
   }
+  for (const Field& field : report.Fields)
+    if (field.Key == "running_mean" && field.As == Field::Form::Rows && field.Table < report.Tables.size())
+      if (std::optional<PdfChart> chart = RunningMeanChart(report.Tables[field.Table])) {
+        document.Heading("Running mean of the log SSR");
+        document.Line("The mean of the first R replications, with its 95% interval (grey), as R grows.");
+        document.AddChart(std::move(*chart));
+      }
   return document;
 }
 

@@ -32,6 +32,9 @@ struct PdfChart {
   std::vector<double> X, Y;
   std::string XTitle, YTitle;
   std::vector<double> MarkX, MarkY;  // points drawn as small squares; empty when none
+  // A band about the curve (an interval at each X), drawn as two thin grey
+  // lines; empty when none, and broken where a bound is not a finite number.
+  std::vector<double> BandLow, BandHigh;
 };
 
 struct PdfBlock {
@@ -66,7 +69,8 @@ int PdfPageCount(const PdfDocument& document);
 std::string WritePdfReport(const PdfDocument& document, const std::filesystem::path& path);
 
 // A report table document for an analysis: `title`, the settings lines, then
-// the report's sections (their lines and tables) as its printed form has them.
+// the report's sections (their lines and tables) as its printed form has them,
+// and the running mean with its 95% interval as a chart when the report has one.
 PdfDocument AnalysisPdf(const std::string& title, const std::vector<std::string>& settings, const Report& report);
 
 }  // namespace torv::report

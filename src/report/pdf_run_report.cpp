@@ -39,7 +39,7 @@ PdfDocument RunPdf(const RunReportFacts& facts) {
   document.Heading("Retail graph");
   if (facts.RetailCurve) {
     const CurvePoints& curve = *facts.RetailCurve;
-    PdfChart chart{curve.X, curve.Y, curve.XTitle, curve.YTitle, {}, {}};
+    PdfChart chart{curve.X, curve.Y, curve.XTitle, curve.YTitle, {}, {}, {}, {}};
     for (const ChartMark& mark : CalibrationTargetMarks(facts.Grids.flxCalibration)) {
       chart.MarkX.push_back(mark.X);
       chart.MarkY.push_back(mark.Y);

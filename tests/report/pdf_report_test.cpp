@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -113,6 +114,33 @@ TEST(PdfAnalysisReport, FollowsThePrintedForm) {
   ASSERT_EQ(tables.size(), 1u);
   EXPECT_EQ(tables[0].Headings, (std::vector<std::string>{"Statistic", "Mean"}));
   EXPECT_EQ(tables[0].Rows, (std::vector<std::vector<std::string>>{{"Log SSR", "0.5"}, {"Q90", ""}}));
+  for (const PdfBlock& block : document.Blocks) EXPECT_NE(block.As, PdfBlock::Kind::Chart);
+}
+
+// A report with a running mean draws it with its interval; an interval not
+// yet defined (one value) is left out of the band, not drawn as a number.
+TEST(PdfAnalysisReport, DrawsTheRunningMean) {
+  Report report;
+  Table points;
+  points.Columns = {{"", "", "r"}, {"", "", "defined"}, {"", "", "mean"}, {"", "", "ci_low"}, {"", "", "ci_high"}};
+  points.Rows = {{Count(1), Count(1), Number(2.0), Number(std::nullopt), Number(std::nullopt)},
+                 {Count(2), Count(2), Number(3.0), Number(1.0), Number(5.0)}};
+  report.Tables.push_back(points);
+  report.Fields.push_back(TableField("running_mean", 0, Field::Form::Rows));
+  const PdfDocument document = AnalysisPdf("Torv replicate report", {}, report);
+  std::vector<PdfChart> charts;
+  for (const PdfBlock& block : document.Blocks)
+    if (block.As == PdfBlock::Kind::Chart) charts.push_back(block.Chart);
+  ASSERT_EQ(charts.size(), 1u);
+  EXPECT_EQ(charts[0].X, (std::vector<double>{1, 2}));
+  EXPECT_EQ(charts[0].Y, (std::vector<double>{2, 3}));
+  ASSERT_EQ(charts[0].BandLow.size(), 2u);
+  EXPECT_TRUE(std::isnan(charts[0].BandLow[0]));
+  EXPECT_EQ(charts[0].BandLow[1], 1.0);
+  EXPECT_EQ(charts[0].BandHigh[1], 5.0);
+  std::string error;
+  EXPECT_EQ(DeclaredPages(PdfBytes(document, error)), 1);
+  EXPECT_EQ(error, "");
 }
 
 // A run's report: the grids, the curve, and every input as the run read it.
