@@ -549,6 +549,8 @@ FitResult FitParameters(const RunInputs& inputs, const FitPlan& plan, const FitC
       result.Cancelled = true;
       result.StopReason = "cancelled";
     }
+    // Points evaluated before (the best one, at the stencil's centre) cost nothing.
+    result.Spread.Evaluations = static_cast<int>(result.History.size()) - result.Evaluations;
     // The stencil's points are not candidates: the fit is what the search found.
     result.Best = best;
   }

@@ -101,7 +101,7 @@ struct FitUncertainty {
   // Correlation[j][k] of the fitted values; none when not estimated.
   std::vector<std::vector<std::optional<double>>> Correlation;
   int Replications = 0;  // replications defined at every point of the stencil
-  int Evaluations = 0;   // evaluations it took beyond the search
+  int Evaluations = 0;   // evaluations it took beyond the search (points evaluated before cost none)
   std::string Problem;   // why there is no estimate, empty when there is one
 };
 

@@ -120,6 +120,7 @@ class WindowAnalysisTest : public QObject {
   void exportsTheTableAndTheChart();
   void calibrationEqualsTheLibrarysAndLoadsIntoTheFields();
   void cancelledCalibrationKeepsTheBestPointSoFar();
+  void calibrationWithoutUncertaintyRunsNoMore();
   void loadingTheFitKeepsTheDescription();
   void sensitivityIsSortedByLargestChangeAndDrawnAsBars();
   void calibrateAndSensitivityDrawAsTheirChoiceSays_data();
@@ -581,6 +582,35 @@ void WindowAnalysisTest::cancelledCalibrationKeepsTheBestPointSoFar() {
   QCOMPARE(fit->Best.Objective, lowest);
   QVERIFY(dialog->findChild<QLabel*>(u"lblFitSummary"_s)->text().contains(u"Cancelled"_s));
   QVERIFY(dialog->findChild<QPushButton*>(u"cmdLoadFitted"_s)->isEnabled());
+}
+
+// With the uncertainty unticked the fit runs nothing after its search but
+// the held-out check, and shows no sd; ticked, it evaluates the points
+// around the best one (two more for one parameter, three at a bound).
+void WindowAnalysisTest::calibrationWithoutUncertaintyRunsNoMore() {
+  for (const bool uncertainty : {false, true}) {
+    WindowUnderTest w;
+    SMALL_EXAMPLE(w);
+    MenuItem(w, "mnuCalibrate")->trigger();
+    CalibrateDialog* dialog = Page(w)->Calibrate();
+    dialog->findChild<QSpinBox*>(u"spnCalibrateReplications"_s)->setValue(2);
+    dialog->findChild<QLineEdit*>(u"edtCalibrateSeed"_s)->setText(u"21"_s);
+    dialog->findChild<QSpinBox*>(u"spnMaxEvaluations"_s)->setValue(4);
+    dialog->findChild<QCheckBox*>(u"chkFitUncertainty"_s)->setChecked(uncertainty);
+    QSignalSpy done(dialog, &CalibrateDialog::fitFinished);
+    dialog->findChild<QPushButton*>(u"cmdCalibrate"_s)->click();
+    QVERIFY(done.count() > 0 || done.wait(kJobTimeoutMs));
+    const analysis::FitResult* fit = dialog->Result();
+    QVERIFY(fit);
+    const int beyond = static_cast<int>(fit->History.size()) - fit->Evaluations;
+    QCOMPARE(fit->Spread.Evaluations, beyond);
+    if (uncertainty) QVERIFY(beyond == 2 || beyond == 3);
+    else QCOMPARE(beyond, 0);
+    auto* table = dialog->findChild<QTableWidget*>(u"tblFitResult"_s);
+    bool sdRow = false;
+    for (int r = 0; r < table->rowCount(); ++r) sdRow = sdRow || table->item(r, 0)->text().startsWith(u"sd of "_s);
+    QCOMPARE(sdRow, uncertainty && fit->Spread.Sd.at(0).has_value());
+  }
 }
 
 // Load Fitted Scenario keeps the user's description and adds a line on the

@@ -1,5 +1,6 @@
 #include "ui/analysis/calibrate_dialog.h"
 
+#include <QCheckBox>
 #include <QDate>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -119,6 +120,7 @@ CalibrateDialog::CalibrateDialog(AnalysisContext context, QWidget* parent)
       maxEvaluations_(new QSpinBox),
       tolerance_(new QDoubleSpinBox),
       maxSeconds_(new QSpinBox),
+      uncertainty_(new QCheckBox(u"&Uncertainty of the fitted values"_s)),
       start_(CommandButton("cmdCalibrate", u"&Calibrate"_s)),
       load_(CommandButton("cmdLoadFitted", u"&Load Fitted Scenario"_s)),
       exportCsv_(CommandButton("cmdExportCalibrationCsv", u"Export &CSV\u2026"_s)),
@@ -142,6 +144,12 @@ CalibrateDialog::CalibrateDialog(AnalysisContext context, QWidget* parent)
   maxSeconds_->setRange(0, 7 * 24 * 3600);
   maxSeconds_->setSpecialValueText(u"no limit"_s);
   maxSeconds_->setSuffix(u" s"_s);
+  uncertainty_->setObjectName(u"chkFitUncertainty"_s);
+  uncertainty_->setChecked(true);
+  uncertainty_->setToolTip(
+      u"After the search, the sd of each fitted value and the correlation of each pair, from the curvature of the "
+      u"mean log SSR near the best point: 2p + p(p\u22121)/2 more evaluations for p parameters (one more at a "
+      u"bound), on the same seeds."_s);
   start_->setToolTip(u"Minimise the mean log SSR over R fixed seeds, starting from the values in the fields."_s);
   load_->setToolTip(u"Put the fitted values into the window's fields and add a note on the fit to the Description."_s);
   load_->setEnabled(false);
@@ -167,6 +175,7 @@ CalibrateDialog::CalibrateDialog(AnalysisContext context, QWidget* parent)
   form->addWidget(tolerance_, 1, 3);
   form->addWidget(Label(u"Time limit:"_s), 1, 4);
   form->addWidget(maxSeconds_, 1, 5);
+  form->addWidget(uncertainty_, 2, 0, 1, 6);
   form->setColumnStretch(6, 1);
 
   summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -201,6 +210,7 @@ void CalibrateDialog::SetBusy(bool busy) {
   start_->setEnabled(!busy);
   boxes_.Parameters->setEnabled(!busy);
   boxes_.Draws->setEnabled(!busy);
+  uncertainty_->setEnabled(!busy);
   // A fit in which no evaluation gave a log SSR found nothing to load.
   load_->setEnabled(!busy && shown_.has_value() && !shown_->Result.NothingDefined);
   exportCsv_->setEnabled(!busy && shown_.has_value());
@@ -228,6 +238,7 @@ void CalibrateDialog::StartFit() {
   plan.MaxEvaluations = maxEvaluations_->value();
   plan.Tolerance = tolerance_->value();
   plan.MaxSeconds = maxSeconds_->value();
+  plan.Uncertainty = uncertainty_->isChecked();
 
   const std::optional<RunInputs> inputs =
       ReplicableInputs(*job_, context_.ReadInputs(), u"The calibration"_s,

@@ -16,6 +16,7 @@
 #include "ui/analysis/analysis_job.h"
 #include "ui/analysis/view_parts.h"
 
+class QCheckBox;
 class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
@@ -65,6 +66,7 @@ class CalibrateDialog : public QDialog {
   QSpinBox* maxEvaluations_;
   QDoubleSpinBox* tolerance_;
   QSpinBox* maxSeconds_;
+  QCheckBox* uncertainty_;
   QPushButton* start_;
   QPushButton* load_;
   QPushButton* exportCsv_;
