@@ -145,6 +145,16 @@ line("fitted scenario: mean of the defined", sum(d) / len(d) if d else None)
 ' "$work/rep_fit.json"
     fi
   fi
+  echo "  -- the same with bounds 0.95:1.2, where every point is undefined (the scenario's 0.84 lies outside)"
+  if run cal_none calibrate "$work/ce084.dat" --param txtCEMean=0.95:1.2 --replications 8 --seed 3000 \
+    "${threads[@]}" --out "$work/fit_none.dat" --json "$work/cal_none.json"; then
+    py '
+c = load(sys.argv[1])
+line("best txtCEMean, undefined there", get(c, "parameters", "txtCEMean", "best"), get(c, "undefined_best"))
+line("stop reason", get(c, "stop_reason"))
+' "$work/cal_none.json"
+  fi
+  echo "  fitted scenario written: $([ -e "$work/fit_none.dat" ] && echo yes || echo no)"
 }
 
 start() {
