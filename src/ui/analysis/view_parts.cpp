@@ -23,9 +23,9 @@
 #include "ui/named_controls.h"
 #include "ui/pages/controls.h"
 #include "ui/pages/parameter_table.h"
+#include "ui/run/chart_image.h"
 #include "ui/run/draws_choice.h"
 #include "ui/run/results_export.h"
-#include "ui/run/chart_image.h"
 #include "ui/scenario_watch.h"
 #include "ui/ui_text.h"
 #include "ui/user_dialogs.h"
@@ -189,6 +189,13 @@ void ShowSaved(const AnalysisContext& context, QWidget* view, QLabel& status, co
   status.setText(u"%1 saved to %2"_s.arg(what, QDir::toNativeSeparators(path)));
 }
 
+void SaveChart(const AnalysisContext& context, QWidget* view, QLabel& status, QWidget& chart, const QString& name,
+               const QString& caption) {
+  const ChartSaveOutcome saved = AskAndSaveChart(context.Dialogs, view, chart, context.FolderNow(), name, caption);
+  if (saved.Path.isEmpty()) return;
+  ShowSaved(context, view, status, u"Chart"_s, saved.Path, saved.Error);
+}
+
 StudyBoxes MakeStudyBoxes(const AnalysisContext& context, const QString& study, const QString& replicationsHint) {
   StudyBoxes boxes{new ParameterTable(context.ReadInputs, study),
                    ReplicationsBox(u"spn%1Replications"_s.arg(study), replicationsHint),
@@ -196,13 +203,6 @@ StudyBoxes MakeStudyBoxes(const AnalysisContext& context, const QString& study, 
                    DrawsChoice(u"cbo%1Draws"_s.arg(study).toLatin1().constData(), DrawScheme::Keyed)};
   boxes.Parameters->Add("txtCEAddMean");
   return boxes;
-}
-
-void SaveChart(const AnalysisContext& context, QWidget* view, QLabel& status, QWidget& chart, const QString& name,
-               const QString& caption) {
-  const ChartSaveOutcome saved = AskAndSaveChart(context.Dialogs, view, chart, context.FolderNow(), name, caption);
-  if (saved.Path.isEmpty()) return;
-  ShowSaved(context, view, status, u"Chart"_s, saved.Path, saved.Error);
 }
 
 QGroupBox* ParametersFrame(const char* name, const QString& title, ParameterTable* parameters) {

@@ -107,16 +107,16 @@ QString AskCsvPath(const AnalysisContext& context, QWidget* view, const QString&
 void ShowSaved(const AnalysisContext& context, QWidget* view, QLabel& status, const QString& what, const QString& path,
                const QString& error);
 
-// The boxes a study dialog (Calibrate, Sensitivity) runs from: the inputs
-// it varies (the added mean to begin with), R, the base seed and the draws
-// (keyed by default: a small change of an input then moves the result a
-// little). Named after the study ("spnCalibrateReplications").
 // Save Chart: asks where (`name` offered in the folder the window's file
 // dialogs open in) and, for a PNG, at what size, and saves the chart with
 // `caption` (ChartCaption) under it; then as ShowSaved.
 void SaveChart(const AnalysisContext& context, QWidget* view, QLabel& status, QWidget& chart, const QString& name,
                const QString& caption);
 
+// The boxes a study dialog (Calibrate, Sensitivity) runs from: the inputs
+// it varies (the added mean to begin with), R, the base seed and the draws
+// (keyed by default: a small change of an input then moves the result a
+// little). Named after the study ("spnCalibrateReplications").
 struct StudyBoxes {
   ParameterTable* Parameters;
   QSpinBox* Replications;
