@@ -25,15 +25,18 @@
 #  stopping    replicate --until-halfwidth 0.25 from 3000;
 #  valley      txtCEAddMean moved to -2.17 and to -5.17; calibrate
 #              --param txtCEAddMean=-8:2 --param txtCEMean=-0.5:1, R = 8 from
-#              3000: both fits, their sd, correlation and warnings;
+#              3000: both fits, their sd, correlation and warnings; then from
+#              -2.17 on SETS disjoint seed sets: the spread of the fits against
+#              the sd and correlation each fit reports;
 #  report      a single run and replicate R = 8 with --report PATH.pdf.
 # The window's cases (Help, column names, exports, the report menu, folders)
 # are seen in the window, not here.
 #
 #   bench/analysis_truth.sh [TORV_RUN]
 # Environment: CASES (default every case above, in that order), THREADS
-# (default 2). Needs python3 to read the JSON. A command that a build refuses
-# is shown with its exit status and first line of error, and the case goes on.
+# (default 2), SETS (seed sets of the valley, default 8). Needs python3 to
+# read the JSON. A command that a build refuses is shown with its exit status
+# and first line of error, and the case goes on.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=bench/scenario_edit.sh
@@ -41,6 +44,7 @@ source "$here/scenario_edit.sh"
 runner=$(realpath "${1:-build/torv-run}")
 cases=${CASES:-undefined start sensitivity compare json stopping valley report}
 threads=(--threads "${THREADS:-2}")
+sets=${SETS:-8}
 work=$(mktemp -d "${TMPDIR:-/tmp}/torv-truth.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 example="$here/../data/Base_listeria.dat"
@@ -289,6 +293,28 @@ for w in c.get("warnings", []):
     print("    " + w)
 ' "$work/val$from.json" "$from"
   done
+  echo "  -- from -2.17 on $sets disjoint seed sets (base 100000 + 1000 k): the fits' spread against their sd"
+  local k
+  for k in $(seq 0 $((sets - 1))); do
+    "$runner" calibrate "$work/from-2.17.dat" --param txtCEAddMean=-8:2 --param txtCEMean=-0.5:1 --replications 8 \
+      --seed $((100000 + 1000 * k)) "${threads[@]}" --out "$work/set$k.dat" --json "$work/set$k.json" > /dev/null ||
+      return 0
+  done
+  py '
+import statistics as st
+fits = [load("%s/set%d.json" % (sys.argv[1], k)) for k in range(int(sys.argv[2]))]
+for name in ("txtCEAddMean", "txtCEMean"):
+    best = [f["parameters"][name]["best"] for f in fits]
+    sd = [get(f, "parameters", name, "sd") for f in fits]
+    line(name + ": bests", *best)
+    line(name + ": sd of the bests", st.stdev(best))
+    line(name + ": sd reported by each fit", *sd)
+a = [f["parameters"]["txtCEAddMean"]["best"] for f in fits]
+c = [f["parameters"]["txtCEMean"]["best"] for f in fits]
+line("correlation of the bests", st.correlation(a, c))
+line("correlation reported by each fit",
+     *[f["correlations"][0]["correlation"] if f.get("correlations") else get(f, "correlations") for f in fits])
+' "$work" "$sets"
 }
 
 report() {
