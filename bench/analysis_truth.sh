@@ -6,7 +6,8 @@
 #  undefined   txtCEMean 0.84; calibrate --param txtCEMean=0.5:1.2, R = 8 from
 #              seed 3000: the best point, its log SSR and undefined count, the
 #              stop reason, the held-out line, and how many replications of the
-#              fitted scenario have a log SSR;
+#              fitted scenario have a log SSR; then with bounds 0.95:1.2, where
+#              every point is undefined: the exit status and the fitted file;
 #  start       calibrate --param txtGrowth=0.05:0.56 --param txtCEAddMean=-8:2
 #              (Growth 0.08 lies within a quarter of its range of the lower
 #              bound), R = 8 from 3000, at most 10 evaluations: the start and
@@ -20,6 +21,7 @@
 #              share undefined;
 #  json        replicate R = 32 from 3000: which keys the log SSR's statistic
 #              has, its t and bootstrap intervals and the skewness of its
+#              replications, the intervals that reach beyond the range of the
 #              replications (the coverage of the intervals on a skewed
 #              statistic is a unit test, tests/analysis/bootstrap_test.cpp);
 #  stopping    replicate --until-halfwidth 0.25 from 3000;
@@ -257,6 +259,19 @@ line("t interval of the mean (JSON)", get(s, "ci_low"), get(s, "ci_high"))
 line("bootstrap interval of the mean (JSON)", get(s, "bootstrap_low"), get(s, "bootstrap_high"))
 v = [x for x in r["per_replication"]["Log SSR"] if x is not None]
 line("skewness of the 32 replications", skew(v))
+for lo, hi, what in (("ci_low", "ci_high", "t"), ("bootstrap_low", "bootstrap_high", "bootstrap")):
+    out = []
+    for x in r["statistics"]:
+        d = [y for y in r["per_replication"][x["name"]] if y is not None]
+        if d and x.get(lo) is not None and (x[lo] < min(d) or x[hi] > max(d)):
+            out.append((max(min(d) - x[lo], x[hi] - max(d)) / (max(d) - min(d)), x["name"], x[lo], x[hi], min(d), max(d)))
+    if lo not in s:
+        line("%s intervals beyond the replications range" % what, "absent")
+        continue
+    line("%s intervals beyond the replications range" % what, len(out), "of", len(r["statistics"]))
+    if out:
+        w = max(out)
+        line("  furthest (interval; replications)", w[1] + ":", w[2], w[3], ";", w[4], w[5])
 ' "$work/rep32.json"
   echo "  the table says:"
   lines_of rep32 '^Statistic|^Log SSR'
