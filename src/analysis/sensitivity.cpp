@@ -140,8 +140,14 @@ SensitivityResult SensitivityOf(const SensitivityPlan& plan, const SensitivityRu
   };
   for (size_t k = 0; k < plan.Parameters.size(); ++k) {
     const FitParameter& p = plan.Parameters[k];
-    Effect e{p.Control,           p.Low, p.High, meanOf(2 * k + 1), meanOf(2 * k + 2), refusedOf(2 * k + 1),
-             refusedOf(2 * k + 2)};
+    Effect e;
+    e.Param = p.Control;
+    e.Low = p.Low;
+    e.High = p.High;
+    e.AtLow = meanOf(2 * k + 1);
+    e.AtHigh = meanOf(2 * k + 2);
+    e.RefusedLow = refusedOf(2 * k + 1);
+    e.RefusedHigh = refusedOf(2 * k + 2);
     e.ChangeLow = change(e.AtLow);
     e.ChangeHigh = change(e.AtHigh);
     e.PairedLow = paired(2 * k + 1);

@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,15 +75,8 @@ void AddStoppingRule(report::Report& report, const analysis::StoppingRule& rule,
       "stopping_rule",
       {report::SingleField("statistic", rule.Statistic), report::SingleField("target_halfwidth", rule.TargetHalfwidth),
        report::SingleField("halfwidth", report::NumberValue(outcome.Halfwidth)),
-       report::SingleField("replications", static_cast<long long>(r))}));
-}
-
-// The report's JSON with the rule's "met" as true or false, which a report
-// value cannot hold.
-std::string StoppingJson(const report::Report& report, bool met) {
-  nlohmann::ordered_json json = nlohmann::ordered_json::parse(report::ReportJson(report));
-  json["stopping_rule"]["met"] = met;
-  return json.dump(2) + "\n";
+       report::SingleField("replications", static_cast<long long>(r)),
+       report::SingleField("met", report::YesNo{outcome.Met})}));
 }
 
 int ReplicateUntil(const AnalysisArgs& args, const analysis::ReplicationPlan& plan) {
@@ -96,8 +88,8 @@ int ReplicateUntil(const AnalysisArgs& args, const analysis::ReplicationPlan& pl
   const bool finite = ReportNonFiniteRuns(set, args.Scenarios[0]);
   report::Report report = report::ReplicationsReport(set);
   AddStoppingRule(report, *args.Until, outcome);
-  const int status = WriteOutputs(args.Json, args.Csv, ReportText(report), StoppingJson(report, outcome.Met),
-                                  report::ReportCsv(report));
+  const int status =
+      WriteOutputs(args.Json, args.Csv, ReportText(report), report::ReportJson(report), report::ReportCsv(report));
   const int reported = WithAnalysisReport(status, args, "replicate", args.Scenarios, report);
   return finite ? reported : kFailure;
 }

@@ -20,6 +20,7 @@ struct CsvCellText {
   std::string operator()(double value) const { return std::isfinite(value) ? FormatRoundTrip(value) : std::string(); }
   std::string operator()(long long count) const { return std::to_string(count); }
   std::string operator()(const std::string& text) const { return CsvField(text, Quoting::Always); }
+  std::string operator()(YesNo flag) const { return flag.Yes ? "true" : "false"; }
 };
 
 }  // namespace

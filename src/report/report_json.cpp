@@ -12,6 +12,7 @@ struct JsonValue {
   Json operator()(double value) const { return value; }
   Json operator()(long long count) const { return count; }
   Json operator()(const std::string& text) const { return text; }
+  Json operator()(YesNo flag) const { return flag.Yes; }
 };
 
 Json ValueJson(const Value& value) { return std::visit(JsonValue{}, value); }

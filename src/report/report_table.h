@@ -24,9 +24,15 @@
 
 namespace torv::report {
 
+// A yes or no (a target met); a type of its own, so that no pointer or
+// number becomes one by conversion.
+struct YesNo {
+  bool Yes = false;
+};
+
 // A value as the analysis gave it: none (not defined), a real number, a whole
-// count, or a text (a name, a verdict).
-using Value = std::variant<std::monostate, double, long long, std::string>;
+// count, a text (a name, a verdict), or a yes or no.
+using Value = std::variant<std::monostate, double, long long, std::string, YesNo>;
 
 // The number, or no value.
 Value NumberValue(const std::optional<double>& value);

@@ -32,10 +32,18 @@ void ExpectSameValues(const ParameterSet& actual, const ParameterSet& expected) 
   ParameterSet a = actual, e = expected;
   const std::vector<FieldBinding> as = BindFields(a), es = BindFields(e);
   for (size_t i = 0; i < as.size(); ++i) {
-    if (as[i].Real) EXPECT_EQ(std::memcmp(as[i].Real, es[i].Real, sizeof(double)), 0) << as[i].Control;
-    if (as[i].Count) EXPECT_EQ(*as[i].Count, *es[i].Count) << as[i].Control;
-    if (as[i].Flag) EXPECT_EQ(*as[i].Flag, *es[i].Flag) << as[i].Control;
-    if (as[i].Text) EXPECT_EQ(*as[i].Text, *es[i].Text) << as[i].Control;
+    if (as[i].Real) {
+      EXPECT_EQ(std::memcmp(as[i].Real, es[i].Real, sizeof(double)), 0) << as[i].Control;
+    }
+    if (as[i].Count) {
+      EXPECT_EQ(*as[i].Count, *es[i].Count) << as[i].Control;
+    }
+    if (as[i].Flag) {
+      EXPECT_EQ(*as[i].Flag, *es[i].Flag) << as[i].Control;
+    }
+    if (as[i].Text) {
+      EXPECT_EQ(*as[i].Text, *es[i].Text) << as[i].Control;
+    }
   }
 }
 
