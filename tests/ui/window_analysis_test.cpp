@@ -39,6 +39,7 @@
 #include "support/number_text.h"
 #include "ui/analysis/calibrate_dialog.h"
 #include "ui/analysis/replications_page.h"
+#include "ui/analysis/running_mean_chart.h"
 #include "ui/analysis/sensitivity_view.h"
 #include "ui/field_binding.h"
 #include "ui/pages/parameter_table.h"
@@ -116,6 +117,8 @@ class WindowAnalysisTest : public QObject {
   void changedInputsMarkTheResultsStale_data();
   void changedInputsMarkTheResultsStale();
   void comparingTheScenarioWithItselfGivesNoDifference();
+  void runningMeanIsDrawnWithItsIntervalOrANote_data();
+  void runningMeanIsDrawnWithItsIntervalOrANote();
   void exportsTheTableAndTheChart_data();
   void exportsTheTableAndTheChart();
   void calibrationEqualsTheLibrarysAndLoadsIntoTheFields();
@@ -399,17 +402,81 @@ void WindowAnalysisTest::comparingTheScenarioWithItselfGivesNoDifference() {
   QVERIFY(!w.Find<QTextEdit>("edtComparisonInWords")->toPlainText().isEmpty());
 }
 
+void WindowAnalysisTest::runningMeanIsDrawnWithItsIntervalOrANote_data() {
+  QTest::addColumn<QString>("statistic");  // chosen after the run
+  QTest::addColumn<QString>("ceMean");     // typed into txtCEMean before it; empty keeps the example's
+  QTest::addColumn<bool>("defined");       // whether the statistic has a value in some replication
+  QTest::newRow("log SSR, the default") << u"Log SSR"_s << QString() << true;
+  QTest::newRow("another statistic chosen") << u"Retail 99th"_s << QString() << true;
+  QTest::newRow("log SSR undefined in every replication") << u"Log SSR"_s << u"1.0"_s << false;
+}
+
+// The Running Mean tab draws, at each r, the mean of the statistic's values
+// among the first r replications and the ends of its 95% t interval; at r = R
+// they are the table's mean and interval. A statistic with no value at all
+// gets a note, not an empty chart.
+void WindowAnalysisTest::runningMeanIsDrawnWithItsIntervalOrANote() {
+  QFETCH(QString, statistic);
+  QFETCH(QString, ceMean);
+  QFETCH(bool, defined);
+  WindowUnderTest w;
+  SMALL_EXAMPLE(w);
+  if (!ceMean.isEmpty()) w.Find<QLineEdit>("txtCEMean")->setText(ceMean);
+  auto* box = w.Find<QComboBox>("cboRunningMeanStatistic");
+  const std::vector<std::string>& names = analysis::StatisticNames();
+  QCOMPARE(box->count(), static_cast<int>(names.size()));
+  QCOMPARE(box->currentText(), u"Log SSR"_s);
+  constexpr int kR = 6;
+  QVERIFY(RunOnPage(w, kR, u"40"_s));
+  QCOMPARE(w.Dialogs.Unanswered, 0);
+  box->setCurrentText(statistic);
+  QCOMPARE(box->currentText(), statistic);
+  const size_t s = std::find(names.begin(), names.end(), statistic.toStdString()) - names.begin();
+  const analysis::MaybeValues& values = Page(w)->ShownSet()->Values[s];
+  auto* chart = w.Find<RunningMeanChart>("grfRunningMean");
+  if (!defined) {
+    QVERIFY(std::none_of(values.begin(), values.end(), [](const std::optional<double>& v) { return v.has_value(); }));
+    QVERIFY(chart->Mean().isEmpty() && chart->High().isEmpty());
+    QVERIFY2(chart->Note().contains(u"undefined in every one of the 6 replications"_s), qPrintable(chart->Note()));
+    return;
+  }
+  QVERIFY(chart->Note().isEmpty());
+  QList<QPointF> mean, low, high;
+  for (const analysis::RunningPoint& p : analysis::RunningMean(values)) {
+    if (p.Mean) mean.append({static_cast<double>(p.Replications), *p.Mean});
+    if (p.Band) {
+      low.append({static_cast<double>(p.Replications), p.Band->Low});
+      high.append({static_cast<double>(p.Replications), p.Band->High});
+    }
+  }
+  QCOMPARE(chart->Mean(), mean);
+  QCOMPARE(chart->Low(), low);
+  QCOMPARE(chart->High(), high);
+  // The last point is the summary of all R: its mean and t interval.
+  const analysis::Summary all = analysis::Summarize(values);
+  QVERIFY(all.Defined >= 2 && all.Sd);
+  const std::optional<analysis::Interval> interval = analysis::MeanInterval(*all.Mean, *all.Sd, all.Defined);
+  QCOMPARE(chart->Mean().last().x(), double(kR));
+  QVERIFY(std::abs(chart->Mean().last().y() - *all.Mean) <= 1e-12 * std::max(1.0, std::abs(*all.Mean)));
+  QVERIFY(std::abs(chart->Low().last().y() - interval->Low) <= 1e-9 * std::max(1.0, std::abs(interval->Low)));
+  QVERIFY(std::abs(chart->High().last().y() - interval->High) <= 1e-9 * std::max(1.0, std::abs(interval->High)));
+}
+
 void WindowAnalysisTest::exportsTheTableAndTheChart_data() {
   QTest::addColumn<QString>("button");
   QTest::addColumn<QString>("file");
-  QTest::newRow("table as CSV") << u"cmdExportReplications"_s << u"table.csv"_s;
-  QTest::newRow("chart as PNG") << u"cmdSaveBandChart"_s << u"band.png"_s;
-  QTest::newRow("chart as SVG") << u"cmdSaveBandChart"_s << u"band.svg"_s;
+  QTest::addColumn<QString>("axis");  // a title an SVG chart holds
+  QTest::newRow("table as CSV") << u"cmdExportReplications"_s << u"table.csv"_s << QString();
+  QTest::newRow("chart as PNG") << u"cmdSaveBandChart"_s << u"band.png"_s << QString();
+  QTest::newRow("chart as SVG") << u"cmdSaveBandChart"_s << u"band.svg"_s << u"Cumulative Probability"_s;
+  QTest::newRow("running mean as PNG") << u"cmdSaveRunningMeanChart"_s << u"running.png"_s << QString();
+  QTest::newRow("running mean as SVG") << u"cmdSaveRunningMeanChart"_s << u"running.svg"_s << u"Replications"_s;
 }
 
 void WindowAnalysisTest::exportsTheTableAndTheChart() {
   QFETCH(QString, button);
   QFETCH(QString, file);
+  QFETCH(QString, axis);
   WindowUnderTest w;
   SMALL_EXAMPLE(w);
   QVERIFY(!w.Window->findChild<QPushButton*>(button)->isEnabled());
@@ -428,7 +495,8 @@ void WindowAnalysisTest::exportsTheTableAndTheChart() {
     QVERIFY(image.width() > 100 && image.height() > 100);
   } else if (file.endsWith(u".svg"_s)) {
     QVERIFY(bytes.contains("<svg"));
-    QVERIFY(bytes.contains("Cumulative Probability"));
+    QVERIFY(bytes.contains(axis.toUtf8()));
+    QVERIFY(bytes.contains("seeds 12 to 13"));  // the caption
   } else {
     const QStringList lines = QString::fromUtf8(bytes).split(u"\r\n"_s);
     QCOMPARE(lines.mid(0, 2), (QStringList{u"Torv replications"_s, u"Item,Value"_s}));

@@ -1,8 +1,10 @@
 #include "ui/analysis/replications_view.h"
 
+#include <initializer_list>
 #include <iterator>
 #include <string_view>
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -11,10 +13,12 @@
 #include <QVBoxLayout>
 
 #include "analysis/non_finite_runs.h"
+#include "analysis/statistic_table.h"
 #include "inputs/control_catalogue.h"
 #include "report/replication_reports.h"
 #include "ui/analysis/analysis_job.h"
 #include "ui/analysis/curve_band_chart.h"
+#include "ui/analysis/running_mean_chart.h"
 #include "ui/analysis/view_parts.h"
 #include "ui/pages/controls.h"
 #include "ui/run/chart_image.h"
@@ -72,14 +76,14 @@ bool IsLogSSRRow(const std::vector<report::Cell>& row, size_t nameColumn) {
   return TextOf(row[nameColumn]) == u"Log SSR"_s;
 }
 
-// A page of the result tabs: its view, then its buttons on the left.
-QWidget* ResultTab(QWidget* view, QPushButton* button) {
+// A page of the result tabs: its view, then its controls on the left.
+QWidget* ResultTab(QWidget* view, std::initializer_list<QWidget*> controls) {
   auto* tab = new QWidget;
   auto* box = new QVBoxLayout(tab);
   box->setContentsMargins(4, 4, 4, 4);
   box->addWidget(view, 1);
   auto* buttons = new QHBoxLayout;
-  buttons->addWidget(button);
+  for (QWidget* control : controls) buttons->addWidget(control);
   buttons->addStretch(1);
   box->addLayout(buttons);
   return tab;
@@ -98,19 +102,36 @@ ReplicationsView::ReplicationsView(ReplicationSetup setup, QWidget* parent)
       table_(ResultTable(u"tblReplicationStatistics"_s, Headings(kStatisticColumns))),
       chart_(new CurveBandChart),
       exportTable_(CommandButton("cmdExportReplications", u"Export Table\u2026"_s)),
-      saveChart_(CommandButton("cmdSaveBandChart", u"Save Chart\u2026"_s)) {
+      saveChart_(CommandButton("cmdSaveBandChart", u"Save Chart\u2026"_s)),
+      runningStatistic_(new QComboBox),
+      running_(new RunningMeanChart),
+      saveRunning_(CommandButton("cmdSaveRunningMeanChart", u"Save Chart\u2026"_s)) {
   run_->setToolTip(u"Run the scenario in the fields R times, replication i seeded with the base seed + i."_s);
   facts_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   facts_->setWordWrap(true);
   exportTable_->setEnabled(false);
   saveChart_->setEnabled(false);
+  saveRunning_->setEnabled(false);
   for (int c = 0; c < table_->columnCount(); ++c)
     table_->horizontalHeaderItem(c)->setToolTip(kStatisticHints[static_cast<size_t>(c)]);
   chart_->Clear(u"Run replications to see the band of the retail curve."_s);
+  running_->Clear(u"Run replications to see how the mean settles as replications are added."_s);
+  // The log SSR first, then the others in the table's order.
+  runningStatistic_->setObjectName(u"cboRunningMeanStatistic"_s);
+  const std::vector<std::string>& names = analysis::StatisticNames();
+  const size_t logSSR = analysis::IndexOfStatistic(analysis::kLogSSRStatistic);
+  if (logSSR < names.size()) runningStatistic_->addItem(Qs(names[logSSR]), static_cast<int>(logSSR));
+  for (size_t s = 0; s < names.size(); ++s)
+    if (s != logSSR) runningStatistic_->addItem(Qs(names[s]), static_cast<int>(s));
+  runningStatistic_->setMaxVisibleItems(20);
+  runningStatistic_->setToolTip(u"The statistic whose running mean is drawn."_s);
 
   views_->setObjectName(u"tabReplicationResults"_s);
-  views_->addTab(ResultTab(table_, exportTable_), u"Statistics"_s);
-  views_->addTab(ResultTab(chart_, saveChart_), u"Retail Curve"_s);
+  views_->addTab(ResultTab(table_, {exportTable_}), u"Statistics"_s);
+  views_->addTab(ResultTab(chart_, {saveChart_}), u"Retail Curve"_s);
+  views_->addTab(
+      ResultTab(running_, {Label(u"Statistic:"_s, "lblRunningMeanStatistic"), runningStatistic_, saveRunning_}),
+      u"Running Mean"_s);
 
   auto* factsLine = new QHBoxLayout;
   factsLine->addWidget(facts_, 1);
@@ -125,6 +146,8 @@ ReplicationsView::ReplicationsView(ReplicationSetup setup, QWidget* parent)
   connect(run_, &QPushButton::clicked, this, &ReplicationsView::RunReplications);
   connect(exportTable_, &QPushButton::clicked, this, &ReplicationsView::ExportTable);
   connect(saveChart_, &QPushButton::clicked, this, &ReplicationsView::SaveChartImage);
+  connect(saveRunning_, &QPushButton::clicked, this, &ReplicationsView::SaveRunningMeanImage);
+  connect(runningStatistic_, &QComboBox::currentIndexChanged, this, &ReplicationsView::ShowRunningMean);
   connect(&setup_.Job, &AnalysisJob::started, run_, [this] { run_->setEnabled(false); });
   connect(&setup_.Job, &AnalysisJob::finished, run_, [this] { run_->setEnabled(true); });
   connect(&setup_.Context.Watch, &FieldWatch::changed, this, &ReplicationsView::Recheck);
@@ -198,8 +221,10 @@ QString ReplicationsView::Show(Shown&& done) {
   facts_->setText(facts);
   ShowNonFinite(*nonFinite_, NonFiniteLine({&set}));
   chart_->ShowBand(analysis::RetailCurveBand(set), r);
+  ShowRunningMean();
   exportTable_->setEnabled(true);
   saveChart_->setEnabled(true);
+  saveRunning_->setEnabled(true);
   Recheck();
   const std::vector<std::string> lines =
       analysis::NonFiniteRunLines(set, ScenarioLabel(shown_->ScenarioName), kNamedNonFiniteRuns);
@@ -208,6 +233,13 @@ QString ReplicationsView::Show(Shown&& done) {
       u"The replications finished, but some of their results are not finite numbers (inf "
       u"or nan), so they mean nothing; the statistics on show leave them out."_s,
       lines);
+}
+
+void ReplicationsView::ShowRunningMean() {
+  if (!shown_) return;
+  const size_t s = static_cast<size_t>(runningStatistic_->currentData().toInt());
+  if (s >= shown_->Set.Values.size()) return;
+  running_->ShowRunning(analysis::RunningMean(shown_->Set.Values[s]), runningStatistic_->currentText());
 }
 
 void ReplicationsView::Recheck() {
@@ -241,6 +273,12 @@ void ReplicationsView::ExportTable() {
 void ReplicationsView::SaveChartImage() {
   if (!shown_) return;
   SaveChart(setup_.Context, this, setup_.Status, *chart_, FileStem(shown_->ScenarioName) + u"_retail_band.png"_s,
+            ChartCaption(shown_->ScenarioName, SeedsText(shown_->Set.Seeds), shown_->Set.Draws));
+}
+
+void ReplicationsView::SaveRunningMeanImage() {
+  if (!shown_) return;
+  SaveChart(setup_.Context, this, setup_.Status, *running_, FileStem(shown_->ScenarioName) + u"_running_mean.png"_s,
             ChartCaption(shown_->ScenarioName, SeedsText(shown_->Set.Seeds), shown_->Set.Draws));
 }
 

@@ -3,8 +3,9 @@
 // seeded base + i, summarised per statistic (mean, SD, median, 2.5% and 97.5%
 // points, SEM, undefined values counted), and the band of the retail curve
 // across them. The view is the facts above the page's result tabs and its own
-// two tabs, Statistics and Retail Curve; its Run button sits among the page's
-// controls.
+// three tabs, Statistics, Retail Curve and Running Mean (a statistic's mean
+// after each replication, with its 95% interval); its Run button sits among
+// the page's controls.
 #include <QString>
 #include <QWidget>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "inputs/fields.h"
 #include "ui/analysis/replication_setup.h"
 
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -21,6 +23,7 @@ class QTabWidget;
 namespace torv::ui {
 
 class CurveBandChart;
+class RunningMeanChart;
 
 class ReplicationsView : public QWidget {
   Q_OBJECT
@@ -30,13 +33,14 @@ class ReplicationsView : public QWidget {
 
   // The button the page lays out beside the boxes of R and the seed.
   QPushButton* RunButton() const { return run_; }
-  // Another tab after Statistics and Retail Curve.
+  // Another tab after Statistics, Retail Curve and Running Mean.
   void AddResultTab(QWidget* tab, const QString& caption);
 
   // The buttons' commands.
   void RunReplications();
   void ExportTable();
   void SaveChartImage();
+  void SaveRunningMeanImage();
 
   const analysis::ReplicationSet* ShownSet() const { return shown_ ? &shown_->Set : nullptr; }
 
@@ -56,6 +60,8 @@ class ReplicationsView : public QWidget {
   // finite, empty when they all are.
   QString Show(Shown&& done);
   void Recheck();
+  // Draws the running mean of the statistic chosen.
+  void ShowRunningMean();
 
   ReplicationSetup setup_;
   QPushButton* run_;
@@ -67,6 +73,9 @@ class ReplicationsView : public QWidget {
   CurveBandChart* chart_;
   QPushButton* exportTable_;
   QPushButton* saveChart_;
+  QComboBox* runningStatistic_;
+  RunningMeanChart* running_;
+  QPushButton* saveRunning_;
   std::optional<Shown> shown_;
 };
 
