@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -121,6 +122,9 @@ CompareView::CompareView(ReplicationSetup setup, QWidget* parent)
   export_->setEnabled(false);
   for (int c = 0; c < table_->columnCount(); ++c)
     table_->horizontalHeaderItem(c)->setToolTip(kComparisonHints[static_cast<size_t>(c)]);
+  // The table is wider than the page, so the names keep their whole width
+  // ("Log SSR undefined" shortened in the middle reads as a second log SSR).
+  table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
 
   auto* box = new QVBoxLayout(this);
   box->setContentsMargins(4, 4, 4, 4);

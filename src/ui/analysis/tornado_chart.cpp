@@ -112,8 +112,7 @@ void TornadoChart::ShowEffects(const analysis::SensitivityResult& result, const 
   values_->setRange(-reach, reach);
   values_->setTickCount(9);
   values_->applyNiceNumbers();
-  values_->setTitleText(
-      u"Change in %1 from its base value %2 (whiskers: 95% interval, paired)"_s.arg(output, ShortNumber(*result.Base)));
+  values_->setTitleText(u"Change in %1 from its base value %2"_s.arg(output, ShortNumber(*result.Base)));
   chart()->setTitle(QString());
   chart()->legend()->setVisible(true);
 }
@@ -128,7 +127,10 @@ void TornadoChart::AddWhisker(const std::optional<analysis::Interval>& band, dou
   chart()->addSeries(line);
   line->attachAxis(values_);
   line->attachAxis(rows_);
-  for (QLegendMarker* marker : chart()->legend()->markers(line)) marker->setVisible(false);
+  // The legend names the whiskers once.
+  if (whiskers_.isEmpty()) line->setName(u"95% interval of the change (paired)"_s);
+  else
+    for (QLegendMarker* marker : chart()->legend()->markers(line)) marker->setVisible(false);
   whiskers_ << line;
 }
 
