@@ -108,6 +108,15 @@ const std::vector<std::string>& StatisticNames() {
   return names;
 }
 
+bool IsConcentration(const StatisticKey& key) { return CanBeUndefined(key) && key.What != Measure::LogSSR; }
+
+std::optional<StatisticKey> StatisticNamed(std::string_view name) {
+  const std::vector<std::string>& names = StatisticNames();
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) return StatisticKeys()[i];
+  return std::nullopt;
+}
+
 bool CanBeUndefined(const StatisticKey& key) {
   switch (key.What) {
     case Measure::Retail:

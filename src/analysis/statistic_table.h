@@ -67,6 +67,12 @@ const std::vector<std::string>& StatisticNames();
 // (too few lots), the log SSR and Q90 .. Q99; never a count.
 bool CanBeUndefined(const StatisticKey& key);
 
+// Whether the statistic is a concentration of LM (cfu/g): a percentile of
+// the retail sample or of the Large lots, or Q90 .. Q99.
+bool IsConcentration(const StatisticKey& key);
+// The key of a name of StatisticNames, none for any other text.
+std::optional<StatisticKey> StatisticNamed(std::string_view name);
+
 // Where the key stands in StatisticKeys and StatisticNames.
 size_t IndexOfStatistic(const StatisticKey& key);
 

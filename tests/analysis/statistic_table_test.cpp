@@ -143,5 +143,27 @@ TEST(StatisticTable, FiguresWithoutANumberAreEmpty) {
   EXPECT_EQ(StatisticValue(r, {Measure::Retail, 2}), 1.23456789e-4 * 2);
 }
 
+TEST(StatisticTable, ConcentrationsAreThePercentilesAndTheQs) {
+  struct Case {
+    const char* Name;
+    bool Known, Concentration;
+  };
+  const Case cases[] = {{"Retail 99th", true, true},
+                        {"PP Large 80th", true, true},
+                        {"Q90 (cfu/gm)", true, true},
+                        {"Log SSR", true, false},
+                        {"No. Lots Produced (Large)", true, false},
+                        {"Log SSR undefined", false, false},
+                        {"", false, false}};
+  for (const Case& c : cases) {
+    const std::optional<StatisticKey> key = StatisticNamed(c.Name);
+    ASSERT_EQ(key.has_value(), c.Known) << c.Name;
+    if (key) {
+      EXPECT_EQ(StatisticNames()[IndexOfStatistic(*key)], c.Name);
+      EXPECT_EQ(IsConcentration(*key), c.Concentration) << c.Name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace torv::analysis

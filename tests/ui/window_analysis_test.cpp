@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -183,6 +184,15 @@ void WindowAnalysisTest::replicationsEqualTheLibrarysForTheSameSeed() {
       if (cells[c]) QCOMPARE(value.toDouble(), *cells[c]);
     }
     QCOMPARE(table->item(row, 7)->text(), QString::number(summary.Undefined));
+    // A concentration's figures all read alike ("2.886E-04"), whatever
+    // their size; the log SSR keeps its short form.
+    const QRegularExpression eNotation(u"^-?\\d\\.\\d{3}E[-+]\\d{2}$"_s);
+    for (int c = 0; c < 6; ++c) {
+      const QString text = table->item(row, c + 1)->text();
+      if (!cells[c] || *cells[c] == 0) continue;
+      QVERIFY2(eNotation.match(text).hasMatch() == (std::string_view(name) != "Log SSR"),
+               qPrintable(QString::fromUtf8(name) + u": "_s + text));
+    }
   }
   const QString facts = w.Find<QLabel>("lblReplicationsFacts")->text();
   QVERIFY2(facts.contains(u"3 replications"_s) && facts.contains(u"base seed 77"_s), qPrintable(facts));

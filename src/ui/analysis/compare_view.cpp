@@ -223,11 +223,13 @@ QString CompareView::Show(Compared&& done) {
   for (size_t k = 0; k < differences.Rows.size(); ++k) {
     const std::vector<report::Cell>& cells = differences.Rows[k];
     const int row = static_cast<int>(k);
-    table_->setItem(row, 0, TextItem(TextOf(cells[columns.front()])));
+    const QString statistic = TextOf(cells[columns.front()]);
+    table_->setItem(row, 0, TextItem(statistic));
     for (size_t n = 1; n < columns.size(); ++n)
       table_->setItem(row, static_cast<int>(n),
-                      n == kVerdictColumn ? TextItem(VerdictText(cells[columns[n]]))
-                                          : CountOrNumberItem(NumberOf(cells[columns[n]])));
+                      n == kVerdictColumn
+                          ? TextItem(VerdictText(cells[columns[n]]))
+                          : StatisticCellItem(statistic, kComparisonColumns[n].Key, NumberOf(cells[columns[n]])));
   }
   const QString alternative = QFileInfo(compared_->Alternative).fileName();
   facts_->setText(u"A: \"%1\" in the fields; B: %2. %3 replications each, base seed %4 (%5), %6 draws."_s

@@ -200,9 +200,11 @@ QString ReplicationsView::Show(Shown&& done) {
   for (size_t k = 0; k < summary.Rows.size(); ++k) {
     const std::vector<report::Cell>& cells = summary.Rows[k];
     const int row = static_cast<int>(k);
-    table_->setItem(row, 0, TextItem(TextOf(cells[columns[0]])));
+    const QString statistic = TextOf(cells[columns[0]]);
+    table_->setItem(row, 0, TextItem(statistic));
     for (size_t c = 1; c < columns.size(); ++c)
-      table_->setItem(row, static_cast<int>(c), CountOrNumberItem(NumberOf(cells[columns[c]])));
+      table_->setItem(row, static_cast<int>(c),
+                      StatisticCellItem(statistic, kStatisticColumns[c].Key, NumberOf(cells[columns[c]])));
     if (IsLogSSRRow(cells, columns[0]))
       undefinedLogSSR = static_cast<int>(NumberOf(cells[columns[ViewIndex("undefined")]]).value_or(0));
   }

@@ -1,6 +1,7 @@
 #include "ui/analysis/view_parts.h"
 
 #include <cmath>
+#include <set>
 
 #include <QChart>
 #include <QChartView>
@@ -19,6 +20,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "analysis/statistic_table.h"
 #include "ui/analysis/analysis_job.h"
 #include "ui/named_controls.h"
 #include "ui/pages/controls.h"
@@ -84,6 +86,21 @@ QTableWidgetItem* CountOrNumberItem(const std::optional<double>& value) {
   QTableWidgetItem* item = NumberItem(value);
   if (value && std::fabs(*value) < 1e15 && *value == std::trunc(*value))
     item->setText(QString::number(static_cast<long long>(*value)));
+  return item;
+}
+
+QTableWidgetItem* StatisticCellItem(const QString& statistic, std::string_view column,
+                                    const std::optional<double>& value) {
+  // The columns in the statistic's own unit, in every view that shows one.
+  static const std::set<std::string_view> kInUnit{"mean",   "sd",     "median",   "p025",          "p975",
+                                                  "se",     "ci_low", "ci_high",  "bootstrap_low", "bootstrap_high",
+                                                  "mean_a", "mean_b", "mean_diff"};
+  const std::optional<analysis::StatisticKey> key = analysis::StatisticNamed(statistic.toStdString());
+  if (!value || *value == 0 || !key || !analysis::IsConcentration(*key) || !kInUnit.contains(column) ||
+      !std::isfinite(*value))
+    return CountOrNumberItem(value);
+  QTableWidgetItem* item = NumberItem(value);
+  item->setText(QString::number(*value, 'E', 3));
   return item;
 }
 

@@ -54,6 +54,14 @@ QTableWidgetItem* NumberItem(const std::optional<double>& value);
 // came out whole) as a whole number ("50000", not "5E+04"), any other as
 // NumberItem shows it.
 QTableWidgetItem* CountOrNumberItem(const std::optional<double>& value);
+// A cell of the row of `statistic` (a name of analysis::StatisticNames) in
+// the column whose report key is `column`. A value in a concentration's own
+// unit (its mean, spread, interval, difference) is written as every
+// concentration is, four significant digits in E notation ("2.886E-04"), so
+// a column never mixes "5.99E-06" with "0.0002886"; counts as counts; any
+// other value as NumberItem shows it.
+QTableWidgetItem* StatisticCellItem(const QString& statistic, std::string_view column,
+                                    const std::optional<double>& value);
 // A text cell, the whole text in its hint.
 QTableWidgetItem* TextItem(const QString& text);
 
