@@ -34,8 +34,10 @@
 #include "analysis/statistic_table.h"
 #include "inputs/run_inputs.h"
 #include "report/fit_reports.h"
+#include "report/replication_reports.h"
 #include "report/report_csv.h"
 #include "report/report_json.h"
+#include "report/sensitivity_report.h"
 #include "scenario/parameter_display.h"
 #include "support/number_text.h"
 #include "ui/analysis/calibrate_dialog.h"
@@ -62,6 +64,20 @@ QString SmallExample(WindowUnderTest& w) {
   w.Find<QLineEdit>("txtNLots")->setText(u"1000"_s);
   return {};
 }
+
+// Clicks an Export JSON button of `view`, answering the save dialog with
+// `file` in the test's folder: the bytes written.
+QByteArray ExportedJson(WindowUnderTest& w, QWidget& view, const char* button, const QString& file) {
+  const QString path = w.Folder.filePath(file);
+  w.Dialogs.Paths.push_back(path);
+  auto* exportJson = view.findChild<QPushButton*>(QString::fromUtf8(button));
+  if (!exportJson || !exportJson->isEnabled()) return {};
+  exportJson->click();
+  QFile written(path);
+  return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+}
+
+QByteArray Bytes(const std::string& text) { return QByteArray::fromStdString(text); }
 
 #define SMALL_EXAMPLE(w)                              \
   do {                                                \
@@ -196,6 +212,9 @@ void WindowAnalysisTest::replicationsEqualTheLibrarysForTheSameSeed() {
   }
   const QString facts = w.Find<QLabel>("lblReplicationsFacts")->text();
   QVERIFY2(facts.contains(u"3 replications"_s) && facts.contains(u"base seed 77"_s), qPrintable(facts));
+  // Export JSON writes what torv-run replicate --json writes for the set.
+  QCOMPARE(ExportedJson(w, *Page(w), "cmdExportReplicationsJson", u"set.json"_s),
+           Bytes(report::ReportJson(report::ReplicationsReport(*shown))));
 
   // The band: the median of the three curves at each probability, drawn on
   // log10, thinned to the points each replication kept.
@@ -403,6 +422,8 @@ void WindowAnalysisTest::comparingTheScenarioWithItselfGivesNoDifference() {
   QVERIFY(row >= 0);
   QCOMPARE(table->item(row, 3)->text(), u"0"_s);
   QCOMPARE(table->item(row, 7)->text(), u"identical"_s);
+  QCOMPARE(ExportedJson(w, *Page(w), "cmdExportComparisonJson", u"comparison.json"_s),
+           Bytes(report::ReportJson(report::ComparisonReport(*c))));
   const QString facts = w.Find<QLabel>("lblComparisonFacts")->text();
   QVERIFY2(facts.contains(u"\"Base listeria\""_s) && facts.contains(u"same.dat"_s) && facts.contains(u"base seed 40"_s),
            qPrintable(facts));
@@ -838,6 +859,10 @@ void WindowAnalysisTest::sensitivityIsSortedByLargestChangeAndDrawnAsBars() {
     QCOMPARE(chart.LowWhiskers()[r], QPointF(e.PairedLow.Band->Low, e.PairedLow.Band->High));
     QCOMPARE(chart.HighWhiskers()[r], QPointF(e.PairedHigh.Band->Low, e.PairedHigh.Band->High));
   }
+
+  plan.Draws = DrawScheme::Keyed;  // the view's default
+  QCOMPARE(ExportedJson(w, *view, "cmdExportSensitivityJson", u"sensitivity.json"_s),
+           Bytes(report::ReportJson(report::SensitivityReport(plan, *view->Result()))));
 
   // The chart saves as SVG.
   const QString svg = w.Folder.filePath(u"tornado.svg"_s);

@@ -21,7 +21,6 @@
 #include "inputs/run_inputs.h"
 #include "report/fit_reports.h"
 #include "report/report_csv.h"
-#include "report/report_json.h"
 #include "scenario/parameter_display.h"
 #include "ui/analysis/replication_setup.h"
 #include "ui/analysis/view_parts.h"
@@ -376,14 +375,15 @@ void CalibrateDialog::ExportJson() { Export(true); }
 
 void CalibrateDialog::Export(bool json) {
   if (!shown_) return;
-  const QString path =
-      json ? AskSavePath(context_, this, u"Export Calibration"_s, u"JSON Files (*.json)|*.json|All Files (*.*)|*.*"_s,
-                         u"calibration.json"_s, u"json"_s)
-           : AskCsvPath(context_, this, u"Export Calibration"_s, u"calibration.csv"_s);
-  if (path.isEmpty()) return;
   const report::Report fitReport = report::CalibrationReport(shown_->Plan, shown_->Result);
-  const std::string bytes = json ? report::ReportJson(fitReport) : report::ReportCsv(fitReport);
-  ShowSaved(context_, this, *status_, json ? u"JSON"_s : u"CSV"_s, path,
+  if (json) {
+    ExportReportJson(context_, this, *status_, u"Export Calibration"_s, fitReport, u"calibration.json"_s);
+    return;
+  }
+  const QString path = AskCsvPath(context_, this, u"Export Calibration"_s, u"calibration.csv"_s);
+  if (path.isEmpty()) return;
+  const std::string bytes = report::ReportCsv(fitReport);
+  ShowSaved(context_, this, *status_, u"CSV"_s, path,
             WriteTextFile(path, QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()))));
 }
 

@@ -108,7 +108,8 @@ CompareView::CompareView(ReplicationSetup setup, QWidget* parent)
       nonFinite_(NonFiniteLabel("lblComparisonNonFinite")),
       table_(ResultTable(u"tblComparison"_s, Headings(kComparisonColumns))),
       words_(new QTextEdit),
-      export_(CommandButton("cmdExportComparison", u"Export Comparison\u2026"_s)) {
+      export_(CommandButton("cmdExportComparison", u"Export Comparison\u2026"_s)),
+      exportJson_(CommandButton("cmdExportComparisonJson", u"Export JSON\u2026"_s)) {
   compare_->setToolTip(u"Run the scenario in the fields (A) and the chosen file (B) over the same R seeds."_s);
   compare_->setEnabled(false);
   choose_->setToolTip(u"Choose a saved scenario file as the alternative, B."_s);
@@ -120,6 +121,8 @@ CompareView::CompareView(ReplicationSetup setup, QWidget* parent)
   words_->setMinimumHeight(words_->fontMetrics().height() * 3 + 10);
   words_->setMaximumHeight(words_->fontMetrics().height() * 6 + 10);
   export_->setEnabled(false);
+  exportJson_->setEnabled(false);
+  exportJson_->setToolTip(u"Save the whole comparison as a JSON file, as torv-run compare --json does."_s);
   for (int c = 0; c < table_->columnCount(); ++c)
     table_->horizontalHeaderItem(c)->setToolTip(kComparisonHints[static_cast<size_t>(c)]);
   // The table is wider than the page, so the names keep their whole width
@@ -143,12 +146,14 @@ CompareView::CompareView(ReplicationSetup setup, QWidget* parent)
   box->addWidget(words_, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(export_);
+  buttons->addWidget(exportJson_);
   buttons->addStretch(1);
   box->addLayout(buttons);
 
   connect(choose_, &QPushButton::clicked, this, &CompareView::ChooseAlternative);
   connect(compare_, &QPushButton::clicked, this, &CompareView::CompareWithAlternative);
   connect(export_, &QPushButton::clicked, this, &CompareView::ExportComparison);
+  connect(exportJson_, &QPushButton::clicked, this, &CompareView::ExportJson);
   connect(&setup_.Job, &AnalysisJob::started, this, [this] { SetBusy(true); });
   connect(&setup_.Job, &AnalysisJob::finished, this, [this] { SetBusy(false); });
   connect(&setup_.Context.Watch, &FieldWatch::changed, this, &CompareView::Recheck);
@@ -242,6 +247,7 @@ QString CompareView::Show(Compared&& done) {
   ShowNonFinite(*nonFinite_, NonFiniteLine({&c.A, &c.B}));
   words_->setPlainText(Qs(ComparisonWords(c)));
   export_->setEnabled(true);
+  exportJson_->setEnabled(true);
   Recheck();
   std::vector<std::string> lines =
       analysis::NonFiniteRunLines(c.A, "A, " + ScenarioLabel(compared_->ScenarioName), kNamedNonFiniteRuns);
@@ -257,6 +263,13 @@ QString CompareView::Show(Compared&& done) {
 void CompareView::Recheck() {
   stale_->setVisible(compared_ && !SameFields(Restricted(setup_.Context.Watch.Current(), ReplicationInputControls()),
                                               compared_->Inputs));
+}
+
+void CompareView::ExportJson() {
+  if (!compared_) return;
+  ExportReportJson(setup_.Context, this, setup_.Status, u"Export Comparison"_s,
+                   report::ComparisonReport(compared_->Result),
+                   FileStem(compared_->ScenarioName) + u"_comparison.json"_s);
 }
 
 void CompareView::ExportComparison() {

@@ -30,6 +30,7 @@ class CompareView : public QWidget {
   void ChooseAlternative();
   void CompareWithAlternative();
   void ExportComparison();
+  void ExportJson();
 
   const analysis::Comparison* ShownComparison() const { return compared_ ? &compared_->Result : nullptr; }
 
@@ -60,6 +61,7 @@ class CompareView : public QWidget {
   QTableWidget* table_;
   QTextEdit* words_;
   QPushButton* export_;
+  QPushButton* exportJson_;
   std::optional<Compared> compared_;
   QString alternative_;  // the saved scenario compared with
 };

@@ -102,6 +102,7 @@ ReplicationsView::ReplicationsView(ReplicationSetup setup, QWidget* parent)
       table_(ResultTable(u"tblReplicationStatistics"_s, Headings(kStatisticColumns))),
       chart_(new CurveBandChart),
       exportTable_(CommandButton("cmdExportReplications", u"Export Table\u2026"_s)),
+      exportJson_(CommandButton("cmdExportReplicationsJson", u"Export JSON\u2026"_s)),
       saveChart_(CommandButton("cmdSaveBandChart", u"Save Chart\u2026"_s)),
       runningStatistic_(new QComboBox),
       running_(new RunningMeanChart),
@@ -110,6 +111,8 @@ ReplicationsView::ReplicationsView(ReplicationSetup setup, QWidget* parent)
   facts_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   facts_->setWordWrap(true);
   exportTable_->setEnabled(false);
+  exportJson_->setEnabled(false);
+  exportJson_->setToolTip(u"Save the whole set as a JSON file, as torv-run replicate --json does."_s);
   saveChart_->setEnabled(false);
   saveRunning_->setEnabled(false);
   for (int c = 0; c < table_->columnCount(); ++c)
@@ -127,7 +130,7 @@ ReplicationsView::ReplicationsView(ReplicationSetup setup, QWidget* parent)
   runningStatistic_->setToolTip(u"The statistic whose running mean is drawn."_s);
 
   views_->setObjectName(u"tabReplicationResults"_s);
-  views_->addTab(ResultTab(table_, {exportTable_}), u"Statistics"_s);
+  views_->addTab(ResultTab(table_, {exportTable_, exportJson_}), u"Statistics"_s);
   views_->addTab(ResultTab(chart_, {saveChart_}), u"Retail Curve"_s);
   views_->addTab(
       ResultTab(running_, {Label(u"Statistic:"_s, "lblRunningMeanStatistic"), runningStatistic_, saveRunning_}),
@@ -145,6 +148,7 @@ ReplicationsView::ReplicationsView(ReplicationSetup setup, QWidget* parent)
 
   connect(run_, &QPushButton::clicked, this, &ReplicationsView::RunReplications);
   connect(exportTable_, &QPushButton::clicked, this, &ReplicationsView::ExportTable);
+  connect(exportJson_, &QPushButton::clicked, this, &ReplicationsView::ExportJson);
   connect(saveChart_, &QPushButton::clicked, this, &ReplicationsView::SaveChartImage);
   connect(saveRunning_, &QPushButton::clicked, this, &ReplicationsView::SaveRunningMeanImage);
   connect(runningStatistic_, &QComboBox::currentIndexChanged, this, &ReplicationsView::ShowRunningMean);
@@ -225,6 +229,7 @@ QString ReplicationsView::Show(Shown&& done) {
   chart_->ShowBand(analysis::RetailCurveBand(set), r);
   ShowRunningMean();
   exportTable_->setEnabled(true);
+  exportJson_->setEnabled(true);
   saveChart_->setEnabled(true);
   saveRunning_->setEnabled(true);
   Recheck();
@@ -270,6 +275,12 @@ void ReplicationsView::ExportTable() {
     csv += CsvLine(fields);
   }
   ShowSaved(setup_.Context, this, setup_.Status, u"Replications table"_s, path, WriteTextFile(path, csv));
+}
+
+void ReplicationsView::ExportJson() {
+  if (!shown_) return;
+  ExportReportJson(setup_.Context, this, setup_.Status, u"Export Replications"_s,
+                   report::ReplicationsReport(shown_->Set), FileStem(shown_->ScenarioName) + u"_replications.json"_s);
 }
 
 void ReplicationsView::SaveChartImage() {

@@ -39,6 +39,7 @@ class ReplicationsView : public QWidget {
   // The buttons' commands.
   void RunReplications();
   void ExportTable();
+  void ExportJson();
   void SaveChartImage();
   void SaveRunningMeanImage();
 
@@ -72,6 +73,7 @@ class ReplicationsView : public QWidget {
   QTableWidget* table_;
   CurveBandChart* chart_;
   QPushButton* exportTable_;
+  QPushButton* exportJson_;
   QPushButton* saveChart_;
   QComboBox* runningStatistic_;
   RunningMeanChart* running_;

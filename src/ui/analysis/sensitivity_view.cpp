@@ -121,6 +121,7 @@ SensitivityView::SensitivityView(AnalysisContext context, QWidget* parent)
       table_(PlainTable(u"tblSensitivity"_s, EffectHeadings(u"Output"_s))),
       chart_(new TornadoChart),
       exportTable_(CommandButton("cmdExportSensitivity", u"Export Table\u2026"_s)),
+      exportJson_(CommandButton("cmdExportSensitivityJson", u"Export JSON\u2026"_s)),
       saveChart_(CommandButton("cmdSaveTornado", u"Save Chart\u2026"_s)),
       status_(Label(QString(), "lblSensitivityStatus")),
       job_(new AnalysisJob(context_.Dialogs, *this, status_)) {
@@ -133,6 +134,8 @@ SensitivityView::SensitivityView(AnalysisContext context, QWidget* parent)
   SelectOutput(u"Log SSR"_s);
   run_->setToolTip(u"Run the base values and each input at its low and high value, all on the same R seeds."_s);
   exportTable_->setEnabled(false);
+  exportJson_->setEnabled(false);
+  exportJson_->setToolTip(u"Save the whole study as a JSON file, as torv-run sensitivity --json does."_s);
   saveChart_->setEnabled(false);
   // A long saved path is cut at the dialog's edge rather than widening it.
   status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -176,6 +179,7 @@ SensitivityView::SensitivityView(AnalysisContext context, QWidget* parent)
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* buttonLine = new QHBoxLayout;
   buttonLine->addWidget(exportTable_);
+  buttonLine->addWidget(exportJson_);
   buttonLine->addWidget(saveChart_);
   buttonLine->addWidget(status_, 1);
   buttonLine->addWidget(buttons);
@@ -187,6 +191,7 @@ SensitivityView::SensitivityView(AnalysisContext context, QWidget* parent)
 
   connect(run_, &QPushButton::clicked, this, &SensitivityView::RunStudy);
   connect(exportTable_, &QPushButton::clicked, this, &SensitivityView::ExportTable);
+  connect(exportJson_, &QPushButton::clicked, this, &SensitivityView::ExportJson);
   connect(saveChart_, &QPushButton::clicked, this, &SensitivityView::SaveChartImage);
   FollowFieldsAndJob(context_, boxes_.Parameters, *job_, this, [this](bool busy) { SetBusy(busy); });
 }
@@ -311,12 +316,19 @@ QString SensitivityView::Show(Study&& done) {
   ShowNonFinite(*nonFinite_, shown_->NonFinite);
   chart_->ShowEffects(r, output);
   exportTable_->setEnabled(true);
+  exportJson_->setEnabled(true);
   saveChart_->setEnabled(true);
   if (shown_->NonFiniteLines.empty()) return {};
   return NonFiniteMessage(
       u"The study finished, but some results of its runs are not finite numbers (inf or "
       u"nan), so they mean nothing; the means on show leave them out."_s,
       shown_->NonFiniteLines);
+}
+
+void SensitivityView::ExportJson() {
+  if (!shown_) return;
+  ExportReportJson(context_, this, *status_, u"Export Sensitivity"_s,
+                   report::SensitivityReport(shown_->Plan, shown_->Result), u"sensitivity.json"_s);
 }
 
 void SensitivityView::ExportTable() {

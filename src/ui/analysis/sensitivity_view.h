@@ -30,6 +30,7 @@ class SensitivityView : public QDialog {
 
   void RunStudy();
   void ExportTable();
+  void ExportJson();
   void SaveChartImage();
 
   AnalysisJob& Job() { return *job_; }
@@ -67,6 +68,7 @@ class SensitivityView : public QDialog {
   QTableWidget* table_;
   TornadoChart* chart_;
   QPushButton* exportTable_;
+  QPushButton* exportJson_;
   QPushButton* saveChart_;
   QLabel* status_;
   AnalysisJob* job_;

@@ -21,6 +21,7 @@
 #include <stdexcept>
 
 #include "analysis/statistic_table.h"
+#include "report/report_json.h"
 #include "ui/analysis/analysis_job.h"
 #include "ui/named_controls.h"
 #include "ui/pages/controls.h"
@@ -204,6 +205,16 @@ void ShowSaved(const AnalysisContext& context, QWidget* view, QLabel& status, co
     return;
   }
   status.setText(u"%1 saved to %2"_s.arg(what, QDir::toNativeSeparators(path)));
+}
+
+void ExportReportJson(const AnalysisContext& context, QWidget* view, QLabel& status, const QString& title,
+                      const report::Report& report, const QString& name) {
+  const QString path =
+      AskSavePath(context, view, title, u"JSON Files (*.json)|*.json|All Files (*.*)|*.*"_s, name, u"json"_s);
+  if (path.isEmpty()) return;
+  const std::string bytes = report::ReportJson(report);
+  ShowSaved(context, view, status, u"JSON"_s, path,
+            WriteTextFile(path, QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()))));
 }
 
 void SaveChart(const AnalysisContext& context, QWidget* view, QLabel& status, QWidget& chart, const QString& name,

@@ -114,6 +114,10 @@ QString AskCsvPath(const AnalysisContext& context, QWidget* view, const QString&
 // status line.
 void ShowSaved(const AnalysisContext& context, QWidget* view, QLabel& status, const QString& what, const QString& path,
                const QString& error);
+// Export JSON: asks where (`name` offered) and writes the report's JSON, the
+// same bytes as the command line's --json; then as ShowSaved.
+void ExportReportJson(const AnalysisContext& context, QWidget* view, QLabel& status, const QString& title,
+                      const report::Report& report, const QString& name);
 
 // Save Chart: asks where (`name` offered in the folder the window's file
 // dialogs open in) and, for a PNG, at what size, and saves the chart with
