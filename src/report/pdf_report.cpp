@@ -11,20 +11,26 @@
 #include <utility>
 #include <variant>
 
+#include "report/pdf_bars.h"
 #include "support/file_replacement.h"
 
 namespace torv::report {
 
-void PdfDocument::Heading(std::string text) { Blocks.push_back({PdfBlock::Kind::Heading, std::move(text), {}, {}}); }
-void PdfDocument::Line(std::string text) { Blocks.push_back({PdfBlock::Kind::Line, std::move(text), {}, {}}); }
+void PdfDocument::Heading(std::string text) {
+  Blocks.push_back({PdfBlock::Kind::Heading, std::move(text), {}, {}, {}});
+}
+void PdfDocument::Line(std::string text) { Blocks.push_back({PdfBlock::Kind::Line, std::move(text), {}, {}, {}}); }
 void PdfDocument::Lines(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) Line(line);
 }
 void PdfDocument::AddTable(PdfTable table, std::string caption) {
-  Blocks.push_back({PdfBlock::Kind::Table, std::move(caption), std::move(table), {}});
+  Blocks.push_back({PdfBlock::Kind::Table, std::move(caption), std::move(table), {}, {}});
 }
 void PdfDocument::AddChart(PdfChart chart, std::string caption) {
-  Blocks.push_back({PdfBlock::Kind::Chart, std::move(caption), {}, std::move(chart)});
+  Blocks.push_back({PdfBlock::Kind::Chart, std::move(caption), {}, std::move(chart), {}});
+}
+void PdfDocument::AddBars(PdfBars bars, std::string caption) {
+  Blocks.push_back({PdfBlock::Kind::Bars, std::move(caption), {}, {}, std::move(bars)});
 }
 
 PdfTable PdfTableOf(const Table& table) {
@@ -39,20 +45,7 @@ PdfTable PdfTableOf(const Table& table) {
   return drawn;
 }
 
-namespace {
-
-// A4 in points, and the margins.
-constexpr double kPageWidth = 595.276;
-constexpr double kPageHeight = 841.89;
-constexpr double kMargin = 50;
-constexpr double kContentWidth = kPageWidth - 2 * kMargin;
-constexpr double kBottom = kPageHeight - kMargin;  // where the body stops; the footer lies below
-constexpr double kLineSize = 9;
-constexpr double kTableSize = 8;
-constexpr double kSmallestTableSize = 5.5;
-constexpr double kCellPadding = 4;
-constexpr double kChartHeight = 250;
-const char* const kFont = "DejaVu Sans";
+namespace pdf_detail {
 
 // Text cairo can take: bytes that are not UTF-8 become '?', so a stray byte
 // in a scenario's description cannot put the drawing into an error state.
@@ -82,13 +75,6 @@ std::string ValidUtf8(const std::string& text) {
   return out;
 }
 
-bool IsNumberText(const std::string& text) {
-  if (text.empty()) return true;
-  char* end = nullptr;
-  std::strtod(text.c_str(), &end);
-  return end != text.c_str() && *end == '\0';
-}
-
 // The numbers of an axis: about `wanted` steps of 1, 2 or 5 times a power of ten.
 std::vector<double> Ticks(double low, double high, int wanted) {
   if (!(high > low)) {
@@ -115,6 +101,39 @@ std::string TickText(double value, double step) {
   if (std::fabs(value) < step * 1e-9) value = 0;
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
   return text;
+}
+
+void SelectFont(cairo_t* cr, double size, bool bold) {
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, size);
+}
+
+}  // namespace pdf_detail
+
+namespace {
+
+using pdf_detail::Ticks;
+using pdf_detail::TickText;
+using pdf_detail::ValidUtf8;
+
+// A4 in points, and the margins.
+constexpr double kPageWidth = 595.276;
+constexpr double kPageHeight = 841.89;
+constexpr double kMargin = 50;
+constexpr double kContentWidth = kPageWidth - 2 * kMargin;
+constexpr double kBottom = kPageHeight - kMargin;  // where the body stops; the footer lies below
+constexpr double kLineSize = 9;
+constexpr double kTableSize = 8;
+constexpr double kSmallestTableSize = 5.5;
+constexpr double kCellPadding = 4;
+constexpr double kChartHeight = 250;
+
+bool IsNumberText(const std::string& text) {
+  if (text.empty()) return true;
+  char* end = nullptr;
+  std::strtod(text.c_str(), &end);
+  return end != text.c_str() && *end == '\0';
 }
 
 // Lays the document out page by page; draws as it goes when `draw`, and
@@ -148,6 +167,9 @@ class Layout {
         case PdfBlock::Kind::Chart:
           DrawChart(block.Chart, block.Text);
           break;
+        case PdfBlock::Kind::Bars:
+          DrawBars(block.Bars, block.Text);
+          break;
       }
     }
     Footer();
@@ -173,15 +195,13 @@ class Layout {
                kTableSize * 1.5 * static_cast<double>(1 + std::min<size_t>(3, block.Table.Rows.size()));
       case PdfBlock::Kind::Chart:
         return (block.Text.empty() ? 0 : kLineSize * 1.6) + kChartHeight + 10;
+      case PdfBlock::Kind::Bars:
+        return (block.Text.empty() ? 0 : kLineSize * 1.6) + PdfBarsHeight(block.Bars, kBottom - kMargin) + 10;
     }
     return 0;
   }
 
-  void Font(double size, bool bold) {
-    cairo_select_font_face(cr_, kFont, CAIRO_FONT_SLANT_NORMAL,
-                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr_, size);
-  }
+  void Font(double size, bool bold) { pdf_detail::SelectFont(cr_, size, bold); }
   double Width(const std::string& text) {
     cairo_text_extents_t extents;
     cairo_text_extents(cr_, text.c_str(), &extents);
@@ -450,6 +470,19 @@ class Layout {
     y_ += kChartHeight;
   }
 
+  void DrawBars(const PdfBars& bars, const std::string& caption) {
+    const double captionHeight = caption.empty() ? 0 : kLineSize * 1.6;
+    const double height = PdfBarsHeight(bars, kBottom - kMargin - captionHeight);
+    Room(captionHeight + height + 10);
+    if (!caption.empty()) {
+      Font(kLineSize, true);
+      Text(kMargin, y_ + kLineSize, ValidUtf8(caption));
+      y_ += captionHeight;
+    }
+    DrawPdfBars(cr_, bars, kMargin, y_, kContentWidth, height);
+    y_ += height + 10;
+  }
+
   cairo_t* cr_;
   const PdfDocument& document_;
   int totalPages_;
@@ -518,6 +551,38 @@ std::optional<PdfChart> RunningMeanChart(const Table& table) {
   return chart;
 }
 
+// A sensitivity study's effects (JSON keys param, effect_low, effect_high and
+// their interval bounds) as tornado bars in the table's order; none when the
+// table lacks a column.
+std::optional<PdfBars> EffectBars(const Table& table) {
+  const char* const keys[] = {"param",
+                              "effect_low",
+                              "effect_high",
+                              "effect_low_ci_low",
+                              "effect_low_ci_high",
+                              "effect_high_ci_low",
+                              "effect_high_ci_high"};
+  size_t column[std::size(keys)];
+  for (size_t k = 0; k < std::size(keys); ++k) {
+    const auto found =
+        std::find_if(table.Columns.begin(), table.Columns.end(), [&](const Column& c) { return c.JsonKey == keys[k]; });
+    if (found == table.Columns.end()) return std::nullopt;
+    column[k] = static_cast<size_t>(found - table.Columns.begin());
+  }
+  PdfBars bars;
+  for (const auto& row : table.Rows) {
+    auto number = [&](size_t k) { return column[k] < row.size() ? NumberOf(row[column[k]].Exact) : std::nan(""); };
+    bars.Labels.push_back(column[0] < row.size() ? row[column[0]].Shown : std::string());
+    bars.Low.push_back(number(1));
+    bars.High.push_back(number(2));
+    bars.LowCiLow.push_back(number(3));
+    bars.LowCiHigh.push_back(number(4));
+    bars.HighCiLow.push_back(number(5));
+    bars.HighCiHigh.push_back(number(6));
+  }
+  return bars;
+}
+
 }  // namespace
 
 int PdfPageCount(const PdfDocument& document) {
@@ -562,6 +627,19 @@ PdfDocument AnalysisPdf(const std::string& title, const std::vector<std::string>
         document.Line("The mean of the first R replications, with its 95% interval (grey), as R grows.");
         document.AddChart(std::move(*chart));
       }
+  std::string output;
+  for (const Field& field : report.Fields)
+    if (field.Key == "output" && std::holds_alternative<std::string>(field.Single))
+      output = std::get<std::string>(field.Single);
+  for (const Table& table : report.Tables)
+    if (std::optional<PdfBars> bars = EffectBars(table)) {
+      bars->XTitle = output.empty() ? std::string("Change from the base") : "Change in " + output + " from the base";
+      document.Heading("Tornado: change from the base");
+      document.Line(
+          "Each bar: the output's mean at the parameter's low or high value minus its mean at the base values; "
+          "whiskers: 95% interval, paired on the seeds.");
+      document.AddBars(std::move(*bars));
+    }
   return document;
 }
 

@@ -37,12 +37,24 @@ struct PdfChart {
   std::vector<double> BandLow, BandHigh;
 };
 
+// Horizontal bars about a base (drawn as a line at 0): one row per label,
+// each with a bar to its change at the low and one to its change at the high
+// value, and whiskers for their intervals. NaN where a value is not known;
+// that bar or whisker is then left out.
+struct PdfBars {
+  std::vector<std::string> Labels;
+  std::vector<double> Low, High;  // change at low and at high from the base
+  std::vector<double> LowCiLow, LowCiHigh, HighCiLow, HighCiHigh;
+  std::string XTitle;
+};
+
 struct PdfBlock {
-  enum class Kind { Heading, Line, Table, Chart };
+  enum class Kind { Heading, Line, Table, Chart, Bars };
   Kind As = Kind::Line;
   std::string Text;  // a heading's or a line's text; a table's or chart's caption (may be empty)
   PdfTable Table;
   PdfChart Chart;
+  PdfBars Bars;
 };
 
 struct PdfDocument {
@@ -55,6 +67,7 @@ struct PdfDocument {
   void Lines(const std::vector<std::string>& lines);
   void AddTable(PdfTable table, std::string caption = {});
   void AddChart(PdfChart chart, std::string caption = {});
+  void AddBars(PdfBars bars, std::string caption = {});
 };
 
 // The document as PDF bytes, or an empty text with `error` set when cairo
@@ -70,7 +83,8 @@ std::string WritePdfReport(const PdfDocument& document, const std::filesystem::p
 
 // A report table document for an analysis: `title`, the settings lines, then
 // the report's sections (their lines and tables) as its printed form has them,
-// and the running mean with its 95% interval as a chart when the report has one.
+// the running mean with its 95% interval as a chart when the report has one,
+// and a sensitivity study's effects as tornado bars.
 PdfDocument AnalysisPdf(const std::string& title, const std::vector<std::string>& settings, const Report& report);
 
 }  // namespace torv::report

@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "report/inputs_as_run.h"
 #include "report/pdf_run_report.h"
+#include "report/sensitivity_report.h"
 #include "results/grid_captions.h"
 #include "tests/support/scratch_folder.h"
 
@@ -141,6 +144,126 @@ TEST(PdfAnalysisReport, DrawsTheRunningMean) {
   std::string error;
   EXPECT_EQ(DeclaredPages(PdfBytes(document, error)), 1);
   EXPECT_EQ(error, "");
+}
+
+// A sensitivity study of two parameters, the second refused at its low value
+// (no mean there, so no change and no interval at that end).
+analysis::SensitivityResult TwoEffects() {
+  analysis::SensitivityResult result;
+  result.Seeds = {1, 2, 3};
+  result.Base = 10.0;
+  analysis::Effect growth;
+  growth.Param = "txtGrowth";
+  growth.Low = 0.05;
+  growth.High = 0.2;
+  growth.AtLow = 7.5;
+  growth.AtHigh = 14.0;
+  growth.ChangeLow = -2.5;
+  growth.ChangeHigh = 4.0;
+  growth.PairedLow = {3, 0, analysis::Interval{-3.0, -2.0}};
+  growth.PairedHigh = {3, 0, analysis::Interval{3.25, 4.75}};
+  growth.Deviation = 4.0;
+  analysis::Effect mean;
+  mean.Param = "txtCEAddMean";
+  mean.Low = -9;
+  mean.High = -2;
+  mean.RefusedLow = {Problem{"txtCEAddMean", "Mean:", "must be at least -8; it is -9.", ""}};
+  mean.AtHigh = 11.0;
+  mean.ChangeHigh = 1.0;
+  mean.PairedHigh = {3, 0, analysis::Interval{0.5, 1.5}};
+  mean.Deviation = 1.0;
+  result.Effects = {growth, mean};
+  return result;
+}
+
+std::vector<const PdfBlock*> BlocksOf(const PdfDocument& document, PdfBlock::Kind kind) {
+  std::vector<const PdfBlock*> blocks;
+  for (const PdfBlock& block : document.Blocks)
+    if (block.As == kind) blocks.push_back(&block);
+  return blocks;
+}
+
+// A sensitivity study's document has its effects as tornado bars: the rows
+// in the table's order, each end's change and interval as the table has
+// them, NaN for the refused end, under its heading and explaining line.
+TEST(PdfAnalysisReport, DrawsASensitivityStudysEffectsAsBars) {
+  analysis::SensitivityPlan plan;
+  plan.Output = "Log SSR";
+  plan.Replications = 3;
+  const PdfDocument document = AnalysisPdf("Torv sensitivity report", {}, SensitivityReport(plan, TwoEffects()));
+  const auto bars = BlocksOf(document, PdfBlock::Kind::Bars);
+  ASSERT_EQ(bars.size(), 1u);
+  const PdfBars& b = bars[0]->Bars;
+  EXPECT_EQ(b.Labels, (std::vector<std::string>{"txtGrowth", "txtCEAddMean"}));
+  EXPECT_EQ(b.High, (std::vector<double>{4.0, 1.0}));
+  EXPECT_EQ(b.HighCiLow, (std::vector<double>{3.25, 0.5}));
+  EXPECT_EQ(b.HighCiHigh, (std::vector<double>{4.75, 1.5}));
+  ASSERT_EQ(b.Low.size(), 2u);
+  ASSERT_EQ(b.LowCiLow.size(), 2u);
+  ASSERT_EQ(b.LowCiHigh.size(), 2u);
+  EXPECT_EQ(b.Low[0], -2.5);
+  EXPECT_EQ(b.LowCiLow[0], -3.0);
+  EXPECT_EQ(b.LowCiHigh[0], -2.0);
+  EXPECT_TRUE(std::isnan(b.Low[1]));
+  EXPECT_TRUE(std::isnan(b.LowCiLow[1]));
+  EXPECT_TRUE(std::isnan(b.LowCiHigh[1]));
+  EXPECT_EQ(b.XTitle, "Change in Log SSR from the base");
+  const auto headings = BlocksOf(document, PdfBlock::Kind::Heading);
+  ASSERT_FALSE(headings.empty());
+  EXPECT_EQ(headings.back()->Text, "Tornado: change from the base");
+  const auto at = std::find_if(document.Blocks.begin(), document.Blocks.end(),
+                               [&](const PdfBlock& block) { return &block == bars[0]; });
+  ASSERT_NE(at, document.Blocks.begin());
+  EXPECT_EQ(std::prev(at)->Text,
+            "Each bar: the output's mean at the parameter's low or high value minus its mean at the base values; "
+            "whiskers: 95% interval, paired on the seeds.");
+  EXPECT_TRUE(BlocksOf(document, PdfBlock::Kind::Chart).empty());
+}
+
+// Bars are drawn whatever their values: none known, an end or a whisker
+// unknown, one row or many (more than a page holds at the usual row height,
+// so the rows are made thinner to fit one page), long labels; each on the
+// page count the layout gives.
+TEST(PdfReport, DrawsBars) {
+  const double nan = std::nan("");
+  auto many = [&](int n) {
+    PdfBars bars;
+    for (int i = 0; i < n; ++i) {
+      bars.Labels.push_back("parameter " + std::to_string(i) + std::string(i % 3 == 0 ? 80 : 0, 'x'));
+      bars.Low.push_back(-0.1 * i);
+      bars.High.push_back(i % 4 == 1 ? nan : 0.2 * i);
+      bars.LowCiLow.push_back(-0.1 * i - 0.05);
+      bars.LowCiHigh.push_back(-0.1 * i + 0.05);
+      bars.HighCiLow.push_back(nan);
+      bars.HighCiHigh.push_back(0.2 * i + 0.1);
+    }
+    return bars;
+  };
+  const struct {
+    const char* Name;
+    PdfBars Bars;
+    int Pages;
+  } cases[] = {
+      {"no values", {{"a", "b"}, {nan, nan}, {nan, nan}, {nan, nan}, {nan, nan}, {nan, nan}, {nan, nan}, "x"}, 1},
+      {"one row, long label",
+       {{"caf\xc3\xa9 " + std::string(200, 'y')}, {-1}, {2}, {-1.5}, {-0.5}, {1}, {3}, "Change"},
+       1},
+      {"short vectors", {{"a", "b", "c"}, {1}, {}, {}, {}, {}, {}, ""}, 1},
+      {"twenty rows", many(20), 1},
+      {"fifty rows: thinner, on a page of their own", many(50), 2},
+      {"a hundred rows after a long table", many(100), 2},
+  };
+  for (const auto& c : cases) {
+    PdfDocument document;
+    document.Title = "Bars";
+    if (std::string(c.Name).starts_with("a hundred")) document = TableOfRows(50);
+    document.AddBars(c.Bars, "Tornado");
+    std::string error;
+    const std::string pdf = PdfBytes(document, error);
+    EXPECT_EQ(error, "") << c.Name;
+    EXPECT_EQ(DeclaredPages(pdf), c.Pages) << c.Name;
+    EXPECT_EQ(PdfPageCount(document), c.Pages) << c.Name;
+  }
 }
 
 // A run's report: the grids, the curve, and every input as the run read it.
