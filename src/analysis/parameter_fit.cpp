@@ -33,6 +33,9 @@ std::vector<double> LogSSRs(const ReplicationSet& set) {
 
 // Thrown out of the objective to end the search on Cancel.
 struct Stopped {};
+// The search asked for a new point with every evaluation of the budget spent
+// (the scenario's own values, evaluated first, count as one of them).
+struct BudgetSpent {};
 
 class Objective {
  public:
@@ -327,8 +330,8 @@ MinimiseResult MinimiseBounded(const std::function<double(const std::vector<doub
     const std::atomic<bool>* Cancel;
     const std::function<double()>* Elapsed;
     double MaxSeconds;
-    bool TimeUp;
-  } context{&objective, &out, cancel, &elapsed, maxSeconds, false};
+    bool TimeUp, BudgetOut;
+  } context{&objective, &out, cancel, &elapsed, maxSeconds, false, false};
   opt.set_min_objective(
       [](const std::vector<double>& x, std::vector<double>&, void* data) {
         auto* c = static_cast<Context*>(data);
@@ -341,6 +344,9 @@ MinimiseResult MinimiseBounded(const std::function<double(const std::vector<doub
         try {
           value = (*c->F)(x);
         } catch (const Stopped&) {
+          throw nlopt::forced_stop();
+        } catch (const BudgetSpent&) {
+          c->BudgetOut = true;
           throw nlopt::forced_stop();
         }
         ++c->Out->Evaluations;
@@ -355,8 +361,10 @@ MinimiseResult MinimiseBounded(const std::function<double(const std::vector<doub
   try {
     out.StopReason = StopReasonOf(opt.optimize(start, found));
   } catch (const nlopt::forced_stop&) {
-    out.Cancelled = !context.TimeUp;
-    out.StopReason = context.TimeUp ? "time limit reached" : "cancelled";
+    out.Cancelled = !context.TimeUp && !context.BudgetOut;
+    out.StopReason = context.BudgetOut ? "maximum evaluations reached"
+                     : context.TimeUp  ? "time limit reached"
+                                       : "cancelled";
   } catch (const nlopt::roundoff_limited&) {
     out.StopReason = "converged as far as rounding allows";
   }
@@ -514,8 +522,16 @@ FitResult FitParameters(const RunInputs& inputs, const FitPlan& plan, const FitC
   try {
     // The scenario's own values first, as they are: the "before" of the fit.
     result.Start = evaluateOnce(own, true);
-    m = MinimiseBounded([&](const std::vector<double>& x) { return evaluateOnce(x, true).Objective; }, start, low, high,
-                        plan.MaxEvaluations, plan.Tolerance, plan.MaxSeconds, control.Cancel, control.Elapsed);
+    const auto seen = [&](const std::vector<double>& x) {
+      return std::any_of(result.History.begin(), result.History.end(),
+                         [&](const FitEvaluation& e) { return e.Values == x; });
+    };
+    m = MinimiseBounded(
+        [&](const std::vector<double>& x) {
+          if (static_cast<int>(result.History.size()) >= plan.MaxEvaluations && !seen(x)) throw BudgetSpent{};
+          return evaluateOnce(x, true).Objective;
+        },
+        start, low, high, plan.MaxEvaluations, plan.Tolerance, plan.MaxSeconds, control.Cancel, control.Elapsed);
   } catch (const Stopped&) {
     m.Cancelled = true;
     m.StopReason = "cancelled";
@@ -525,7 +541,8 @@ FitResult FitParameters(const RunInputs& inputs, const FitPlan& plan, const FitC
   result.StopReason = m.StopReason;
   result.NothingDefined = !result.History.empty() &&
                           std::none_of(result.History.begin(), result.History.end(), [&](const FitEvaluation& e) {
-                            return e.Refused.empty() && e.Undefined < plan.Replications;
+                            // the scenario's own values count only when the fit may end there
+                            return WithinBounds(plan, e.Values) && e.Refused.empty() && e.Undefined < plan.Replications;
                           });
   if (result.NothingDefined) result.StopReason = "no evaluation gave a defined log SSR";
   if (result.History.empty()) {

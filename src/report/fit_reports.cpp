@@ -125,7 +125,7 @@ std::optional<std::string> HeldOutSentence(const analysis::HeldOutCheck& h) {
   return "On " + std::to_string(h.Seeds.size()) + " held-out seeds: mean " + ShortNumber(*h.Mean) +
          (h.Band ? ", 95% interval of the mean " + ShortNumber(h.Band->Low) + " to " + ShortNumber(h.Band->High)
                  : std::string()) +
-         (h.Undefined ? " (" + std::to_string(h.Undefined) + " not defined)" : std::string()) + ".";
+         " (" + std::to_string(h.Undefined) + " not defined).";
 }
 
 Report CalibrationReport(const analysis::FitPlan& plan, const analysis::FitResult& fit) {

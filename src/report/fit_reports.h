@@ -25,9 +25,9 @@ Report CalibrationReport(const analysis::FitPlan& plan, const analysis::FitResul
 // One row: the held-out seeds, the mean log SSR over them with its 95%
 // interval (ci_low, ci_high), and how many had none (undefined).
 Table HeldOutTable(const analysis::HeldOutCheck& check);
-// "On 8 held-out seeds: mean 1.74, 95% interval of the mean 0.2 to 3.3." (with "(2 not
-// defined)" when some were not), "On 8 held-out seeds: no defined log SSR (8
-// not defined)."; none when no check was made.
+// "On 8 held-out seeds: mean 1.74, 95% interval of the mean 0.2 to 3.3 (0 not
+// defined).", the count said even when it is 0; "On 8 held-out seeds: no
+// defined log SSR (8 not defined)."; none when no check was made.
 std::optional<std::string> HeldOutSentence(const analysis::HeldOutCheck& check);
 
 }  // namespace torv::report

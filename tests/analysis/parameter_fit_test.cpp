@@ -385,6 +385,38 @@ TEST(FitParameters, WhenNoEvaluationIsDefinedItSaysSoAndMakesNoHeldOutCheck) {
   EXPECT_NE(fine.StopReason, "no evaluation gave a defined log SSR");
 }
 
+// The scenario's own 0.84 has defined log SSRs but lies outside the bounds,
+// where every point is undefined: it is the fit's "before", never a reason to
+// call the search's all-undefined best a fit.
+TEST(FitParameters, ADefinedStartOutsideTheBoundsDoesNotMakeAnUndefinedRegionAFit) {
+  const RunInputs rare = WithValue(testing_support::ScenarioInputs("data/Base_listeria.dat", 2000), "txtCEMean", 0.84);
+  FitPlan plan = SmallPlan(2);
+  plan.Parameters = {{"txtCEMean", 0.95, 1.2}};
+  plan.MaxEvaluations = 5;
+  const FitResult fit = FitParameters(rare, plan);
+  ASSERT_TRUE(fit.Problems.empty()) << ProblemsText(fit.Problems);
+  ASSERT_TRUE(fit.Start.Mean.has_value()) << "the start itself is defined";
+  EXPECT_TRUE(fit.NothingDefined);
+  EXPECT_EQ(fit.StopReason, "no evaluation gave a defined log SSR");
+  EXPECT_TRUE(fit.HeldOut.Seeds.empty());
+}
+
+// The scenario's own values, evaluated before the search, count against the
+// budget, also when the optimiser starts elsewhere (a start near a bound).
+TEST(FitParameters, NeverEvaluatesMoreThanItsMaximum) {
+  const RunInputs shifted = WithValue(ShiftedExample(), "txtGrowth", 0.08);
+  FitPlan plan = SmallPlan(2);
+  plan.Parameters = {{"txtCEAddMean", -8, 2}, {"txtGrowth", 0.05, 0.8}};
+  plan.MaxEvaluations = 5;
+  plan.Uncertainty = false;
+  const FitResult fit = FitParameters(shifted, plan);
+  ASSERT_TRUE(fit.Problems.empty()) << ProblemsText(fit.Problems);
+  EXPECT_EQ(fit.Evaluations, 5);
+  EXPECT_EQ(fit.History.size(), 5u);
+  EXPECT_EQ(fit.StopReason, "maximum evaluations reached");
+  EXPECT_FALSE(fit.Cancelled);
+}
+
 // A sensitivity study may reach past what a field allows (that end shows as
 // refused); its bounds must still be finite numbers with a finite width.
 TEST(SensitivityBounds, MayLieOutsideTheAllowedValuesButNotBeyondAnyNumber) {

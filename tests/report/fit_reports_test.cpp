@@ -23,7 +23,7 @@ TEST(HeldOutSentence, AlwaysSaysHowManyWereNotDefined) {
       {"NoCheck", {}, std::nullopt},
       {"Defined",
        {eight, 1.74, analysis::Interval{0.2, 3.3}, 0},
-       "On 8 held-out seeds: mean 1.74, 95% interval of the mean 0.2 to 3.3."},
+       "On 8 held-out seeds: mean 1.74, 95% interval of the mean 0.2 to 3.3 (0 not defined)."},
       {"SomeUndefined",
        {eight, 1.74, analysis::Interval{0.2, 3.3}, 2},
        "On 8 held-out seeds: mean 1.74, 95% interval of the mean 0.2 to 3.3 (2 not defined)."},
