@@ -105,7 +105,14 @@ std::optional<Interval> BootstrapMeanInterval(const std::vector<double>& values,
   if (values.size() < 2 || resamples < 2) return std::nullopt;
   if (std::all_of(values.begin(), values.end(), [&](double v) { return v == values.front(); }))
     return Interval{values.front(), values.front()};
-  return method == BootstrapMethod::BCa ? BCa(values, resamples, seed) : PercentileT(values, resamples, seed);
+  std::optional<Interval> band =
+      method == BootstrapMethod::BCa ? BCa(values, resamples, seed) : PercentileT(values, resamples, seed);
+  // Every resample's mean lies within the values' range, so a bound beyond it
+  // (percentile-t at a few strongly skewed values divides by a resample's
+  // tiny spread) claims what no resample showed: cut it back to the range.
+  const auto [least, most] = std::minmax_element(values.begin(), values.end());
+  if (band) band = Interval{std::clamp(band->Low, *least, *most), std::clamp(band->High, *least, *most)};
+  return band;
 }
 
 std::optional<Interval> BootstrapMeanInterval(const MaybeValues& values) {

@@ -34,8 +34,8 @@ inline constexpr BootstrapMethod kBootstrapMethod = BootstrapMethod::PercentileT
 const char* BootstrapMethodName(BootstrapMethod method);
 
 // The 95% bootstrap interval of the mean of `values`, from `resamples`
-// resamples drawn from `seed`. Empty below two values; a single point when
-// every value is the same.
+// resamples drawn from `seed`, never reaching beyond the values' own range.
+// Empty below two values; a single point when every value is the same.
 std::optional<Interval> BootstrapMeanInterval(const std::vector<double>& values,
                                               BootstrapMethod method = kBootstrapMethod,
                                               int resamples = kBootstrapResamples, uint64_t seed = kBootstrapSeed);

@@ -36,6 +36,19 @@ TEST(BootstrapMeanInterval, IsReproducibleAndHoldsTheMean) {
   EXPECT_EQ(BootstrapMeanInterval(withGaps)->Low, BootstrapMeanInterval(values)->Low);
 }
 
+// Four strongly skewed values: percentile-t divides by resamples of almost no
+// spread, and its bounds would reach far past any mean a resample can have.
+TEST(BootstrapMeanInterval, NeverReachesBeyondTheValuesRange) {
+  const std::vector<double> values{0.55, 0.61, 0.70, 2.14};
+  for (BootstrapMethod method : {BootstrapMethod::PercentileT, BootstrapMethod::BCa}) {
+    const std::optional<Interval> band = BootstrapMeanInterval(values, method);
+    ASSERT_TRUE(band);
+    EXPECT_GE(band->Low, 0.55) << BootstrapMethodName(method);
+    EXPECT_LE(band->High, 2.14) << BootstrapMethodName(method);
+    EXPECT_LT(band->Low, band->High) << BootstrapMethodName(method);
+  }
+}
+
 TEST(BootstrapMeanInterval, NeedsTwoValuesAndIsAPointWhenAllAreEqual) {
   EXPECT_FALSE(BootstrapMeanInterval(std::vector<double>{4.0}));
   EXPECT_FALSE(BootstrapMeanInterval(MaybeValues{4.0, std::nullopt}));
