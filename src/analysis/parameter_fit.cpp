@@ -451,7 +451,9 @@ std::vector<std::string> FitWarnings(const FitPlan& plan, const FitResult& resul
       if (const std::optional<double> r = u.Correlation[j][k]; r && std::abs(*r) > 0.8)
         out.push_back(plan.Parameters[j].Control + " and " + plan.Parameters[k].Control +
                       " trade off (correlation of their fitted values " + FormatShort(*r) +
-                      "): the targets fix a combination of them better than either alone.");
+                      "): the targets fix a combination of them better than either alone, and their sds, "
+                      "read from the curvature at the best point, can be far off along that valley; refit "
+                      "from other base seeds to see how far the fit moves.");
   if (plan.Uncertainty && !u.Problem.empty())
     out.push_back("The uncertainty of the fitted values could not be estimated: " + u.Problem + ".");
   if (result.Best.Undefined > 0)
