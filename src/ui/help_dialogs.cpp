@@ -152,13 +152,15 @@ their log SSR as &ldquo;before&rdquo;. A point at which every replication is und
 as the fit while points with defined values exist. The fit is then checked on seeds it was not fitted
 on (<b>held out</b>: <b>seeds</b>, <b>log_ssr_mean</b>, <b>ci_low</b> to <b>ci_high</b> and
 <b>undefined</b>), so you see how it does on fresh chance. Each fitted value has an <b>sd</b>, how
-much it would move on other seeds. Read the warnings:</p>
+much it would move on other seeds, read from the shape of the log SSR around the best point: good
+for one input, rough where two inputs trade off. Read the warnings:</p>
 <ul>
 <li><b>Ends at a bound</b>: the best value lies at the edge of the range you allowed; the real best
 may be outside it. Widen the range, or ask whether the input belongs at that edge.</li>
 <li><b>Parameters trade off</b>: two inputs are strongly correlated in the fit (for example the
 added mean and the mean of the transfer coefficient): raising one and lowering the other gives
-much the same fit, so the data cannot fix both. Fix one from other knowledge.</li>
+much the same fit, so the data cannot fix both, and their sds can be far off. Fix one from other
+knowledge, or refit from other base seeds to see how far the fit moves.</li>
 <li><b>Held out worse than fitted</b>: on fresh seeds the log SSR lies outside what the fit
 promised; the fit partly followed the chance of its own seeds. Use more replications.</li>
 </ul>
