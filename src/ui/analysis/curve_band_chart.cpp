@@ -16,28 +16,7 @@ using namespace Qt::StringLiterals;
 namespace torv::ui {
 
 CurveBandChart::CurveBandChart(QWidget* parent)
-    : QChartView(parent),
-      median_(new QLineSeries),
-      low_(new QLineSeries),
-      high_(new QLineSeries),
-      area_(new QAreaSeries(high_, low_)),
-      xAxis_(new QValueAxis),
-      yAxis_(new QValueAxis) {
-  QChart* chart = AnalysisChart(*this, u"grfReplicationsBand"_s);
-  area_->setName(u"95% of replications"_s);
-  QColor fill(70, 130, 200, 90);
-  area_->setBrush(fill);
-  area_->setPen(QPen(fill.darker(130), 0.5));
-  median_->setName(u"Median"_s);
-  median_->setPen(QPen(QColor(20, 50, 120), 1.5));
-  chart->addSeries(area_);
-  chart->addSeries(median_);
-  chart->addAxis(xAxis_, Qt::AlignBottom);
-  chart->addAxis(yAxis_, Qt::AlignLeft);
-  for (QAbstractSeries* s : {static_cast<QAbstractSeries*>(area_), static_cast<QAbstractSeries*>(median_)}) {
-    s->attachAxis(xAxis_);
-    s->attachAxis(yAxis_);
-  }
+    : LineBandChart(u"grfReplicationsBand"_s, u"Median"_s, u"95% of replications"_s, parent) {
   xAxis_->setTitleText(u"log10 Lm Conc (cfu/gm) at Retail"_s);
   yAxis_->setTitleText(u"Cumulative Probability"_s);
   xAxis_->setRange(0, 1);
@@ -45,7 +24,7 @@ CurveBandChart::CurveBandChart(QWidget* parent)
   yAxis_->setRange(0, 1);
   yAxis_->setTickCount(6);
   yAxis_->setLabelFormat(u"%.1f"_s);
-  setChart(chart);
+  setChart(chart_);
 }
 
 void CurveBandChart::ShowBand(const analysis::CurveBand& band, int replications) {
@@ -74,8 +53,8 @@ void CurveBandChart::ShowBand(const analysis::CurveBand& band, int replications)
     }
   }
   chart()->setTitle(QString());
-  median_->setName(u"Median of %1 replications"_s.arg(replications));
-  median_->replace(median);
+  line_->setName(u"Median of %1 replications"_s.arg(replications));
+  line_->replace(median);
   low_->replace(low);
   high_->replace(high);
   xAxis_->setRange(from, to);
@@ -86,7 +65,7 @@ void CurveBandChart::ShowBand(const analysis::CurveBand& band, int replications)
 }
 
 void CurveBandChart::Clear(const QString& note) {
-  median_->clear();
+  line_->clear();
   low_->clear();
   high_->clear();
   xAxis_->setRange(0, 1);
@@ -94,7 +73,7 @@ void CurveBandChart::Clear(const QString& note) {
   chart()->legend()->setVisible(false);
 }
 
-QList<QPointF> CurveBandChart::Median() const { return median_->points(); }
+QList<QPointF> CurveBandChart::Median() const { return line_->points(); }
 QList<QPointF> CurveBandChart::Low() const { return low_->points(); }
 QList<QPointF> CurveBandChart::High() const { return high_->points(); }
 

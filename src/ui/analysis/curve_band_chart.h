@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "analysis/replications.h"
+#include "ui/analysis/line_band_chart.h"
 
 class QAreaSeries;
 class QLineSeries;
@@ -16,7 +17,7 @@ namespace torv::ui {
 // cumulative probability, and the band between the 2.5% and 97.5% points.
 // Concentrations of 0 are not drawn on the log axis; the band reaches to the
 // axis's left edge where its low side is 0.
-class CurveBandChart : public QChartView {
+class CurveBandChart : public LineBandChart {
   Q_OBJECT
 
  public:
@@ -26,14 +27,6 @@ class CurveBandChart : public QChartView {
   QList<QPointF> Median() const;
   QList<QPointF> Low() const;
   QList<QPointF> High() const;
-
- private:
-  QLineSeries* median_;
-  QLineSeries* low_;
-  QLineSeries* high_;
-  QAreaSeries* area_;
-  QValueAxis* xAxis_;
-  QValueAxis* yAxis_;
 };
 
 }  // namespace torv::ui

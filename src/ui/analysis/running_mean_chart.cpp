@@ -33,33 +33,13 @@ double ReplicationStep(int last) {
 }  // namespace
 
 RunningMeanChart::RunningMeanChart(QWidget* parent)
-    : QChartView(parent),
-      mean_(new QLineSeries),
-      low_(new QLineSeries),
-      high_(new QLineSeries),
-      area_(new QAreaSeries(high_, low_)),
-      xAxis_(new QValueAxis),
-      yAxis_(new QValueAxis) {
-  QChart* chart = AnalysisChart(*this, u"grfRunningMean"_s);
-  area_->setName(u"95% interval of the mean (t)"_s);
-  QColor fill(70, 130, 200, 90);
-  area_->setBrush(fill);
-  area_->setPen(QPen(fill.darker(130), 0.5));
-  mean_->setName(u"Mean of the first r replications"_s);
-  mean_->setPen(QPen(QColor(20, 50, 120), 1.5));
-  chart->addSeries(area_);
-  chart->addSeries(mean_);
-  chart->addAxis(xAxis_, Qt::AlignBottom);
-  chart->addAxis(yAxis_, Qt::AlignLeft);
-  for (QAbstractSeries* s : {static_cast<QAbstractSeries*>(area_), static_cast<QAbstractSeries*>(mean_)}) {
-    s->attachAxis(xAxis_);
-    s->attachAxis(yAxis_);
-  }
+    : LineBandChart(u"grfRunningMean"_s, u"Mean of the first r replications"_s, u"95% interval of the mean (t)"_s,
+                    parent) {
   xAxis_->setTitleText(u"Replications"_s);
   xAxis_->setLabelFormat(u"%.0f"_s);
   xAxis_->setRange(1, 2);
   yAxis_->setRange(0, 1);
-  setChart(chart);
+  setChart(chart_);
 }
 
 void RunningMeanChart::ShowRunning(const std::vector<analysis::RunningPoint>& running, const QString& name) {
@@ -86,11 +66,11 @@ void RunningMeanChart::ShowRunning(const std::vector<analysis::RunningPoint>& ru
   }
   const int last = running.back().Replications;
   chart()->setTitle(QString());
-  mean_->replace(mean);
+  line_->replace(mean);
   low_->replace(low);
   high_->replace(high);
   area_->setVisible(!high.isEmpty());
-  mean_->setPointsVisible(mean.size() <= 20);  // a line of one or two points would hardly show
+  line_->setPointsVisible(mean.size() <= 20);  // a line of one or two points would hardly show
   xAxis_->setRange(1, std::max(2, last));
   xAxis_->setTickType(QValueAxis::TicksDynamic);
   xAxis_->setTickAnchor(0);
@@ -103,7 +83,7 @@ void RunningMeanChart::ShowRunning(const std::vector<analysis::RunningPoint>& ru
 }
 
 void RunningMeanChart::Clear(const QString& note) {
-  mean_->clear();
+  line_->clear();
   low_->clear();
   high_->clear();
   area_->setVisible(false);
@@ -113,7 +93,7 @@ void RunningMeanChart::Clear(const QString& note) {
   chart()->legend()->setVisible(false);
 }
 
-QList<QPointF> RunningMeanChart::Mean() const { return mean_->points(); }
+QList<QPointF> RunningMeanChart::Mean() const { return line_->points(); }
 QList<QPointF> RunningMeanChart::Low() const { return low_->points(); }
 QList<QPointF> RunningMeanChart::High() const { return high_->points(); }
 QString RunningMeanChart::Note() const { return chart()->title(); }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/summary_statistics.h"
+#include "ui/analysis/line_band_chart.h"
 
 class QAreaSeries;
 class QLineSeries;
@@ -17,7 +18,7 @@ namespace torv::ui {
 // defined among the first r replications at each r = 1..R, and the band of
 // its 95% interval (Student's t) from the second defined value on. A set in
 // which the statistic has no value at all shows a note instead.
-class RunningMeanChart : public QChartView {
+class RunningMeanChart : public LineBandChart {
   Q_OBJECT
 
  public:
@@ -31,14 +32,6 @@ class RunningMeanChart : public QChartView {
   QList<QPointF> High() const;
   // The note shown instead of a chart; empty while a chart is drawn.
   QString Note() const;
-
- private:
-  QLineSeries* mean_;
-  QLineSeries* low_;
-  QLineSeries* high_;
-  QAreaSeries* area_;
-  QValueAxis* xAxis_;
-  QValueAxis* yAxis_;
 };
 
 }  // namespace torv::ui
