@@ -7,6 +7,7 @@
 namespace torv::report {
 namespace {
 
+using pdf_detail::GridLine;
 using pdf_detail::SelectFont;
 using pdf_detail::Ticks;
 using pdf_detail::TickText;
@@ -103,11 +104,7 @@ void DrawPdfBars(cairo_t* cr, const PdfBars& bars, double left, double top, doub
   // Grid and tick numbers.
   cairo_set_line_width(cr, 0.3);
   for (double t : ticks) {
-    cairo_set_source_rgb(cr, 0.8, 0.8, 0.8);
-    cairo_move_to(cr, px(t), plotTop);
-    cairo_line_to(cr, px(t), plotBottom);
-    cairo_stroke(cr);
-    cairo_set_source_rgb(cr, 0, 0, 0);
+    GridLine(cr, px(t), plotTop, px(t), plotBottom);
     const std::string text = TickText(t, step);
     ShowText(cr, px(t) - TextWidth(cr, text) / 2, plotBottom + 10, text);
   }

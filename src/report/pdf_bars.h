@@ -20,6 +20,9 @@ std::vector<double> Ticks(double low, double high, int wanted);
 std::string TickText(double value, double step);
 // The report's font at `size` points.
 void SelectFont(cairo_t* cr, double size, bool bold);
+// A light grey grid line from (x0, y0) to (x1, y1); black is the colour again
+// after it.
+void GridLine(cairo_t* cr, double x0, double y0, double x1, double y1);
 }  // namespace pdf_detail
 
 // The height the bars take: a row per label, the legend above and the axis

@@ -109,10 +109,19 @@ void SelectFont(cairo_t* cr, double size, bool bold) {
   cairo_set_font_size(cr, size);
 }
 
+void GridLine(cairo_t* cr, double x0, double y0, double x1, double y1) {
+  cairo_set_source_rgb(cr, 0.8, 0.8, 0.8);
+  cairo_move_to(cr, x0, y0);
+  cairo_line_to(cr, x1, y1);
+  cairo_stroke(cr);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+}
+
 }  // namespace pdf_detail
 
 namespace {
 
+using pdf_detail::GridLine;
 using pdf_detail::Ticks;
 using pdf_detail::TickText;
 using pdf_detail::ValidUtf8;
@@ -414,20 +423,12 @@ class Layout {
       const double stepX = tx.size() > 1 ? tx[1] - tx[0] : 1, stepY = ty.size() > 1 ? ty[1] - ty[0] : 1;
       cairo_set_line_width(cr_, 0.3);
       for (double t : tx) {
-        cairo_set_source_rgb(cr_, 0.8, 0.8, 0.8);
-        cairo_move_to(cr_, px(t), top);
-        cairo_line_to(cr_, px(t), bottom);
-        cairo_stroke(cr_);
-        cairo_set_source_rgb(cr_, 0, 0, 0);
+        GridLine(cr_, px(t), top, px(t), bottom);
         const std::string label = TickText(t, stepX);
         Text(px(t) - Width(label) / 2, bottom + 10, label);
       }
       for (double t : ty) {
-        cairo_set_source_rgb(cr_, 0.8, 0.8, 0.8);
-        cairo_move_to(cr_, left, py(t));
-        cairo_line_to(cr_, right, py(t));
-        cairo_stroke(cr_);
-        cairo_set_source_rgb(cr_, 0, 0, 0);
+        GridLine(cr_, left, py(t), right, py(t));
         const std::string label = TickText(t, stepY);
         Text(left - 4 - Width(label), py(t) + 2.5, label);
       }
