@@ -7,11 +7,7 @@
 namespace torv::report {
 namespace {
 
-using pdf_detail::GridLine;
-using pdf_detail::SelectFont;
-using pdf_detail::Ticks;
-using pdf_detail::TickText;
-using pdf_detail::ValidUtf8;
+using namespace pdf_detail;  // the drawing helpers the report files share
 
 constexpr double kRowHeight = 18;
 constexpr double kThinnestRow = 6;

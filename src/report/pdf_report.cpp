@@ -121,10 +121,7 @@ void GridLine(cairo_t* cr, double x0, double y0, double x1, double y1) {
 
 namespace {
 
-using pdf_detail::GridLine;
-using pdf_detail::Ticks;
-using pdf_detail::TickText;
-using pdf_detail::ValidUtf8;
+using namespace pdf_detail;  // the drawing helpers the report files share
 
 // A4 in points, and the margins.
 constexpr double kPageWidth = 595.276;
