@@ -73,7 +73,10 @@ Table CorrelationTable(const analysis::FitPlan& plan, const analysis::FitResult&
 std::string UncertaintyLine(const analysis::FitPlan& plan, const analysis::FitResult& fit) {
   if (!plan.Uncertainty) return "Uncertainty of the fitted values: not asked for.";
   const analysis::FitUncertainty& u = fit.Spread;
-  if (u.Evaluations == 0) return "Uncertainty of the fitted values: not estimated (the search did not finish).";
+  if (fit.NothingDefined)
+    return "Uncertainty of the fitted values: not estimated (no evaluation gave a defined log SSR).";
+  if (fit.Cancelled && u.Evaluations == 0)
+    return "Uncertainty of the fitted values: not estimated (the fit was cancelled).";
   return "Uncertainty (sd) of the fitted values from the curvature of the mean log SSR and the spread of each "
          "replication's slope at the best point, over " +
          std::to_string(u.Replications) + " replications (" + std::to_string(u.Evaluations) + " more evaluations)" +

@@ -34,6 +34,34 @@ TEST(HeldOutSentence, AlwaysSaysHowManyWereNotDefined) {
   for (const Case& c : cases) EXPECT_EQ(HeldOutSentence(c.Check), c.Expected) << c.Name;
 }
 
+// Why the fitted values have no sd, in the report's words.
+TEST(CalibrationReport, SaysWhyTheUncertaintyWasNotEstimated) {
+  struct Case {
+    const char* Name;
+    bool NothingDefined, Cancelled;
+    const char* Expected;
+  };
+  const Case cases[] = {
+      {"NothingDefined", true, false, "not estimated (no evaluation gave a defined log SSR)."},
+      {"Cancelled", false, true, "not estimated (the fit was cancelled)."},
+  };
+  for (const Case& c : cases) {
+    analysis::FitPlan plan;
+    plan.Parameters = {{"txtCEMean", 0.95, 1.2}};
+    analysis::FitResult fit;
+    fit.Start.Values = fit.Best.Values = {0.95};
+    fit.History = {fit.Start};
+    fit.Evaluations = 1;
+    fit.NothingDefined = c.NothingDefined;
+    fit.Cancelled = c.Cancelled;
+    std::string said;
+    for (const Section& section : CalibrationReport(plan, fit).Sections)
+      for (const std::string& line : section.After) said += line + "\n";
+    EXPECT_NE(said.find(std::string("Uncertainty of the fitted values: ") + c.Expected), std::string::npos)
+        << c.Name << ": " << said;
+  }
+}
+
 // Two parameters, fitted by hand: the JSON names the sd of each, their
 // correlation, the held-out interval by ci_low and ci_high (q025 and q975
 // repeat them), the undefined counts and the warnings.
