@@ -230,12 +230,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, UndefinedRegion,
 // moves before its first evaluation; the fit still reports the scenario's
 // own values as its start, with their own log SSR, and so does the fitted
 // scenario's description.
+// The shifted example with txtGrowth 0.08, well within a quarter of the range
+// from its lower bound 0.05, fitted with txtCEAddMean.
+struct NearABound {
+  RunInputs Inputs;
+  FitPlan Plan;
+};
+NearABound StartNearABound(int maxEvaluations) {
+  NearABound fit{WithValue(ShiftedExample(), "txtGrowth", 0.08), SmallPlan(2)};
+  fit.Plan.Parameters = {{"txtCEAddMean", -8, 2}, {"txtGrowth", 0.05, 0.8}};
+  fit.Plan.MaxEvaluations = maxEvaluations;
+  fit.Plan.Uncertainty = false;
+  return fit;
+}
+
 TEST(FitParameters, TheStartIsTheScenariosOwnValuesEvenNearABound) {
-  const RunInputs shifted = WithValue(ShiftedExample(), "txtGrowth", 0.08);
-  FitPlan plan = SmallPlan(2);
-  plan.Parameters = {{"txtCEAddMean", -8, 2}, {"txtGrowth", 0.05, 0.8}};
-  plan.MaxEvaluations = 6;
-  plan.Uncertainty = false;
+  const auto [shifted, plan] = StartNearABound(6);
   const FitResult fit = FitParameters(shifted, plan);
   ASSERT_TRUE(fit.Problems.empty()) << ProblemsText(fit.Problems);
   EXPECT_EQ(fit.Start.Values, (std::vector<double>{-2.17, 0.08}));
@@ -404,11 +414,7 @@ TEST(FitParameters, ADefinedStartOutsideTheBoundsDoesNotMakeAnUndefinedRegionAFi
 // The scenario's own values, evaluated before the search, count against the
 // budget, also when the optimiser starts elsewhere (a start near a bound).
 TEST(FitParameters, NeverEvaluatesMoreThanItsMaximum) {
-  const RunInputs shifted = WithValue(ShiftedExample(), "txtGrowth", 0.08);
-  FitPlan plan = SmallPlan(2);
-  plan.Parameters = {{"txtCEAddMean", -8, 2}, {"txtGrowth", 0.05, 0.8}};
-  plan.MaxEvaluations = 5;
-  plan.Uncertainty = false;
+  const auto [shifted, plan] = StartNearABound(5);
   const FitResult fit = FitParameters(shifted, plan);
   ASSERT_TRUE(fit.Problems.empty()) << ProblemsText(fit.Problems);
   EXPECT_EQ(fit.Evaluations, 5);
