@@ -5,6 +5,7 @@
 set -euo pipefail
 packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
           libnlopt-dev libnlopt-cxx-dev
+          libboost-dev  # Boost.Math: quantiles of the uncertain inputs' distributions
           librandom123-dev  # Philox, the counter-based generator of the keyed draws
           libssl-dev  # libcrypto's SHA-256, naming the scenarios of a sharded analysis
           libcairo2-dev  # the PDF report
