@@ -22,6 +22,7 @@
 // where the targets are met; its kept samples are weighted by prior density
 // over the kernel mixture they could have come from.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -88,7 +89,7 @@ std::vector<Problem> CheckUncertaintyPlan(const RunInputs& inputs, const Uncerta
 std::vector<std::vector<double>> PriorPoints(const UncertaintyPlan& plan);
 
 // Runs the samples at `points` of plan.Part (all by default), each
-// plan.Replications times. Progress counts samples.
+// plan.Replications times. Progress counts runs (samples x replications).
 SampleSet RunSamples(const RunInputs& inputs, const UncertaintyPlan& plan,
                      const std::vector<std::vector<double>>& points, const JobControl& control = {});
 
@@ -188,9 +189,18 @@ struct AbcResult {
   std::string RefusedRun;
 };
 
-// Every generation on one machine; progress counts samples of every generation.
+// Every generation on one machine; progress counts runs of every generation.
 AbcResult RunAbc(const RunInputs& inputs, const UncertaintyPlan& plan, const AbcPlan& abc,
                  const JobControl& control = {});
+
+// The same generations with any way of running a generation's samples (the
+// model's runs, or a problem whose posterior is known): `run` gives the whole
+// set of the points, or a set that is not complete to stop.
+using SampleRunner = std::function<SampleSet(const std::vector<std::vector<double>>& points, const JobControl&)>;
+AbcResult RunAbcWith(const UncertaintyPlan& plan, const AbcPlan& abc, const SampleRunner& run,
+                     const JobControl& control = {});
+// What is wrong with the ABC settings: a kept share outside (0, 1], generations below 0.
+std::vector<Problem> CheckAbcPlan(const AbcPlan& abc);
 
 // ---- Comparison under uncertainty
 
