@@ -111,13 +111,16 @@ ParsedCommand<Command> AsCommand(ParsedCommand<Args> parsed) {
 }  // namespace
 
 ParsedCommand<Command> ParseRunnerCommandLine(int argc, const char* const* argv) {
-  CLI::App app{"Runs a scenario, or replications, comparisons, calibrations and sensitivity studies of scenarios",
+  CLI::App app{"Runs a scenario, or replications, comparisons, calibrations, sensitivity studies and uncertainty "
+               "analyses of scenarios",
                "torv-run"};
   app.require_subcommand(1, 1);
   AnalysisOptions analysis;
   AddAnalysisCommands(app, analysis);
   FitOptions fit;
   AddFitCommands(app, fit);
+  UncertaintyOptions uncertainty;
+  AddUncertaintyCommand(app, uncertainty);
   GatherOptions gather;
   AddGatherCommand(app, gather);
   // Only a first argument names a command: `torv-run --json gather X.dat` is the single run.
@@ -125,6 +128,7 @@ ParsedCommand<Command> ParseRunnerCommandLine(int argc, const char* const* argv)
   if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return {std::nullopt, *status};
   if (analysis.Replicate->parsed() || analysis.Compare->parsed()) return AsCommand(CheckAnalysisCommand(analysis));
   if (fit.Calibrate->parsed() || fit.Sensitivity->parsed()) return AsCommand(CheckFitCommand(fit));
+  if (uncertainty.Command->parsed()) return AsCommand(CheckUncertaintyCommand(uncertainty));
   return AsCommand(CheckGatherCommand(gather));
 }
 

@@ -9,6 +9,7 @@
 #include "cli/analysis_commands.h"
 #include "cli/fit_commands.h"
 #include "cli/gather_command.h"
+#include "cli/uncertainty_command.h"
 #include "engine/draw_scheme.h"
 
 namespace torv::cli {
@@ -26,6 +27,9 @@ inline constexpr const char* kUsage =
     "       torv-run sensitivity SCENARIO.dat --param CONTROL=LO:HI ... --output NAME --replications R\n"
     "                [--threads T] [--seed BASE] [--draws D] [--json PATH|-] [--csv PATH] [--report PATH.pdf]\n"
     "                [--shard K/N]\n"
+    "       torv-run uncertainty SCENARIO.dat --inputs U.json --samples N [--replications R] [--threads T]\n"
+    "                [--seed BASE] [--draws D] [--json PATH|-] [--csv PATH] [--report PATH.pdf]\n"
+    "                [--abc [--generations G] [--keep SHARE]]\n"
     "       torv-run gather PART.json... [--json PATH|-] [--csv PATH]\n"
     "--draws D is sequential (the single run's default: the model's own order of draws) or keyed (the analyses'\n"
     "default: each source of randomness its own stream, so runs on one seed differ by their inputs, not by noise).";
@@ -55,10 +59,10 @@ struct ParsedArgs {
 ParsedArgs ParseRunnerArgs(int argc, const char* const* argv);
 
 // What torv-run was asked to do: the single run or one of its commands.
-using Command = std::variant<RunnerArgs, AnalysisArgs, FitArgs, GatherArgs>;
+using Command = std::variant<RunnerArgs, AnalysisArgs, FitArgs, GatherArgs, UncertaintyArgs>;
 
 // The whole command line, read once: one CLI11 app holds the commands
-// (replicate, compare, calibrate, sensitivity, gather), named by the first
+// (replicate, compare, calibrate, sensitivity, uncertainty, gather), named by the first
 // argument; any other first argument starts the single run, whose arguments go
 // to ParseRunnerArgs as given. The help and every fault are printed here:
 // a fault with the usage on standard error (kUsageError), the help asked for

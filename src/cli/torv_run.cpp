@@ -136,6 +136,7 @@ struct RunCommand {
   int operator()(const torv::cli::AnalysisArgs& args) const { return torv::cli::RunAnalysisCommand(args); }
   int operator()(const torv::cli::FitArgs& args) const { return torv::cli::RunFitCommand(args); }
   int operator()(const torv::cli::GatherArgs& args) const { return torv::cli::RunGatherCommand(args); }
+  int operator()(const torv::cli::UncertaintyArgs& args) const { return torv::cli::RunUncertaintyCommand(args); }
 };
 
 }  // namespace

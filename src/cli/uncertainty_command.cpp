@@ -1,0 +1,277 @@
+#include "cli/uncertainty_command.h"
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "analysis/uncertain_inputs.h"
+#include "cli/analysis_output.h"
+#include "cli/analysis_report.h"
+#include "cli/option_checks.h"
+#include "cli/runner_args.h"
+#include "inputs/output_paths.h"
+#include "report/pdf_report.h"
+#include "report/report_csv.h"
+#include "report/uncertainty_report.h"
+
+namespace torv::cli {
+namespace {
+
+// How many samples with results that are not finite are named one by one.
+constexpr size_t kNonFiniteNamed = 10;
+
+// --keep: a share above 0 and at most 1.
+CLI::Validator KeepShare() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        double value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
+            value <= 0 || value > 1)
+          return "must be a number above 0 and at most 1; it is \"" + text + "\"";
+        return {};
+      },
+      "SHARE");
+}
+
+// --generations and --keep need --abc; false with the reason printed.
+bool TakeAbc(UncertaintyOptions& options) {
+  if (!options.Abc) {
+    if (!options.Generations && !options.Keep) return true;
+    PrintError("--generations and --keep go with --abc.");
+    return false;
+  }
+  analysis::AbcPlan abc;
+  if (options.Generations) abc.Generations = *options.Generations;
+  if (options.Keep) abc.Keep = *options.Keep;
+  options.Args.Abc = abc;
+  return true;
+}
+
+// The outputs may replace neither the scenario, nor the inputs' file, nor
+// each other, and each must be a file that can be written.
+std::vector<Problem> OutputProblems(const UncertaintyArgs& args) {
+  std::vector<OutputFile> outputs = ReportOutputs(args);
+  if (args.Json && *args.Json != "-") outputs.push_back({*args.Json, "JSON file", {}, "--json"});
+  if (args.Csv) outputs.push_back({*args.Csv, "CSV file", {}, "--csv"});
+  std::vector<Problem> problems;
+  for (const OutputFile& o : outputs)
+    if (SameFile(o.Path, args.Inputs))
+      problems.push_back({{},
+                          {},
+                          "The " + o.What + " \"" + o.Path.string() + "\" (" + o.Option +
+                              ") is the uncertain inputs' file: writing it would replace the inputs. Choose "
+                              "another name.",
+                          {}});
+  for (Problem& p : OutputClashes(args.Json, args.Csv, {args.Scenario}, ReportOutputs(args)))
+    problems.push_back(std::move(p));
+  return problems;
+}
+
+// Samples done out of the total, on one line of a terminal; nothing otherwise.
+analysis::JobControl TerminalSampleProgress() {
+  analysis::JobControl control;
+  if (::isatty(STDERR_FILENO))
+    control.Progress = [](int done, int total) {
+      std::fprintf(stderr, "\r%d of %d samples", done, total);
+      if (done == total) std::fprintf(stderr, "\r%*s\r", 40, "");
+    };
+  return control;
+}
+
+std::string RefusedText(const std::vector<Problem>& problems, const std::string& refusedRun) {
+  return "the uncertainty analysis was refused" + (refusedRun.empty() ? std::string() : " (" + refusedRun + ")") +
+         ":\n" + ProblemsText(problems);
+}
+
+// Each sample whose runs gave results that are not finite, then how many:
+// the outputs are written, but the statistics leave those results out.
+bool ReportNonFiniteSamples(const report::UncertaintyOutcome& o) {
+  std::vector<std::string> lines;
+  size_t samples = 0, total = 0;
+  auto look = [&](const analysis::SampleSet& set, const std::string& generation) {
+    total += set.Runs.size();
+    for (size_t j = 0; j < set.Runs.size(); ++j) {
+      if (set.Runs[j].Warnings.empty()) continue;
+      ++samples;
+      const std::string sample = "sample " + std::to_string(set.Part.Replication(static_cast<int>(j))) + generation;
+      for (const std::string& warning : set.Runs[j].Warnings)
+        if (lines.size() < kNonFiniteNamed) lines.push_back(o.Scenario + ", " + sample + ", " + warning);
+    }
+  };
+  if (o.AbcSettings)
+    for (size_t g = 0; g < o.Abc.Generations.size(); ++g)
+      look(o.Abc.Generations[g].Set, " of generation " + std::to_string(g));
+  else look(o.Prior, "");
+  if (samples == 0) return true;
+  for (const std::string& line : lines) PrintError(line);
+  PrintError(std::to_string(samples) + " of the " + std::to_string(total) + " samples of " + o.Scenario +
+             " gave results that are not finite in some replication (named above, the first " +
+             std::to_string(kNonFiniteNamed) + " at most); the statistics leave those results out." +
+             (o.Plan.Draws == DrawScheme::Keyed ? " Keyed draws: replay one with --seed N --draws keyed." : ""));
+  return false;
+}
+
+std::vector<std::string> Settings(const UncertaintyArgs& args, const report::Report& report) {
+  std::vector<std::string> lines = AnalysisSettings("uncertainty", {args.Scenario}, args, report);
+  lines.insert(lines.begin() + 2, "Uncertain inputs: " + args.Inputs);
+  lines.insert(lines.begin() + 3, "Samples: " + std::to_string(args.Samples) + (args.Abc ? " per generation" : ""));
+  if (args.Abc)
+    lines.push_back("ABC: " + std::to_string(args.Abc->Generations) + " generations after the prior sample, keep " +
+                    report::ShortNumber(args.Abc->Keep));
+  return lines;
+}
+
+// The tables as the other analyses' reports have them, then the retail
+// ECDF's envelope as a chart.
+int WithReport(int status, const UncertaintyArgs& args, const report::UncertaintyOutcome& o,
+               const report::Report& report) {
+  if (!args.Report) return status;
+  report::PdfDocument document = report::AnalysisPdf("Torv uncertainty report", Settings(args, report), report);
+  if (std::optional<report::PdfChart> chart = report::EcdfChart(o.Summary.Ecdf)) {
+    document.Heading("Retail concentration over the " + std::string(o.AbcSettings ? "posterior" : "samples"));
+    document.Line(
+        "The share of lots at or below each concentration at retail: its median over the samples, with the 2.5% "
+        "and 97.5% points (grey).");
+    document.AddChart(std::move(*chart));
+  }
+  const std::string error = report::WritePdfReport(document, *args.Report);
+  if (error.empty()) return status;
+  PrintError(error);
+  return kFailure;
+}
+
+// Every sample refused by the checks: the outputs say which and why, but
+// there are no results.
+bool SomeSampleRan(const report::UncertaintyOutcome& o) {
+  const auto ran = [](const analysis::SampleSet& set) {
+    for (const analysis::SampleRuns& runs : set.Runs)
+      if (runs.Refused.empty()) return true;
+    return false;
+  };
+  if (!o.AbcSettings) return ran(o.Prior);
+  for (const analysis::AbcGeneration& g : o.Abc.Generations)
+    if (ran(g.Set)) return true;
+  return false;
+}
+
+int WriteResults(const UncertaintyArgs& args, const report::UncertaintyOutcome& o) {
+  const bool ran = SomeSampleRan(o);
+  if (!ran)
+    PrintError("the checks refused the values of every sample of " + o.Scenario +
+               " (the outputs name the problems): there are no results.");
+  const bool finite = ReportNonFiniteSamples(o) && ran;
+  const report::Report report = report::UncertaintyReport(o);
+  const int status =
+      WriteOutputs(args.Json, args.Csv, ReportText(report), report::UncertaintyJson(o), report::ReportCsv(report));
+  const int reported = WithReport(status, args, o, report);
+  return finite ? reported : kFailure;
+}
+
+int RunPrior(const UncertaintyArgs& args, const RunInputs& inputs, report::UncertaintyOutcome& o) {
+  o.Prior = analysis::RunSamples(inputs, o.Plan, analysis::PriorPoints(o.Plan), TerminalSampleProgress());
+  if (!o.Prior.Problems.empty()) {
+    PrintError(RefusedText(o.Prior.Problems, o.Prior.RefusedRun));
+    return kFailure;
+  }
+  o.Summary = analysis::Summarise(o.Plan, o.Prior);
+  return WriteResults(args, o);
+}
+
+int RunPosterior(const UncertaintyArgs& args, const RunInputs& inputs, report::UncertaintyOutcome& o) {
+  o.AbcSettings = args.Abc;
+  o.Abc = analysis::RunAbc(inputs, o.Plan, *args.Abc, TerminalSampleProgress());
+  if (!o.Abc.Problems.empty()) {
+    PrintError(RefusedText(o.Abc.Problems, o.Abc.RefusedRun));
+    return kFailure;
+  }
+  if (!o.Abc.Generations.empty()) {
+    const analysis::AbcGeneration& last = o.Abc.Generations.back();
+    o.Summary = analysis::Summarise(o.Plan, last.Set, last.Weights);
+  }
+  return WriteResults(args, o);
+}
+
+}  // namespace
+
+bool IsUncertaintyCommand(std::string_view firstArgument) { return firstArgument == "uncertainty"; }
+
+void AddUncertaintyCommand(CLI::App& app, UncertaintyOptions& options) {
+  UncertaintyArgs& args = options.Args;
+  CLI::App* command = options.Command = app.add_subcommand(
+      "uncertainty", "samples of uncertain inputs, each run R times on shared seeds; with --abc, their posterior");
+  command->add_option("SCENARIO.dat", args.Scenario, "the scenario file")->required();
+  command->add_option("--inputs", args.Inputs, "U.json: the uncertain inputs and their distributions")
+      ->required()
+      ->check([](const std::string& path) { return path.empty() ? std::string("--inputs needs a file name.") : ""; });
+  command->add_option("--samples", args.Samples, "samples of the inputs, N (of each generation with --abc)")
+      ->required()
+      ->transform(DecimalWholeNumber(1, 1000000));
+  args.Replications = 1;
+  AddReplicationOptions(*command, args, options.Given,
+                        {"runs of each sample, R (default 1)",
+                         "base seed 0 to 4294967295: every sample's replication r is seeded BASE + r (default: from "
+                         "the clock)",
+                         "sequential or keyed (default): keyed gives each source of randomness its own stream, so "
+                         "samples on the same seeds differ by their inputs, not by where their draws fell"});
+  command->get_option("--replications")->required(false);
+  command->add_flag("--abc", options.Abc,
+                    "approximate Bayesian computation from the calibration targets: the posterior of the inputs");
+  command->add_option("--generations", options.Generations, "generations after the prior sample, G (default 3)")
+      ->transform(DecimalWholeNumber(0, 1000));
+  command->add_option("--keep", options.Keep, "the share of each generation's samples kept (default 0.1)")
+      ->check(KeepShare());
+}
+
+ParsedCommand<UncertaintyArgs> CheckUncertaintyCommand(UncertaintyOptions& options) {
+  UncertaintyArgs& args = options.Args;
+  if (!TakeSeed(options.Given, args) || !TakeDraws(options.Given, args) || !OutputNamesGiven(args.Json, args.Csv) ||
+      !SeedsWithinRange(args, args.Replications, "of the replications each sample runs") || !TakeAbc(options))
+    return {};
+  return {std::move(args), kSuccess};
+}
+
+ParsedCommand<UncertaintyArgs> ParseUncertaintyCommand(int argc, const char* const* argv) {
+  return CommandOfKind<UncertaintyArgs>(ParseRunnerCommandLine(argc, argv));
+}
+
+int RunUncertaintyCommand(const UncertaintyArgs& args) {
+  if (const std::vector<Problem> clashes = OutputProblems(args); !clashes.empty()) {
+    PrintError("the command was refused:\n" + ProblemsText(clashes));
+    return kFailure;
+  }
+  const analysis::UncertainInputsRead read = analysis::ReadUncertainInputs(args.Inputs);
+  if (!read.Error.empty()) {
+    PrintError(read.Error);
+    return kFailure;
+  }
+  const std::optional<RunInputs> inputs = LoadInputs(args.Scenario);
+  if (!inputs) return kFailure;
+  report::UncertaintyOutcome o;
+  o.Scenario = args.Scenario;
+  o.InputsFile = args.Inputs;
+  o.Plan.Inputs = read.Inputs;
+  o.Plan.Samples = args.Samples;
+  o.Plan.Replications = args.Replications;
+  o.Plan.BaseSeed = args.Seed ? *args.Seed : ClockSeedFor(args.Replications);
+  o.Plan.Threads = args.Threads;
+  o.Plan.Draws = args.Draws;
+  if (const std::vector<Problem> problems = analysis::CheckUncertaintyPlan(*inputs, o.Plan); !problems.empty()) {
+    PrintError(RefusedText(problems, {}));
+    return kFailure;
+  }
+  try {
+    return args.Abc ? RunPosterior(args, *inputs, o) : RunPrior(args, *inputs, o);
+  } catch (const std::exception& e) {  // out of memory, or a thread that cannot start
+    PrintError(std::string("the uncertainty analysis stopped: ") + e.what() + ".");
+    return kFailure;
+  }
+}
+
+}  // namespace torv::cli

@@ -1,0 +1,494 @@
+#include "report/uncertainty_report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "analysis/statistic_table.h"
+#include "inputs/control_catalogue.h"
+#include "report/report_json.h"
+
+namespace torv::report {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using analysis::SampleSet;
+using analysis::UncertainInput;
+
+// How many of the inputs' correlations with the log SSR the printed form shows.
+constexpr size_t kTornadoRowsShown = 10;
+// How many refused samples the printed form names.
+constexpr size_t kRefusedNamed = 3;
+
+bool WithAbc(const UncertaintyOutcome& o) { return o.AbcSettings.has_value(); }
+
+// One generation's samples as the report lists them; without ABC the prior
+// samples are generation 0 with no distances or weights.
+struct GenerationView {
+  int Index = 0;
+  const SampleSet* Set = nullptr;
+  const analysis::AbcGeneration* Abc = nullptr;
+};
+
+std::vector<GenerationView> GenerationsOf(const UncertaintyOutcome& o) {
+  if (!WithAbc(o)) return {{0, &o.Prior, nullptr}};
+  std::vector<GenerationView> out;
+  for (size_t g = 0; g < o.Abc.Generations.size(); ++g)
+    out.push_back({static_cast<int>(g), &o.Abc.Generations[g].Set, &o.Abc.Generations[g]});
+  return out;
+}
+
+const std::vector<uint32_t>& SeedsOf(const UncertaintyOutcome& o) {
+  static const std::vector<uint32_t> none;
+  if (!WithAbc(o)) return o.Prior.Seeds;
+  return o.Abc.Generations.empty() ? none : o.Abc.Generations.front().Set.Seeds;
+}
+
+std::optional<double> FiniteOrNone(double value) {
+  return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+std::optional<double> At(const std::vector<double>& values, size_t k) {
+  return k < values.size() ? FiniteOrNone(values[k]) : std::nullopt;
+}
+
+std::string CaptionOf(const std::string& control) {
+  const ControlSpec* c = FindControl(control);
+  return c ? c->Caption() : std::string();
+}
+
+std::string SeedsText(const std::vector<uint32_t>& seeds) {
+  if (seeds.empty()) return "no seeds";
+  if (seeds.size() == 1) return "seed " + std::to_string(seeds.front());
+  return "seeds " + std::to_string(seeds.front()) + " to " + std::to_string(seeds.back());
+}
+
+// The values a sample ran with: as its runs give them, else its point.
+const std::vector<double>* SampleInputs(const SampleSet& set, size_t run, size_t sample) {
+  if (run < set.Runs.size() && !set.Runs[run].Inputs.empty()) return &set.Runs[run].Inputs;
+  return sample < set.Points.size() ? &set.Points[sample] : nullptr;
+}
+
+// ---- Tables
+
+// One row per sample of every generation, the CSV's table; the JSON nests
+// the inputs and the statistics of each row (PerSampleJson).
+Table SampleTable(const UncertaintyOutcome& o) {
+  const std::vector<std::string>& names = analysis::StatisticNames();
+  Table table;
+  table.Columns = {{"", "sample", "sample"}, {"", "generation", "generation"}};
+  for (const UncertainInput& in : o.Plan.Inputs) table.Columns.push_back({"", in.Control, in.Control});
+  for (const char* key : {"distance", "weight", "kept"}) table.Columns.push_back({"", key, key});
+  for (const std::string& name : names) table.Columns.push_back({"", name, name});
+  for (const GenerationView& g : GenerationsOf(o)) {
+    for (size_t j = 0; j < g.Set->Runs.size(); ++j) {
+      const size_t i = static_cast<size_t>(g.Set->Part.Replication(static_cast<int>(j)));
+      std::vector<Cell> row{Count(static_cast<long long>(i)), Count(g.Index)};
+      const std::vector<double>* values = SampleInputs(*g.Set, j, i);
+      for (size_t k = 0; k < o.Plan.Inputs.size(); ++k) row.push_back(Number(values ? At(*values, k) : std::nullopt));
+      if (g.Abc) {
+        const std::optional<double> weight = At(g.Abc->Weights, i);
+        row.push_back(Number(At(g.Abc->Distance, i)));
+        row.push_back(Number(weight));
+        const bool kept = weight && *weight > 0;
+        row.push_back(Cell{YesNo{kept}, kept ? "yes" : "no"});
+      } else {
+        row.insert(row.end(), 3, Cell{});
+      }
+      const std::vector<std::optional<double>>& stats = g.Set->Runs[j].Statistics;
+      for (size_t s = 0; s < names.size(); ++s) row.push_back(Number(s < stats.size() ? stats[s] : std::nullopt));
+      table.Rows.push_back(std::move(row));
+    }
+  }
+  return table;
+}
+
+Table InputTable(const std::vector<UncertainInput>& inputs) {
+  Table table;
+  table.Columns = {{"Input", "", ""}, {"Field", "", ""}, {"Distribution", "", ""}};
+  for (const UncertainInput& in : inputs)
+    table.Rows.push_back({Text(in.Control), Text(CaptionOf(in.Control)), Text(analysis::Describe(in))});
+  return table;
+}
+
+Table SpreadTable(const std::vector<analysis::Spread>& spreads, const std::vector<size_t>& rows) {
+  Table table;
+  table.Columns = {{"Statistic", "", "name"},
+                   {"median", "", "median"},
+                   {"2.5%", "", "p025"},
+                   {"25%", "", "p25"},
+                   {"75%", "", "p75"},
+                   {"97.5%", "", "p975"},
+                   {"samples with a value", "", "defined"},
+                   {"without", "", "undefined"}};
+  for (size_t s : rows) {
+    const analysis::Spread& p = spreads[s];
+    table.Rows.push_back({Text(p.Name), Number(p.Median), Number(p.P025), Number(p.P25), Number(p.P75), Number(p.P975),
+                          Count(p.Defined), Count(p.Undefined)});
+  }
+  return table;
+}
+
+std::vector<size_t> AllRows(size_t count) {
+  std::vector<size_t> rows(count);
+  for (size_t k = 0; k < count; ++k) rows[k] = k;
+  return rows;
+}
+
+// The log SSR, the Retail percentiles and Q99: the printed form's rows.
+std::vector<size_t> ShownSpreadRows(const std::vector<analysis::Spread>& spreads) {
+  const std::vector<analysis::StatisticKey>& keys = analysis::StatisticKeys();
+  std::vector<size_t> rows;
+  const size_t logSSR = analysis::IndexOfStatistic(analysis::kLogSSRStatistic);
+  if (logSSR < spreads.size()) rows.push_back(logSSR);
+  for (size_t s = 0; s < spreads.size() && s < keys.size(); ++s)
+    if (keys[s].What == analysis::Measure::Retail) rows.push_back(s);
+  for (size_t s = 0; s < spreads.size() && s < keys.size(); ++s)
+    if (keys[s].What == analysis::Measure::Q99) rows.push_back(s);
+  return rows;
+}
+
+// Every input with every output (JSON), or the inputs with the log SSR
+// alone, the strongest first (the printed form).
+Table TornadoTable(const std::vector<analysis::TornadoEntry>& entries, bool logSSROnly) {
+  Table table;
+  table.Columns = {{"Input", "", "input"},
+                   {logSSROnly ? "" : "Statistic", "", "output"},
+                   {"rank correlation", "", "spearman"},
+                   {"95% interval", "", ""},
+                   {"", "", "ci_low"},
+                   {"", "", "ci_high"},
+                   {"pairs", "", "pairs"}};
+  const std::string& logSSR = analysis::StatisticNames()[analysis::IndexOfStatistic(analysis::kLogSSRStatistic)];
+  for (const analysis::TornadoEntry& e : entries) {
+    if (logSSROnly && (e.Output != logSSR || table.Rows.size() >= kTornadoRowsShown)) continue;
+    const analysis::RankCorrelation& r = e.Correlation;
+    table.Rows.push_back({Text(e.Input), Text(e.Output), Number(r.Rho), Range(r.Low, r.High), Number(r.Low),
+                          Number(r.High), Count(r.Pairs)});
+  }
+  return table;
+}
+
+Table GenerationTable(const analysis::AbcResult& abc) {
+  Table table;
+  table.Columns = {{"Generation", "", "generation"},
+                   {"samples", "", ""},
+                   {"tolerance", "", "tolerance"},
+                   {"kept", "", "kept"},
+                   {"effective sample size", "", "effective_sample_size"}};
+  for (size_t g = 0; g < abc.Generations.size(); ++g) {
+    const analysis::AbcGeneration& gen = abc.Generations[g];
+    table.Rows.push_back({Count(static_cast<long long>(g)), Count(static_cast<long long>(gen.Set.Runs.size())),
+                          Number(FiniteOrNone(gen.Tolerance)), Count(gen.Kept),
+                          Number(FiniteOrNone(gen.EffectiveSampleSize))});
+  }
+  return table;
+}
+
+Table PosteriorInputTable(const analysis::Posterior& posterior) {
+  Table table;
+  table.Columns = {
+      {"Input", "", "control"}, {"median", "", "median"}, {"95% interval", "", ""}, {"", "", "p025"}, {"", "", "p975"}};
+  for (const analysis::PosteriorInput& in : posterior.Inputs)
+    table.Rows.push_back(
+        {Text(in.Control), Number(in.Median), Range(in.P025, in.P975), Number(in.P025), Number(in.P975)});
+  return table;
+}
+
+Table PredictiveTable(const std::vector<analysis::Spread>& predictive) {
+  Table table;
+  table.Columns = {{"", "", "name"}, {"", "", "median"}, {"", "", "p025"}, {"", "", "p975"}};
+  for (const analysis::Spread& p : predictive)
+    table.Rows.push_back({Text(p.Name), Number(p.Median), Number(p.P025), Number(p.P975)});
+  return table;
+}
+
+// ---- Fields
+
+Field NumbersField(std::string key, const std::vector<double>& values) {
+  std::vector<Value> items;
+  for (double v : values) items.push_back(NumberValue(FiniteOrNone(v)));
+  return ListField(std::move(key), std::move(items));
+}
+
+Field EcdfField(const analysis::EcdfEnvelope& e) {
+  return GroupField("ecdf",
+                    {NumbersField("x", e.X), NumbersField("p025", e.P025), NumbersField("p25", e.P25),
+                     NumbersField("median", e.Median), NumbersField("p75", e.P75), NumbersField("p975", e.P975)});
+}
+
+// A member the JSON writer fills with nested objects afterwards; here it
+// holds its place in the object's order.
+Field Placeholder(std::string key) { return SingleField(std::move(key), Value{}); }
+
+// ---- Lines
+
+std::string DrawsText(DrawScheme draws) { return std::string(DrawSchemeName(draws)) + " draws"; }
+
+std::string OpeningLine(const UncertaintyOutcome& o) {
+  const analysis::UncertaintyPlan& p = o.Plan;
+  const std::string times = p.Replications == 1 ? "once" : std::to_string(p.Replications) + " times";
+  const std::string each = "each run " + times + " on " + SeedsText(SeedsOf(o)) + ", the same for every sample";
+  const std::string inputs = std::to_string(p.Inputs.size()) + " uncertain input" + (p.Inputs.size() == 1 ? "" : "s") +
+                             " from " + o.InputsFile;
+  const std::string base = "base seed " + std::to_string(p.BaseSeed) + ", " + DrawsText(p.Draws) + ".";
+  if (!WithAbc(o))
+    return std::to_string(p.Samples) + " samples (a Latin hypercube) of " + inputs + ", " + each + "; " + base;
+  const analysis::AbcPlan& a = *o.AbcSettings;
+  return "Approximate Bayesian computation (ABC-SMC) of " + inputs + ": the prior sample and " +
+         std::to_string(a.Generations) + (a.Generations == 1 ? " generation" : " generations") + " of " +
+         std::to_string(p.Samples) + " samples, " + each + "; each generation keeps the share " + ShortNumber(a.Keep) +
+         " of its samples with the smallest mean log SSR; " + base;
+}
+
+std::vector<std::string> RefusedLines(const UncertaintyOutcome& o) {
+  if (o.Summary.Refused == 0) return {};
+  std::vector<std::string> lines{std::to_string(o.Summary.Refused) +
+                                 (o.Summary.Refused == 1 ? " sample was" : " samples were") +
+                                 " not run: the checks refuse their values."};
+  size_t named = 0;
+  for (const GenerationView& g : GenerationsOf(o))
+    for (size_t j = 0; j < g.Set->Runs.size() && named < kRefusedNamed; ++j) {
+      if (g.Set->Runs[j].Refused.empty()) continue;
+      ++named;
+      lines.push_back("  sample " + std::to_string(g.Set->Part.Replication(static_cast<int>(j))) +
+                      (g.Abc ? " of generation " + std::to_string(g.Index) : std::string()) + ": " +
+                      ProblemsText(g.Set->Runs[j].Refused));
+    }
+  return lines;
+}
+
+std::string ReplayLine(const UncertaintyOutcome& o) {
+  const std::vector<uint32_t>& seeds = SeedsOf(o);
+  const std::string draws = o.Plan.Draws == DrawScheme::Sequential ? "" : " --draws keyed";
+  std::string run = "torv-run SAMPLE.dat --seed N" + draws;
+  if (seeds.size() == 1) run = "torv-run SAMPLE.dat --seed " + std::to_string(seeds.front()) + draws;
+  else if (seeds.size() > 1)
+    run += " for each N from " + std::to_string(seeds.front()) + " to " + std::to_string(seeds.back());
+  return "To replay a sample: save " + o.Scenario +
+         " with the uncertain inputs at the sample's values (per_sample in the JSON, its row in the CSV) as "
+         "SAMPLE.dat and run " +
+         run + ".";
+}
+
+std::string PosteriorLine(const UncertaintyOutcome& o) {
+  const analysis::Posterior& p = o.Abc.Result;
+  const int last = o.Abc.Generations.empty() ? 0 : static_cast<int>(o.Abc.Generations.back().Set.Runs.size());
+  return "Kept " + std::to_string(p.Kept) + " of the last generation's " + std::to_string(last) +
+         " samples; effective sample size " + ShortNumber(p.EffectiveSampleSize) + "; tolerance " +
+         (std::isfinite(p.Tolerance) ? ShortNumber(p.Tolerance) : std::string("not defined")) + " (mean log SSR).";
+}
+
+void AddAbcSections(const UncertaintyOutcome& o, Report& report, size_t generations, size_t posterior) {
+  report.Sections.push_back(TableSection(
+      generations, {"Generations (the tolerance is the largest mean log SSR a generation keeps; it never rises):"}));
+  report.Sections.push_back(TableSection(
+      posterior, {"Posterior of the inputs (the last generation's kept samples, weighted):"}, {PosteriorLine(o)}));
+}
+
+Field AbcField(const analysis::AbcPlan& a, size_t generations) {
+  return GroupField(
+      "abc",
+      {SingleField("generations", static_cast<long long>(a.Generations)), SingleField("keep", a.Keep),
+       SingleField("kernel",
+                   "normal, covariance twice the weighted covariance of the kept samples (Beaumont et al. 2009)"),
+       SingleField("tolerance_schedule",
+                   "each generation keeps the given share of its samples with the smallest mean log SSR; the "
+                   "tolerance never rises"),
+       TableField("per_generation", generations, Field::Form::Rows)});
+}
+
+Field PosteriorField(const analysis::Posterior& p, size_t predictive) {
+  return GroupField(
+      "posterior",
+      {Placeholder("inputs"), Placeholder("correlation"), SingleField("kept", static_cast<long long>(p.Kept)),
+       SingleField("effective_sample_size", NumberValue(FiniteOrNone(p.EffectiveSampleSize))),
+       SingleField("tolerance", NumberValue(FiniteOrNone(p.Tolerance))),
+       TableField("predictive", predictive, Field::Form::Rows)});
+}
+
+// ---- The nested members of the JSON
+
+struct JsonOfValue {
+  Json operator()(std::monostate) const { return nullptr; }
+  Json operator()(double value) const { return std::isfinite(value) ? Json(value) : Json(); }
+  Json operator()(long long count) const { return count; }
+  Json operator()(const std::string& text) const { return text; }
+  Json operator()(YesNo flag) const { return flag.Yes; }
+};
+
+Json ValueJson(const Value& value) { return std::visit(JsonOfValue{}, value); }
+Json NumberJson(double value) { return std::isfinite(value) ? Json(value) : Json(); }
+Json NumberJson(const std::optional<double>& value) { return value ? NumberJson(*value) : Json(); }
+
+Json InputJson(const UncertainInput& in) {
+  Json o = Json::object();
+  o["control"] = in.Control;
+  o["caption"] = CaptionOf(in.Control);
+  o["distribution"] = std::string(analysis::DistributionName(in.Kind));
+  switch (in.Kind) {
+    case analysis::Distribution::Fixed:
+      o["value"] = NumberJson(in.Value);
+      break;
+    case analysis::Distribution::Uniform:
+      o["low"] = NumberJson(in.Low);
+      o["high"] = NumberJson(in.High);
+      break;
+    case analysis::Distribution::Triangular:
+    case analysis::Distribution::Pert:
+      o["low"] = NumberJson(in.Low);
+      o["mode"] = NumberJson(in.Mode);
+      o["high"] = NumberJson(in.High);
+      break;
+    case analysis::Distribution::Normal:
+    case analysis::Distribution::LogNormal: {
+      const bool log = in.Kind == analysis::Distribution::LogNormal;
+      o[log ? "meanlog" : "mean"] = NumberJson(in.Mean);
+      o[log ? "sdlog" : "sd"] = NumberJson(in.Sd);
+      o["low"] = NumberJson(in.Low);  // the truncation; null where there is none
+      o["high"] = NumberJson(in.High);
+      break;
+    }
+  }
+  o["describe"] = analysis::Describe(in);
+  return o;
+}
+
+// The samples' table as objects: sample, with ABC its generation, distance,
+// weight and kept, then the inputs and the statistics each as an object.
+Json PerSampleJson(const UncertaintyOutcome& o, const Table& samples) {
+  const size_t inputs = o.Plan.Inputs.size();
+  const size_t firstInput = 2, distance = firstInput + inputs, firstStatistic = distance + 3;
+  Json rows = Json::array();
+  for (const std::vector<Cell>& row : samples.Rows) {
+    Json sample = Json::object();
+    sample["sample"] = ValueJson(row[0].Exact);
+    if (WithAbc(o)) {
+      sample["generation"] = ValueJson(row[1].Exact);
+      for (size_t c = distance; c < firstStatistic; ++c) sample[samples.Columns[c].JsonKey] = ValueJson(row[c].Exact);
+    }
+    Json values = Json::object(), statistics = Json::object();
+    for (size_t c = firstInput; c < distance; ++c) values[samples.Columns[c].JsonKey] = ValueJson(row[c].Exact);
+    for (size_t c = firstStatistic; c < row.size(); ++c)
+      statistics[samples.Columns[c].JsonKey] = ValueJson(row[c].Exact);
+    sample["inputs"] = std::move(values);
+    sample["statistics"] = std::move(statistics);
+    rows.push_back(std::move(sample));
+  }
+  return rows;
+}
+
+Json PosteriorInputsJson(const analysis::Posterior& p) {
+  Json inputs = Json::array();
+  for (const analysis::PosteriorInput& in : p.Inputs) {
+    Json edges = Json::array(), density = Json::array();
+    for (double e : in.Shape.Edges) edges.push_back(NumberJson(e));
+    for (double d : in.Shape.Density) density.push_back(NumberJson(d));
+    inputs.push_back(Json{{"control", in.Control},
+                          {"median", NumberJson(in.Median)},
+                          {"p025", NumberJson(in.P025)},
+                          {"p975", NumberJson(in.P975)},
+                          {"histogram", Json{{"edges", std::move(edges)}, {"density", std::move(density)}}}});
+  }
+  return inputs;
+}
+
+Json CorrelationJson(const std::vector<std::vector<double>>& correlation) {
+  Json rows = Json::array();
+  for (const std::vector<double>& row : correlation) {
+    Json items = Json::array();
+    for (double r : row) items.push_back(NumberJson(r));
+    rows.push_back(std::move(items));
+  }
+  return rows;
+}
+
+}  // namespace
+
+Report UncertaintyReport(const UncertaintyOutcome& o) {
+  const std::vector<analysis::Spread>& spreads = o.Summary.Statistics;
+  Report report{o.Plan.BaseSeed, o.Plan.Draws, SeedsOf(o), {}, {}, {}};
+  report.Tables = {SampleTable(o),
+                   InputTable(o.Plan.Inputs),
+                   SpreadTable(spreads, AllRows(spreads.size())),
+                   SpreadTable(spreads, ShownSpreadRows(spreads)),
+                   TornadoTable(o.Summary.Tornado, false),
+                   TornadoTable(o.Summary.Tornado, true)};
+  const size_t inputs = 1, shownSpread = 3, shownTornado = 5;
+  const bool abc = WithAbc(o);
+  report.Sections = {LinesSection({OpeningLine(o)}), TableSection(inputs, {"Uncertain inputs:"})};
+  std::vector<Field> abcFields;
+  if (abc) {
+    report.Tables.push_back(GenerationTable(o.Abc));
+    report.Tables.push_back(PosteriorInputTable(o.Abc.Result));
+    report.Tables.push_back(PredictiveTable(o.Abc.Result.Predictive));
+    const size_t generations = report.Tables.size() - 3;
+    AddAbcSections(o, report, generations, generations + 1);
+    abcFields = {AbcField(*o.AbcSettings, generations), PosteriorField(o.Abc.Result, generations + 2)};
+  }
+  std::vector<std::string> after = RefusedLines(o);
+  after.push_back("Every statistic's spread is in the JSON and the CSV.");
+  report.Sections.push_back(TableSection(
+      shownSpread,
+      {abc ? "Over the posterior (the last generation's kept samples, weighted): each statistic's mean over the "
+             "replications of a sample."
+           : "Over the samples: each statistic's mean over the replications of a sample."},
+      std::move(after)));
+  if (report.Tables[shownTornado].Rows.empty())
+    report.Sections.push_back(
+        LinesSection({"No input has a rank correlation with the log SSR: too few samples "
+                      "with a defined log SSR, or no spread in the values."}));
+  else
+    report.Sections.push_back(TableSection(
+        shownTornado, {"Rank correlation (Spearman) of each input with the log SSR, the strongest first:"}));
+  report.Sections.push_back(LinesSection({ReplayLine(o)}));
+
+  report.Fields = {SeedsField(report.Seeds),
+                   SingleField("command", std::string("uncertainty")),
+                   SingleField("scenario", o.Scenario),
+                   SingleField("inputs_file", o.InputsFile),
+                   SingleField("samples", static_cast<long long>(o.Plan.Samples)),
+                   SingleField("replications", static_cast<long long>(o.Plan.Replications)),
+                   Placeholder("inputs"),
+                   SingleField("describes", std::string(abc ? "posterior" : "prior")),
+                   SingleField("refused_samples", static_cast<long long>(o.Summary.Refused)),
+                   TableField("statistics", 2, Field::Form::Rows),
+                   EcdfField(o.Summary.Ecdf),
+                   TableField("tornado", 4, Field::Form::Rows),
+                   Placeholder("per_sample")};
+  for (Field& field : abcFields) report.Fields.push_back(std::move(field));
+  return report;
+}
+
+std::string UncertaintyJson(const UncertaintyOutcome& o) {
+  const Report report = UncertaintyReport(o);
+  Json json = Json::parse(ReportJson(report));
+  Json inputs = Json::array();
+  for (const UncertainInput& in : o.Plan.Inputs) inputs.push_back(InputJson(in));
+  json["inputs"] = std::move(inputs);
+  json["per_sample"] = PerSampleJson(o, report.Tables.front());
+  if (WithAbc(o)) {
+    json["posterior"]["inputs"] = PosteriorInputsJson(o.Abc.Result);
+    json["posterior"]["correlation"] = CorrelationJson(o.Abc.Result.Correlation);
+  }
+  return json.dump(2) + "\n";
+}
+
+std::optional<PdfChart> EcdfChart(const analysis::EcdfEnvelope& e) {
+  PdfChart chart;
+  for (size_t k = 0; k < e.X.size() && k < e.Median.size(); ++k) {
+    if (!(e.X[k] > 0) || !std::isfinite(e.X[k])) continue;
+    chart.X.push_back(std::log10(e.X[k]));
+    chart.Y.push_back(e.Median[k]);
+    chart.BandLow.push_back(k < e.P025.size() ? e.P025[k] : std::nan(""));
+    chart.BandHigh.push_back(k < e.P975.size() ? e.P975[k] : std::nan(""));
+  }
+  if (chart.X.size() < 2) return std::nullopt;
+  chart.XTitle = "log10 LM at retail (cfu/g)";
+  chart.YTitle = "Share of lots at or below";
+  return chart;
+}
+
+}  // namespace torv::report
