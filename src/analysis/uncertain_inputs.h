@@ -94,7 +94,8 @@ std::vector<double> ValuesAt(const std::vector<UncertainInput>& inputs, const st
 // Spearman's rank correlation of the pairs (x[i], y[i]), ties given their
 // mean rank, with a 95% interval from Fisher's z with the standard error
 // sqrt(1.06 / (n - 3)) (Fieller, Hartley and Pearson). None below 4 pairs or
-// when either side has a single value throughout.
+// when either side has a single value throughout. Pairs with a NaN on either
+// side are left out; x and y of different lengths give none.
 struct RankCorrelation {
   double Rho = 0, Low = 0, High = 0;
   int Pairs = 0;
