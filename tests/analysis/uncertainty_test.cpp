@@ -155,7 +155,9 @@ TEST(Summarise, QuantilesAndEnvelopesFollowTheWeights) {
     EXPECT_LE(equal.Ecdf.P025[k], equal.Ecdf.Median[k]);
     EXPECT_LE(equal.Ecdf.Median[k], equal.Ecdf.P975[k]);
     EXPECT_GE(equal.Ecdf.P025[k], 1.0 / 3);  // the zeros lie below every x
-    if (k > 0) EXPECT_GE(equal.Ecdf.Median[k], equal.Ecdf.Median[k - 1]);
+    if (k > 0) {
+      EXPECT_GE(equal.Ecdf.Median[k], equal.Ecdf.Median[k - 1]);
+    }
   }
   EXPECT_EQ(equal.Ecdf.Median.back(), 1.0);
   ASSERT_FALSE(equal.Tornado.empty());
