@@ -174,6 +174,16 @@ high value, each with its 95% interval (paired on the common seeds). Inputs are 
 rises at both ends ranks as high as it should. An effect whose interval holds 0 is not told apart
 from chance at this R.</p>
 
+<h4>Uncertainty</h4>
+<p>Answers: how far does what we do not know about the inputs carry into the results? Give each
+uncertain input a distribution (fixed, uniform, triangular, PERT, normal or log-normal); each sample
+draws every input once (a Latin hypercube) and runs the scenario R times on the seeds all samples
+share, and the view shows each statistic's median and 2.5 to 97.5% over the samples, the envelope
+of the retail cumulative distribution, and each input's rank correlation with a chosen output. With
+<b>Posterior from the targets (ABC)</b> the samples nearest the calibration targets are kept over
+generations, giving the inputs' posterior and the retail percentiles' posterior predictive beside
+the targets.</p>
+
 <h4>The stopping rule</h4>
 <p>Answers: was R enough? Instead of guessing R, give the precision you need: the 95% half-width
 of a statistic's interval of the mean (the log SSR unless you name another). Replications are added

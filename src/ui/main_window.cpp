@@ -102,12 +102,17 @@ MainWindow::MainWindow(UserDialogs& dialogs, WindowOptions options, QWidget* par
       *recentMenu_, *settings_, dialogs_, *this, [this](const QString& path) { OpenFile(path); }, this);
   connect(scenario_, &ScenarioController::fileUsed, recent_, &RecentFiles::Add);
   // The ninth page, after the results of the single run: it reads the fields
-  // as they stand and writes fitted values into them as typing would.
-  ReplicationsPage* replications = AddReplicationsPage(
-      *tab_, AnalysisContext{dialogs_, [this] { return CurrentFields(); },
-                             [this](const Fields& fields) { WriteFields(*tab_, fields); }, scenario_->Watch(),
-                             [this] { return outputFolder_->Folder(); }, [this] { return scenario_->Modified(); }});
+  // as they stand and writes fitted values into them as typing would; the
+  // Uncertainty view reads them alike.
+  const AnalysisContext analyses{dialogs_,
+                                 [this] { return CurrentFields(); },
+                                 [this](const Fields& fields) { WriteFields(*tab_, fields); },
+                                 scenario_->Watch(),
+                                 [this] { return outputFolder_->Folder(); },
+                                 [this] { return scenario_->Modified(); }};
+  ReplicationsPage* replications = AddReplicationsPage(*tab_, analyses);
   AddAnalysisMenu(*menuBar(), *replications);
+  AddUncertaintyItem(analyses);
   // The pages are laid out for a client area of 760 by 500; the remembered
   // size and place win over it.
   new WindowGeometry(*this, *settings_,

@@ -40,6 +40,8 @@ class RecentFiles;
 class ResultsActions;
 class RunProgressPanel;
 class StaleResultsMarker;
+class UncertaintyView;
+struct AnalysisContext;
 
 struct WindowOptions {
   // Seeds the random source with a fixed value (tests, screenshots); the
@@ -107,6 +109,8 @@ class MainWindow : public QMainWindow {
  private:
   void BuildPages();
   void BuildMenus();
+  // "Uncertainty..." in the Analysis menu, after Sensitivity: opens the view.
+  void AddUncertaintyItem(const AnalysisContext& context);
   void BuildProgressPanel();
   void ConnectControls();
   void FormLoad();
@@ -160,6 +164,7 @@ class MainWindow : public QMainWindow {
   OutputFolder* outputFolder_ = nullptr;
   QMenu* recentMenu_ = nullptr;
   RecentFiles* recent_ = nullptr;
+  UncertaintyView* uncertainty_ = nullptr;
 };
 
 }  // namespace torv::ui

@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <QTabWidget>
 
+#include "ui/analysis/uncertainty_view.h"
 #include "ui/edit_commands.h"
 #include "ui/help_dialogs.h"
 #include "ui/main_window.h"
@@ -90,6 +91,25 @@ void MainWindow::BuildMenus() {
   connect(item(help, "mnuHelpAnalyses", u"A&nalyses"_s, nullptr), &QAction::triggered, this,
           [this] { ShowHelpContents(*this, u"analyses"_s); });
   item(help, "mnuAbout", u"&About"_s, &MainWindow::mnuAbout_Click);
+}
+
+void MainWindow::AddUncertaintyItem(const AnalysisContext& context) {
+  auto* analysis = menuBar()->findChild<QMenu*>(u"mnuAnalysis"_s);
+  if (!analysis) return;
+  QAction* before = nullptr;  // the item after Sensitivity, if any
+  const QList<QAction*> items = analysis->actions();
+  for (qsizetype i = 0; i + 1 < items.size(); ++i)
+    if (items[i]->objectName() == u"mnuSensitivity"_s) before = items[i + 1];
+  auto* action = new QAction(u"&Uncertainty\u2026"_s, analysis);
+  action->setObjectName(u"mnuUncertainty"_s);
+  action->setStatusTip(u"The outputs over samples of the inputs drawn from their distributions."_s);
+  analysis->insertAction(before, action);
+  connect(action, &QAction::triggered, this, [this, context] {
+    if (!uncertainty_) uncertainty_ = new UncertaintyView(context, this);
+    uncertainty_->show();
+    uncertainty_->raise();
+    uncertainty_->activateWindow();
+  });
 }
 
 // ---- Scenario commands ------------------------------------------------------
