@@ -194,6 +194,14 @@ double EffectiveSize(const std::vector<double>& weights) {
 
 }  // namespace
 
+UncertaintyPlan GenerationPlan(const UncertaintyPlan& plan, int generation) {
+  UncertaintyPlan own = plan;
+  own.Part = {};
+  own.OwnSeeds = true;
+  own.FirstSample = generation * plan.Samples;
+  return own;
+}
+
 std::vector<std::vector<double>> ProposePoints(const UncertaintyPlan& plan, const AbcGeneration& previous,
                                                int generation) {
   const Kernel kernel = KernelOf(plan, previous);
@@ -325,12 +333,9 @@ AbcResult RunAbc(const RunInputs& inputs, const UncertaintyPlan& plan, const Abc
   AbcResult result;
   result.Problems = CheckUncertaintyPlan(inputs, plan);
   if (!result.Problems.empty()) return result;
-  UncertaintyPlan whole = plan;
-  whole.Part = {};
   return RunAbcWith(plan, abc,
-                    [&](const std::vector<std::vector<double>>& points, const JobControl& own) {
-                      return RunSamples(inputs, whole, points, own);
-                    },
+                    [&](const UncertaintyPlan& generation, const std::vector<std::vector<double>>& points,
+                        const JobControl& own) { return RunSamples(inputs, generation, points, own); },
                     control);
 }
 
@@ -350,7 +355,7 @@ AbcResult RunAbcWith(const UncertaintyPlan& plan, const AbcPlan& abc, const Samp
       };
     const std::vector<std::vector<double>> points =
         generation == 0 ? PriorPoints(plan) : ProposePoints(plan, result.Generations.back(), generation);
-    SampleSet set = run(points, own);
+    SampleSet set = run(GenerationPlan(plan, generation), points, own);
     if (!set.Complete()) {
       result.Cancelled = set.Cancelled;
       result.Problems = set.Problems;

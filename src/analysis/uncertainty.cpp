@@ -212,6 +212,14 @@ std::vector<Problem> CheckUncertaintyPlan(const RunInputs& inputs, const Uncerta
   return out;
 }
 
+uint32_t SampleSeed(const UncertaintyPlan& plan, int sample, int replication) {
+  if (!plan.OwnSeeds) return ReplicationSeed(plan.BaseSeed, replication);
+  const uint64_t run = (static_cast<uint64_t>(plan.FirstSample) + static_cast<uint64_t>(sample)) *
+                           static_cast<uint64_t>(plan.Replications) +
+                       static_cast<uint64_t>(replication);
+  return plan.BaseSeed + static_cast<uint32_t>(run);  // wraps past 4294967295 as ReplicationSeed does
+}
+
 std::vector<std::vector<double>> PriorPoints(const UncertaintyPlan& plan) {
   std::vector<std::vector<double>> points;
   for (const std::vector<double>& u :
@@ -225,7 +233,8 @@ SampleSet RunSamples(const RunInputs& inputs, const UncertaintyPlan& plan,
   SampleSet set;
   set.Part = plan.Part;
   set.Points = points;
-  for (int r = 0; r < plan.Replications; ++r) set.Seeds.push_back(ReplicationSeed(plan.BaseSeed, r));
+  set.OwnSeeds = plan.OwnSeeds;
+  for (int r = 0; r < plan.Replications; ++r) set.Seeds.push_back(SampleSeed(plan, 0, r));
   const int total = static_cast<int>(points.size());
   const int mine = plan.Part.Size(total);
 
@@ -252,8 +261,8 @@ SampleSet RunSamples(const RunInputs& inputs, const UncertaintyPlan& plan,
       tasks, workers,
       [&](int t, int worker) {
         const int j = runnable[static_cast<size_t>(t / reps)];
-        ReplicationRun run =
-            RunReplication(scenarios[j], set.Seeds[t % reps], plan.Draws, workspaces[worker], plan.CurvePoints);
+        const uint32_t seed = SampleSeed(plan, plan.Part.Replication(j), t % reps);
+        ReplicationRun run = RunReplication(scenarios[j], seed, plan.Draws, workspaces[worker], plan.CurvePoints);
         if (!run.Problems.empty()) {
           gaveUp[t] = std::move(run.Problems);
           return false;
@@ -270,7 +279,7 @@ SampleSet RunSamples(const RunInputs& inputs, const UncertaintyPlan& plan,
       const int j = runnable[static_cast<size_t>(t / reps)];
       set.Problems = std::move(gaveUp[t]);
       set.RefusedRun = "sample " + std::to_string(plan.Part.Replication(j)) + ", seed " +
-                       std::to_string(set.Seeds[t % reps]);
+                       std::to_string(SampleSeed(plan, plan.Part.Replication(j), t % reps));
       set.Runs.clear();
       return set;
     }
@@ -288,7 +297,9 @@ SampleSet RunSamples(const RunInputs& inputs, const UncertaintyPlan& plan,
     for (int r = 0; r < reps; ++r) {
       const size_t t = k * reps + r;
       if (!figures[t][logSSR]) ++sample.UndefinedLogSSR;
-      if (!warnings[t].empty()) sample.Warnings.push_back("seed " + std::to_string(set.Seeds[r]) + ": " + warnings[t]);
+      if (!warnings[t].empty())
+        sample.Warnings.push_back("seed " + std::to_string(SampleSeed(plan, plan.Part.Replication(runnable[k]), r)) +
+                                  ": " + warnings[t]);
       own.push_back(std::move(figures[t]));
       ownCurves.push_back(std::move(curves[t]));
     }
@@ -302,6 +313,7 @@ SampleSet JoinShards(const std::vector<SampleSet>& parts) {
   SampleSet whole;
   if (parts.empty()) return whole;
   whole.Seeds = parts.front().Seeds;
+  whole.OwnSeeds = parts.front().OwnSeeds;
   whole.Points = parts.front().Points;
   const int count = static_cast<int>(parts.size());
   const int total = static_cast<int>(whole.Points.size());

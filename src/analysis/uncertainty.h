@@ -20,7 +20,12 @@
 // prior's support. Its tolerance is the `Keep` quantile of its own distances,
 // never above the tolerance before it, so it falls as the samples gather
 // where the targets are met; its kept samples are weighted by prior density
-// over the kernel mixture they could have come from.
+// over the kernel mixture they could have come from. Unlike the propagation,
+// every ABC sample runs on seeds of its own: the targets are one sample of
+// retail lots, so a sample's distance must carry the chance of a sample of
+// lots as the targets' did. On shared seeds the distance would be one fixed
+// function of the inputs, and the posterior would shrink onto its minimum as
+// the tolerance falls, however little the targets say.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -43,9 +48,16 @@ struct UncertaintyPlan {
   uint32_t BaseSeed = 0;
   int Threads = 0;  // 0: one per core
   DrawScheme Draws = DrawScheme::Keyed;
-  int CurvePoints = 1000;  // points of each run's retail curve, for the envelopes
-  Shard Part{};            // which samples of a generation to run; all by default
+  int CurvePoints = 200;  // points of each run's retail curve, for the envelopes
+  Shard Part{};           // which samples of a generation to run; all by default
+  // Each sample on seeds of its own rather than the shared BaseSeed + r:
+  // sample i's replication r on ReplicationSeed(BaseSeed, (FirstSample + i) * R + r).
+  bool OwnSeeds = false;
+  int FirstSample = 0;  // ABC generation g starts at g * Samples
 };
+
+// The seed of replication r of sample i (of the generation the plan runs).
+uint32_t SampleSeed(const UncertaintyPlan& plan, int sample, int replication);
 
 struct AbcPlan {
   int Generations = 3;  // after the prior sample: 0 is rejection alone
@@ -68,7 +80,10 @@ struct SampleRuns {
 
 // The samples of one generation (the whole plan without ABC).
 struct SampleSet {
-  std::vector<uint32_t> Seeds;            // of the replications, shared by every sample
+  // Of the replications, shared by every sample; with own seeds, those of
+  // the generation's first sample (SampleSeed gives every sample's).
+  std::vector<uint32_t> Seeds;
+  bool OwnSeeds = false;
   std::vector<std::vector<double>> Points;  // every sample's input values, by sample index
   Shard Part{};
   std::vector<SampleRuns> Runs;  // the shard's samples, the j-th being sample Part.Replication(j)
@@ -189,6 +204,10 @@ struct AbcResult {
   std::string RefusedRun;
 };
 
+// The plan of generation g's runs: every sample, each on seeds of its own,
+// the generation's first sample being g * Samples.
+UncertaintyPlan GenerationPlan(const UncertaintyPlan& plan, int generation);
+
 // Every generation on one machine; progress counts runs of every generation.
 AbcResult RunAbc(const RunInputs& inputs, const UncertaintyPlan& plan, const AbcPlan& abc,
                  const JobControl& control = {});
@@ -196,7 +215,9 @@ AbcResult RunAbc(const RunInputs& inputs, const UncertaintyPlan& plan, const Abc
 // The same generations with any way of running a generation's samples (the
 // model's runs, or a problem whose posterior is known): `run` gives the whole
 // set of the points, or a set that is not complete to stop.
-using SampleRunner = std::function<SampleSet(const std::vector<std::vector<double>>& points, const JobControl&)>;
+// `plan` is the plan with the generation's seeds (OwnSeeds, FirstSample).
+using SampleRunner = std::function<SampleSet(const UncertaintyPlan& plan, const std::vector<std::vector<double>>& points,
+                                             const JobControl&)>;
 AbcResult RunAbcWith(const UncertaintyPlan& plan, const AbcPlan& abc, const SampleRunner& run,
                      const JobControl& control = {});
 // What is wrong with the ABC settings: a kept share outside (0, 1], generations below 0.

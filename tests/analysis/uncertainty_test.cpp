@@ -62,6 +62,24 @@ TEST(RunSamples, EachSampleIsTheMeanOfItsReplicationsAtItsInputsOnSharedSeeds) {
   }
 }
 
+TEST(RunSamples, WithSeedsOfTheirOwnEachSampleRunsOnItsOwnSeeds) {
+  UncertaintyPlan plan;
+  plan.Inputs = {Uniform("txtCEAddMean", -6, -2)};
+  plan.Samples = 3;
+  plan.Replications = 2;
+  plan.BaseSeed = 4294967290u;  // the seeds wrap past the largest
+  const UncertaintyPlan second = GenerationPlan(plan, 1);
+  EXPECT_EQ(SampleSeed(second, 2, 1), 5u) << "run (3 + 2) * 2 + 1 = 11 of the base, wrapped";
+  const RunInputs base = Example(600);
+  const std::vector<std::vector<double>> points = {{-4}, {-4}, {-3}};
+  const SampleSet set = RunSamples(base, second, points);
+  ASSERT_TRUE(set.Complete());
+  EXPECT_NE(set.Runs[0].Statistics, set.Runs[1].Statistics) << "the same inputs on other seeds";
+  const ReplicationSet direct = RunReplications(WithValue(base, "txtCEAddMean", -3), {2, SampleSeed(second, 2, 0), 1});
+  ASSERT_TRUE(direct.Values[kLogSSR][0] && direct.Values[kLogSSR][1]);
+  EXPECT_EQ(*set.Runs[2].Statistics[kLogSSR], (*direct.Values[kLogSSR][0] + *direct.Values[kLogSSR][1]) / 2);
+}
+
 TEST(RunSamples, ThreadsAndShardsGiveTheSameSamples) {
   UncertaintyPlan plan;
   plan.Inputs = {Uniform("txtCEAddMean", -6, -2)};
@@ -211,7 +229,7 @@ TEST(RunAbcWith, FindsAKnownNormalPosterior) {
   abc.Generations = 3;
   abc.Keep = 0.2;
   int generation = 0;
-  const AbcResult r = RunAbcWith(plan, abc, [&](const auto& points, const JobControl&) {
+  const AbcResult r = RunAbcWith(plan, abc, [&](const UncertaintyPlan&, const auto& points, const JobControl&) {
     return NormalMeanSamples(points, generation++);
   });
   ASSERT_TRUE(r.Problems.empty()) << ProblemsText(r.Problems);
@@ -239,7 +257,7 @@ TEST(RunAbcWith, RejectionAloneKeepsTheClosestShare) {
   AbcPlan abc;
   abc.Generations = 0;
   abc.Keep = 0.1;
-  const AbcResult r = RunAbcWith(plan, abc, [](const auto& points, const JobControl&) {
+  const AbcResult r = RunAbcWith(plan, abc, [](const UncertaintyPlan&, const auto& points, const JobControl&) {
     SampleSet set;
     set.Points = points;
     for (size_t i = 0; i < points.size(); ++i)
