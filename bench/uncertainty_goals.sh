@@ -10,13 +10,16 @@
 #              narrower than 2.5 log units, the kept count and effective size;
 #  bytes       the prior sample (200 samples) at 1 and 2 threads and as two
 #              shards gathered: whether the JSON outputs are the same bytes;
-#  hidden      the example with Growth moved from 0.08 to 0.3, then Growth
-#              uniform on 0..0.5, --abc: whether the posterior finds the
-#              example's 0.08, the value at which the example meets the
-#              targets.
+#  hidden      the example with txtCEAddMean moved from -3.67 to -2.17, and
+#              made uncertain with a prior centred on the moved value (normal,
+#              mean -2.17, sd 1.5), --abc: whether the posterior moves off the
+#              prior to find the example's -3.67, the value calibrated to the
+#              targets;
+#  growth      the same with Growth moved from 0.08 to 0.3 and made uniform
+#              on 0..0.5: whether the posterior holds the example's 0.08.
 #
 #   bench/uncertainty_goals.sh [TORV_RUN]
-# Environment: CASES (default "posterior bytes hidden"), SAMPLES, THREADS
+# Environment: CASES (default "posterior bytes hidden growth"), SAMPLES, THREADS
 # (default 2). Needs python3 to read the JSON.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -25,7 +28,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 run=${1:-$here/../build/torv-run}
 run=$(cd "$(dirname "$run")" && pwd)/$(basename "$run")
 example=$here/../data/Base_listeria.dat
-cases=${CASES:-posterior bytes hidden}
+cases=${CASES:-posterior bytes hidden growth}
 samples=${SAMPLES:-500}
 threads=${THREADS:-2}
 work=$(mktemp -d)
@@ -84,14 +87,24 @@ for c in $cases; do
       fi
       ;;
     hidden)
-      echo "== hidden value: Growth moved to 0.3, uniform on 0..0.5; the example's own 0.08 to be found"
-      set_after "$example" '"Growth"' 0.3 > moved.dat
+      echo "== hidden value: txtCEAddMean moved to -2.17, prior normal(-2.17, 1.5); the example's -3.67 to be found"
+      set_after "$example" "$added" -2.17,3.5 > moved.dat
+      cat > moved.json <<'EOF'
+{"inputs": [{"control": "txtCEAddMean", "distribution": "normal", "mean": -2.17, "sd": 1.5}]}
+EOF
+      "$run" uncertainty moved.dat --inputs moved.json --samples "$samples" --abc --seed 2 --threads "$threads" \
+        --json hidden.json > /dev/null
+      posterior_of hidden.json txtCEAddMean -3.67
+      ;;
+    growth)
+      echo "== hidden value: Growth moved to 0.3, uniform on 0..0.5; the example's 0.08 to be found"
+      set_after "$example" '"Growth"' 0.3 > growth.dat
       cat > growth.json <<'EOF'
 {"inputs": [{"control": "txtGrowth", "distribution": "uniform", "low": 0, "high": 0.5}]}
 EOF
-      "$run" uncertainty moved.dat --inputs growth.json --samples "$samples" --abc --seed 2 --threads "$threads" \
-        --json hidden.json > /dev/null
-      posterior_of hidden.json txtGrowth 0.08
+      "$run" uncertainty growth.dat --inputs growth.json --samples "$samples" --abc --seed 2 --threads "$threads" \
+        --json growth_post.json > /dev/null
+      posterior_of growth_post.json txtGrowth 0.08
       ;;
     *) echo "unknown case $c" >&2; exit 2 ;;
   esac
