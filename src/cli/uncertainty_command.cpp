@@ -40,6 +40,17 @@ CLI::Validator KeepShare() {
       "SHARE");
 }
 
+// Without ABC every sample runs on the R seeds BASE .. BASE + R - 1; with
+// it, each sample of each generation on R seeds of its own.
+int64_t SeedsUsed(const UncertaintyArgs& args) {
+  if (!args.Abc) return args.Replications;
+  return int64_t{args.Abc->Generations + 1} * args.Samples * args.Replications;
+}
+std::string SeedsFor(const UncertaintyArgs& args) {
+  return args.Abc ? "of the samples of every generation, each on seeds of its own"
+                  : "of the replications every sample runs";
+}
+
 // --generations and --keep need --abc; false with the reason printed.
 bool TakeAbc(UncertaintyOptions& options) {
   if (!options.Abc) {
@@ -166,12 +177,12 @@ int WriteResults(const UncertaintyArgs& args, const report::UncertaintyOutcome& 
   if (!ran)
     PrintError("the checks refused the values of every sample of " + o.Scenario +
                " (the outputs name the problems): there are no results.");
-  const bool finite = ReportNonFiniteSamples(o) && ran;
+  const bool whole = ReportNonFiniteSamples(o) && ran;
   const report::Report report = report::UncertaintyReport(o);
   const int status =
       WriteOutputs(args.Json, args.Csv, ReportText(report), report::UncertaintyJson(o), report::ReportCsv(report));
   const int reported = WithReport(status, args, o, report);
-  return finite ? reported : kFailure;
+  return whole ? reported : kFailure;
 }
 
 int RunPrior(const UncertaintyArgs& args, const RunInputs& inputs, report::UncertaintyOutcome& o) {
@@ -232,7 +243,7 @@ void AddUncertaintyCommand(CLI::App& app, UncertaintyOptions& options) {
 ParsedCommand<UncertaintyArgs> CheckUncertaintyCommand(UncertaintyOptions& options) {
   UncertaintyArgs& args = options.Args;
   if (!TakeSeed(options.Given, args) || !TakeDraws(options.Given, args) || !OutputNamesGiven(args.Json, args.Csv) ||
-      !SeedsWithinRange(args, args.Replications, "of the replications each sample runs") || !TakeAbc(options))
+      !TakeAbc(options) || !SeedsWithinRange(args, SeedsUsed(args), SeedsFor(args)))
     return {};
   return {std::move(args), kSuccess};
 }
@@ -259,7 +270,7 @@ int RunUncertaintyCommand(const UncertaintyArgs& args) {
   o.Plan.Inputs = read.Inputs;
   o.Plan.Samples = args.Samples;
   o.Plan.Replications = args.Replications;
-  o.Plan.BaseSeed = args.Seed ? *args.Seed : ClockSeedFor(args.Replications);
+  o.Plan.BaseSeed = args.Seed ? *args.Seed : ClockSeedFor(SeedsUsed(args));
   o.Plan.Threads = args.Threads;
   o.Plan.Draws = args.Draws;
   if (const std::vector<Problem> problems = analysis::CheckUncertaintyPlan(*inputs, o.Plan); !problems.empty()) {

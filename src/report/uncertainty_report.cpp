@@ -40,10 +40,18 @@ std::vector<GenerationView> GenerationsOf(const UncertaintyOutcome& o) {
   return out;
 }
 
-const std::vector<uint32_t>& SeedsOf(const UncertaintyOutcome& o) {
-  static const std::vector<uint32_t> none;
-  if (!WithAbc(o)) return o.Prior.Seeds;
-  return o.Abc.Generations.empty() ? none : o.Abc.Generations.front().Set.Seeds;
+// The seeds every sample shares; none with ABC, whose samples each run on
+// seeds of their own.
+std::vector<uint32_t> SharedSeeds(const UncertaintyOutcome& o) {
+  if (WithAbc(o) || o.Prior.OwnSeeds) return {};
+  return o.Prior.Seeds;
+}
+
+// The first seed of a sample's replications, which run on it and the R - 1
+// seeds after it when each sample has seeds of its own.
+uint32_t FirstSeed(const UncertaintyOutcome& o, const GenerationView& g, int sample) {
+  if (!g.Set->OwnSeeds) return analysis::SampleSeed(o.Plan, sample, 0);
+  return analysis::SampleSeed(g.Abc ? analysis::GenerationPlan(o.Plan, g.Index) : o.Plan, sample, 0);
 }
 
 std::optional<double> FiniteOrNone(double value) {
@@ -78,14 +86,15 @@ const std::vector<double>* SampleInputs(const SampleSet& set, size_t run, size_t
 Table SampleTable(const UncertaintyOutcome& o) {
   const std::vector<std::string>& names = analysis::StatisticNames();
   Table table;
-  table.Columns = {{"", "sample", "sample"}, {"", "generation", "generation"}};
+  table.Columns = {{"", "sample", "sample"}, {"", "generation", "generation"}, {"", "seed", "seed"}};
   for (const UncertainInput& in : o.Plan.Inputs) table.Columns.push_back({"", in.Control, in.Control});
   for (const char* key : {"distance", "weight", "kept"}) table.Columns.push_back({"", key, key});
   for (const std::string& name : names) table.Columns.push_back({"", name, name});
   for (const GenerationView& g : GenerationsOf(o)) {
     for (size_t j = 0; j < g.Set->Runs.size(); ++j) {
       const size_t i = static_cast<size_t>(g.Set->Part.Replication(static_cast<int>(j)));
-      std::vector<Cell> row{Count(static_cast<long long>(i)), Count(g.Index)};
+      std::vector<Cell> row{Count(static_cast<long long>(i)), Count(g.Index),
+                            Count(FirstSeed(o, g, static_cast<int>(i)))};
       const std::vector<double>* values = SampleInputs(*g.Set, j, i);
       for (size_t k = 0; k < o.Plan.Inputs.size(); ++k) row.push_back(Number(values ? At(*values, k) : std::nullopt));
       if (g.Abc) {
@@ -230,7 +239,11 @@ std::string DrawsText(DrawScheme draws) { return std::string(DrawSchemeName(draw
 std::string OpeningLine(const UncertaintyOutcome& o) {
   const analysis::UncertaintyPlan& p = o.Plan;
   const std::string times = p.Replications == 1 ? "once" : std::to_string(p.Replications) + " times";
-  const std::string each = "each run " + times + " on " + SeedsText(SeedsOf(o)) + ", the same for every sample";
+  const std::vector<uint32_t> shared = SharedSeeds(o);
+  const std::string own = p.Replications == 1 ? "a seed of its own (its seed in the JSON and the CSV)"
+                                              : "seeds of its own (from its seed in the JSON and the CSV)";
+  const std::string each =
+      "each run " + times + " on " + (shared.empty() ? own : SeedsText(shared) + ", the same for every sample");
   const std::string inputs = std::to_string(p.Inputs.size()) + " uncertain input" + (p.Inputs.size() == 1 ? "" : "s") +
                              " from " + o.InputsFile;
   const std::string base = "base seed " + std::to_string(p.BaseSeed) + ", " + DrawsText(p.Draws) + ".";
@@ -243,10 +256,18 @@ std::string OpeningLine(const UncertaintyOutcome& o) {
          " of its samples with the smallest mean log SSR; " + base;
 }
 
+// Samples of every generation whose values the checks refused.
+long long RefusedCount(const UncertaintyOutcome& o) {
+  long long refused = 0;
+  for (const GenerationView& g : GenerationsOf(o))
+    for (const analysis::SampleRuns& runs : g.Set->Runs) refused += runs.Refused.empty() ? 0 : 1;
+  return refused;
+}
+
 std::vector<std::string> RefusedLines(const UncertaintyOutcome& o) {
-  if (o.Summary.Refused == 0) return {};
-  std::vector<std::string> lines{std::to_string(o.Summary.Refused) +
-                                 (o.Summary.Refused == 1 ? " sample was" : " samples were") +
+  const long long refused = RefusedCount(o);
+  if (refused == 0) return {};
+  std::vector<std::string> lines{std::to_string(refused) + (refused == 1 ? " sample was" : " samples were") +
                                  " not run: the checks refuse their values."};
   size_t named = 0;
   for (const GenerationView& g : GenerationsOf(o))
@@ -261,12 +282,15 @@ std::vector<std::string> RefusedLines(const UncertaintyOutcome& o) {
 }
 
 std::string ReplayLine(const UncertaintyOutcome& o) {
-  const std::vector<uint32_t>& seeds = SeedsOf(o);
+  const std::vector<uint32_t> shared = SharedSeeds(o);
   const std::string draws = o.Plan.Draws == DrawScheme::Sequential ? "" : " --draws keyed";
+  const int r = o.Plan.Replications;
   std::string run = "torv-run SAMPLE.dat --seed N" + draws;
-  if (seeds.size() == 1) run = "torv-run SAMPLE.dat --seed " + std::to_string(seeds.front()) + draws;
-  else if (seeds.size() > 1)
-    run += " for each N from " + std::to_string(seeds.front()) + " to " + std::to_string(seeds.back());
+  if (shared.size() == 1) run = "torv-run SAMPLE.dat --seed " + std::to_string(shared.front()) + draws;
+  else if (shared.size() > 1)
+    run += " for each N from " + std::to_string(shared.front()) + " to " + std::to_string(shared.back());
+  else if (r == 1) run += ", N the sample's seed";
+  else run += " for each N from the sample's seed to seed + " + std::to_string(r - 1);
   return "To replay a sample: save " + o.Scenario +
          " with the uncertain inputs at the sample's values (per_sample in the JSON, its row in the CSV) as "
          "SAMPLE.dat and run " +
@@ -360,13 +384,14 @@ Json InputJson(const UncertainInput& in) {
 // weight and kept, then the inputs and the statistics each as an object.
 Json PerSampleJson(const UncertaintyOutcome& o, const Table& samples) {
   const size_t inputs = o.Plan.Inputs.size();
-  const size_t firstInput = 2, distance = firstInput + inputs, firstStatistic = distance + 3;
+  const size_t seed = 2, firstInput = 3, distance = firstInput + inputs, firstStatistic = distance + 3;
   Json rows = Json::array();
   for (const std::vector<Cell>& row : samples.Rows) {
     Json sample = Json::object();
     sample["sample"] = ValueJson(row[0].Exact);
+    if (WithAbc(o)) sample["generation"] = ValueJson(row[1].Exact);
+    sample["seed"] = ValueJson(row[seed].Exact);
     if (WithAbc(o)) {
-      sample["generation"] = ValueJson(row[1].Exact);
       for (size_t c = distance; c < firstStatistic; ++c) sample[samples.Columns[c].JsonKey] = ValueJson(row[c].Exact);
     }
     Json values = Json::object(), statistics = Json::object();
@@ -409,7 +434,7 @@ Json CorrelationJson(const std::vector<std::vector<double>>& correlation) {
 
 Report UncertaintyReport(const UncertaintyOutcome& o) {
   const std::vector<analysis::Spread>& spreads = o.Summary.Statistics;
-  Report report{o.Plan.BaseSeed, o.Plan.Draws, SeedsOf(o), {}, {}, {}};
+  Report report{o.Plan.BaseSeed, o.Plan.Draws, SharedSeeds(o), {}, {}, {}};
   report.Tables = {SampleTable(o),
                    InputTable(o.Plan.Inputs),
                    SpreadTable(spreads, AllRows(spreads.size())),
@@ -453,7 +478,7 @@ Report UncertaintyReport(const UncertaintyOutcome& o) {
                    SingleField("replications", static_cast<long long>(o.Plan.Replications)),
                    Placeholder("inputs"),
                    SingleField("describes", std::string(abc ? "posterior" : "prior")),
-                   SingleField("refused_samples", static_cast<long long>(o.Summary.Refused)),
+                   SingleField("refused_samples", RefusedCount(o)),
                    TableField("statistics", 2, Field::Form::Rows),
                    EcdfField(o.Summary.Ecdf),
                    TableField("tornado", 4, Field::Form::Rows),

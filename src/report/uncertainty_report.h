@@ -32,28 +32,31 @@ struct UncertaintyOutcome {
 };
 
 // The tables, sections and flat fields. Tables[0] is the CSV's: one row per
-// sample of every generation (sample, generation, the inputs by control,
-// distance, weight, kept, then every statistic); distance, weight and kept are
-// empty without ABC. The printed form: the inputs with their distributions,
+// sample of every generation (sample, generation, seed, the inputs by
+// control, distance, weight, kept, then every statistic); distance, weight
+// and kept are empty without ABC. A sample's replications run on its seed
+// and the R - 1 seeds after it: the same seeds for every sample without ABC,
+// seeds of its own with ABC. The printed form: the inputs with their distributions,
 // the spreads of "Log SSR", the Retail percentiles and Q99, the inputs' rank
 // correlation with the log SSR, and with ABC the generations and the
 // posterior per input; a line on how to replay a run.
 Report UncertaintyReport(const UncertaintyOutcome& outcome);
 
-// The JSON: "base_seed", "draws", "seeds", "command", "scenario",
-// "inputs_file", "samples" (per generation), "replications", "inputs"
-// ([{control, caption, distribution, its members, describe}]), "describes"
-// ("prior" or "posterior"), "refused_samples", "statistics" ([{name, median,
+// The JSON: "base_seed", "draws", "seeds" (those every sample shares; none
+// with ABC), "command", "scenario", "inputs_file", "samples" (per
+// generation), "replications", "inputs" ([{control, caption, distribution,
+// its members, describe}]), "describes" ("prior" or "posterior"),
+// "refused_samples" (of every generation), "statistics" ([{name, median,
 // p025, p25, p75, p975, defined, undefined}]), "ecdf" ({x, p025, p25, median,
 // p75, p975}), "tornado" ([{input, output, spearman, ci_low, ci_high,
-// pairs}]), "per_sample" ([{sample, inputs: {control: value}, statistics:
-// {name: value or null}}], with ABC also generation, distance, weight and
-// kept); with ABC "abc" ({generations, keep, kernel, tolerance_schedule,
-// per_generation: [{generation, tolerance, kept, effective_sample_size}]}) and
-// "posterior" ({inputs: [{control, median, p025, p975, histogram: {edges,
-// density}}], correlation (rows of the inputs' weighted correlation), kept,
-// effective_sample_size, tolerance, predictive: [{name, median, p025,
-// p975}]}). The same outcome gives the same bytes.
+// pairs}]), "per_sample" ([{sample, seed, inputs: {control: value},
+// statistics: {name: value or null}}], with ABC also generation, distance,
+// weight and kept); with ABC "abc" ({generations, keep, kernel,
+// tolerance_schedule, per_generation: [{generation, tolerance, kept,
+// effective_sample_size}]}) and "posterior" ({inputs: [{control, median,
+// p025, p975, histogram: {edges, density}}], correlation (rows of the inputs'
+// weighted correlation), kept, effective_sample_size, tolerance, predictive:
+// [{name, median, p025, p975}]}). The same outcome gives the same bytes.
 std::string UncertaintyJson(const UncertaintyOutcome& outcome);
 
 // The retail ECDF's median with its 2.5 to 97.5% envelope over the samples,

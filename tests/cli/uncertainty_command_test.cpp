@@ -55,6 +55,23 @@ class UncertaintyCommand : public testing_support::RunnerInFolder {
     WriteWholeFile(folder_.File("u.json"), kTwoInputs);
   }
 
+  // The scenario saved with a sample's input values, replicated R times from
+  // the sample's seed: its per_replication statistics.
+  Json Replay(const Json& sample, int replications) {
+    Fields fields;
+    EXPECT_TRUE(LoadScenario(kScenario, fields).Ok());
+    for (const auto& [control, value] : sample["inputs"].items()) {
+      char text[40];
+      std::snprintf(text, sizeof text, "%.17g", value.get<double>());
+      fields.SetText(control, text);
+    }
+    EXPECT_TRUE(SaveScenario(fields, Path("sample.dat")).Ok());
+    const Outcome r = Run("replicate sample.dat --replications " + std::to_string(replications) + " --seed " +
+                          std::to_string(sample["seed"].get<uint32_t>()) + " --draws keyed --json -");
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    return r.Status == 0 ? Json::parse(r.Out)["per_replication"] : Json::object();
+  }
+
   Json RunJson(const std::string& args) {
     const Outcome r = Run("uncertainty " + kScenario + " --inputs u.json " + args + " --json -");
     EXPECT_EQ(r.Status, 0) << r.Err;
@@ -121,7 +138,8 @@ TEST_F(UncertaintyCommand, PriorRunGivesSpreadsEnvelopeAndCorrelationsOfEverySam
   std::set<int> strata;
   for (int i = 0; i < samples; ++i) {
     const Json& sample = out["per_sample"][i];
-    EXPECT_EQ(Keys(sample), (std::vector<std::string>{"sample", "inputs", "statistics"}));
+    EXPECT_EQ(Keys(sample), (std::vector<std::string>{"sample", "seed", "inputs", "statistics"}));
+    EXPECT_EQ(sample["seed"], 5) << "every sample on the same seeds";
     EXPECT_EQ(sample["sample"], i);
     EXPECT_EQ(sample["statistics"].size(), names.size());
     const double added = sample["inputs"]["txtCEAddMean"].get<double>();
@@ -143,12 +161,12 @@ TEST_F(UncertaintyCommand, SameSeedGivesTheSameBytesOnOneThreadOrTwo) {
   EXPECT_EQ(one.Out, two.Out);
 
   const std::string csv = Read("one.csv");
-  EXPECT_EQ(csv.rfind("sample,generation,txtCEAddMean,txtCEMean,distance,weight,kept,Retail 80th,", 0), 0u) << csv;
+  EXPECT_EQ(csv.rfind("sample,generation,seed,txtCEAddMean,txtCEMean,distance,weight,kept,Retail 80th,", 0), 0u) << csv;
   const std::string heading = csv.substr(0, csv.find("\r\n"));
   EXPECT_EQ(heading.substr(heading.size() - 6), ",draws");
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 11) << "a heading and a row per sample";
   // Without ABC a sample has no distance, weight or kept.
-  EXPECT_EQ(csv.find("\r\n0,0,"), heading.size()) << csv.substr(0, 400);
+  EXPECT_EQ(csv.find("\r\n0,0,17,"), heading.size()) << csv.substr(0, 400);
   EXPECT_NE(csv.find(",,,", heading.size()), std::string::npos);
 
   // The printed form: the chosen statistics, the full list left to the files.
@@ -166,19 +184,9 @@ TEST_F(UncertaintyCommand, ASampleReplaysAsARunOfItsValuesOnItsSeed) {
   const Json out = RunJson("--samples 4 --seed 9");
   ASSERT_EQ(out["per_sample"].size(), 4u);
   const Json& sample = out["per_sample"][2];
-  Fields fields;
-  ASSERT_TRUE(LoadScenario(kScenario, fields).Ok());
-  for (const auto& [control, value] : sample["inputs"].items()) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17g", value.get<double>());
-    fields.SetText(control, text);
-  }
-  ASSERT_TRUE(SaveScenario(fields, Path("sample.dat")).Ok());
-  const Outcome replay = Run("replicate sample.dat --replications 1 --seed 9 --draws keyed --json -");
-  ASSERT_EQ(replay.Status, 0) << replay.Err;
-  const Json replayed = Json::parse(replay.Out);
+  const Json replayed = Replay(sample, 1);
   for (const char* name : {"Log SSR", "Retail 99th", "Q99 (cfu/gm)"})
-    EXPECT_EQ(replayed["per_replication"][name][0], sample["statistics"][name]) << name;
+    EXPECT_EQ(replayed[name][0], sample["statistics"][name]) << name;
 }
 
 TEST_F(UncertaintyCommand, AbcKeepsTheShareAskedForAndReportsThePosterior) {
@@ -205,8 +213,8 @@ TEST_F(UncertaintyCommand, AbcKeepsTheShareAskedForAndReportsThePosterior) {
     double weights = 0;
     for (const Json& s : out["per_sample"]) {
       if (s["generation"] != g) continue;
-      EXPECT_EQ(Keys(s), (std::vector<std::string>{"sample", "generation", "distance", "weight", "kept", "inputs",
-                                                   "statistics"}));
+      EXPECT_EQ(Keys(s), (std::vector<std::string>{"sample", "generation", "seed", "distance", "weight", "kept",
+                                                   "inputs", "statistics"}));
       const bool isKept = s["kept"].get<bool>();
       keptHere += isKept;
       weights += s["weight"].get<double>();
@@ -219,6 +227,17 @@ TEST_F(UncertaintyCommand, AbcKeepsTheShareAskedForAndReportsThePosterior) {
     EXPECT_EQ(keptHere, kept) << "generation " << g;
     EXPECT_NEAR(weights, 1.0, 1e-12) << "generation " << g;
   }
+
+  // Each sample on a seed of its own; a kept sample of the last generation
+  // replays to its distance.
+  std::set<uint32_t> seeds;
+  for (const Json& s : out["per_sample"]) seeds.insert(s["seed"].get<uint32_t>());
+  EXPECT_EQ(seeds.size(), 2u * samples);
+  EXPECT_TRUE(out["seeds"].empty());
+  const auto keptLast = std::find_if(out["per_sample"].begin(), out["per_sample"].end(),
+                                     [](const Json& s) { return s["generation"] == 1 && s["kept"] == true; });
+  ASSERT_NE(keptLast, out["per_sample"].end());
+  EXPECT_EQ(Replay(*keptLast, 1)["Log SSR"][0], (*keptLast)["distance"]);
 
   const Json& posterior = out["posterior"];
   EXPECT_EQ(Keys(posterior), (std::vector<std::string>{"inputs", "correlation", "kept", "effective_sample_size",

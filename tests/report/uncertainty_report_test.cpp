@@ -17,7 +17,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 using analysis::Distribution;
-using analysis::UncertainInput;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
@@ -60,18 +59,20 @@ TEST(UncertaintyJson, WritesEachDistributionWithItsOwnMembers) {
   }
 }
 
-// Two generations of two samples; the second sample of each has an
-// undefined log SSR (an infinite distance) and is not kept.
+// Two generations of two samples, each sample on a seed of its own; the
+// second sample of each has an undefined log SSR (an infinite distance) and
+// is not kept.
 UncertaintyOutcome TwoGenerations() {
   UncertaintyOutcome o;
   o.Scenario = "s.dat";
   o.InputsFile = "u.json";
   o.Plan.Inputs = {{"txtCEMean", Distribution::Uniform, 0, -0.5, 0, 0.8}};
   o.Plan.Samples = 2;
+  o.Plan.BaseSeed = 100;
   o.AbcSettings = analysis::AbcPlan{1, 0.5};
   for (double tolerance : {2.0, 1.5}) {
     analysis::AbcGeneration g;
-    g.Set.Seeds = {4};
+    g.Set.OwnSeeds = true;
     g.Set.Points = {{0.1}, {0.7}};
     g.Set.Runs.resize(2);
     g.Set.Runs[0].Inputs = {0.1};
@@ -100,6 +101,7 @@ TEST(UncertaintyJson, GivesEveryAbcSampleItsDistanceWeightAndKept) {
   const Json& dropped = json["per_sample"][3];
   EXPECT_EQ(kept["generation"], 1);
   EXPECT_EQ(kept["sample"], 0);
+  EXPECT_EQ(kept["seed"], 102) << "generation 1 starts at run 1 * 2 samples";
   EXPECT_EQ(kept["distance"], 1.5);
   EXPECT_EQ(kept["weight"], 1.0);
   EXPECT_EQ(kept["kept"], true);
@@ -113,8 +115,8 @@ TEST(UncertaintyJson, GivesEveryAbcSampleItsDistanceWeightAndKept) {
 
   // The CSV: the undefined distance left empty, kept as true or false.
   const std::string csv = ReportCsv(UncertaintyReport(o));
-  EXPECT_NE(csv.find("\r\n0,1,0.1,1.5,1,true,"), std::string::npos) << csv.substr(0, 300);
-  EXPECT_NE(csv.find("\r\n1,1,0.7,,0,false,"), std::string::npos) << csv.substr(0, 300);
+  EXPECT_NE(csv.find("\r\n0,1,102,0.1,1.5,1,true,"), std::string::npos) << csv.substr(0, 300);
+  EXPECT_NE(csv.find("\r\n1,1,103,0.7,,0,false,"), std::string::npos) << csv.substr(0, 300);
 }
 
 }  // namespace
