@@ -180,8 +180,8 @@ uncertain input a distribution (fixed, uniform, triangular, PERT, normal or log-
 draws every input once (a Latin hypercube) and runs the scenario R times on the seeds all samples
 share, and the view shows each statistic's median and 2.5 to 97.5% over the samples, the envelope
 of the retail cumulative distribution, and each input's rank correlation with a chosen output. With
-<b>Posterior from the targets (ABC)</b> the samples nearest the calibration targets are kept over
-generations, giving the inputs' posterior and the retail percentiles' posterior predictive beside
+<b>Posterior from the targets (ABC)</b> each sample runs on seeds of its own and the samples nearest
+the calibration targets are kept over generations, giving the inputs' posterior and the retail percentiles' posterior predictive beside
 the targets.</p>
 
 <h4>The stopping rule</h4>

@@ -8,10 +8,10 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -30,6 +30,7 @@
 #include "ui/analysis/uncertainty_view.h"
 #include "ui/field_binding.h"
 #include "ui/ui_text.h"
+#include "ui/window_geometry.h"
 #include "window_fixture.h"
 
 using namespace Qt::StringLiterals;
@@ -122,9 +123,11 @@ class WindowUncertaintyTest : public QObject {
   void posteriorEqualsTheLibrarysAbc();
   void refusedInputIsNamedAndNothingRuns_data();
   void refusedInputIsNamedAndNothingRuns();
+  void abcBaseSeedLeavesRoomForEverySample();
   void cancelLeavesTheViewUsable();
   void savedInputsLoadBackIntoTheTable();
-  void fitsASmallScreen();
+  void fitsSmallScreens_data();
+  void fitsSmallScreens();
 };
 
 void WindowUncertaintyTest::menuOpensTheViewAfterSensitivity() {
@@ -241,6 +244,12 @@ void WindowUncertaintyTest::viewEqualsTheLibrarysAnalysisOfThePlan() {
   QVERIFY2(table_csv.contains(("Log SSR," + std::to_string(logSsr.Defined)).c_str()), table_csv.constData());
   QVERIFY(table_csv.contains(ExactNumber(*logSsr.Median).toUtf8()));
 
+  // Export Report writes the PDF of the report.
+  const QString pdf = w.Folder.filePath(u"uncertainty.pdf"_s);
+  w.Dialogs.Paths.push_back(pdf);
+  view->findChild<QPushButton*>(u"cmdExportUncertaintyReport"_s)->click();
+  QVERIFY(ReadAll(pdf).startsWith("%PDF"));
+
   // Save Chart writes the tab's chart.
   tabs->setCurrentIndex(2);
   const QString svg = w.Folder.filePath(u"tornado.svg"_s);
@@ -302,6 +311,19 @@ void WindowUncertaintyTest::posteriorEqualsTheLibrarysAbc() {
   QCOMPARE(view->Scatter().Points(), kept);
   QCOMPARE(static_cast<int>(kept.size()), p.Kept);
 
+  // Export JSON: the statistics, envelope and tornado are the last
+  // generation's, weighted.
+  report::UncertaintyOutcome outcome;
+  outcome.Plan = plan;
+  outcome.AbcSettings = analysis::AbcPlan{1, 0.3};
+  outcome.Abc = expected;
+  outcome.Summary = analysis::Summarise(plan, last.Set, last.Weights);
+  outcome.Scenario = shown->Scenario;
+  const QString json = w.Folder.filePath(u"posterior.json"_s);
+  w.Dialogs.Paths.push_back(json);
+  view->findChild<QPushButton*>(u"cmdExportUncertaintyJson"_s)->click();
+  QCOMPARE(ReadAll(json), QByteArray::fromStdString(report::UncertaintyJson(outcome)));
+
   // Predictive: each retail percentile's posterior predictive beside its target.
   ResultGrids grids;
   SelectCalibrationProduct(grids, InputsOf(w).Product);
@@ -360,6 +382,25 @@ void WindowUncertaintyTest::refusedInputIsNamedAndNothingRuns() {
   QCOMPARE(done.count(), 0);
   QVERIFY(!view->Outcome());
   QVERIFY(view->findChild<QPushButton*>(u"cmdRunUncertainty"_s)->isEnabled());
+}
+
+// With ABC every sample of every generation takes R seeds of its own, so a
+// base seed must leave room for all of them: 2 generations x 4 samples x 2.
+void WindowUncertaintyTest::abcBaseSeedLeavesRoomForEverySample() {
+  WindowUnderTest w;
+  SMALL_EXAMPLE(w);
+  UncertaintyView* view = OpenView(w);
+  QVERIFY(view);
+  SetPlan(*view, 4, 2, u"4294967285"_s);
+  view->findChild<QCheckBox*>(u"chkUncertaintyAbc"_s)->setChecked(true);
+  view->findChild<QSpinBox*>(u"spnUncertaintyGenerations"_s)->setValue(1);
+  const size_t asked = w.Dialogs.Messages.size();
+  view->findChild<QPushButton*>(u"cmdRunUncertainty"_s)->click();
+  QCOMPARE(w.Dialogs.Messages.size(), asked + 1);
+  const QString message = w.Dialogs.Messages.back().Text;
+  QVERIFY2(message.contains(u"4294967280"_s), qPrintable(message));  // the largest base allowed
+  QVERIFY(!view->Job().Running());
+  QVERIFY(!view->Outcome());
 }
 
 // Cancel part way leaves the analysis on show and the view ready: the next
@@ -464,22 +505,43 @@ void WindowUncertaintyTest::savedInputsLoadBackIntoTheTable() {
   QVERIFY(view->Inputs().Inputs(&problem) == written);
 }
 
-// On a 1366 by 768 screen the view's least size fits, and it opens no larger
-// than the screen allows.
-void WindowUncertaintyTest::fitsASmallScreen() {
+void WindowUncertaintyTest::fitsSmallScreens_data() {
+  QTest::addColumn<QSize>("room");
+  // The room on a 1366x768 screen, and on 1600x1000 at 2x, less a desktop
+  // panel, the title bar and the window's frame.
+  QTest::newRow("1366x768") << QSize(1366, 768 - 40 - kFrameRoom);
+  QTest::newRow("1600x1000 at 2x") << QSize(800, 500 - 20 - kFrameRoom);
+}
+
+// The view opens no larger than its screen, and however small the room its
+// export buttons and Close stay in view while the rest scrolls.
+void WindowUncertaintyTest::fitsSmallScreens() {
+  QFETCH(QSize, room);
   WindowUnderTest w;
   UncertaintyView* view = OpenView(w);
   QVERIFY(view);
-  const QSize least = view->minimumSizeHint();
-  QVERIFY2(least.width() <= 1366 && least.height() <= 700,
-           qPrintable(u"%1 x %2"_s.arg(least.width()).arg(least.height())));
-  view->resize(1366, 700);
-  view->layout()->activate();
+  QVERIFY(view->size().width() <= RoomOnScreen(*view).width() && view->size().height() <= RoomOnScreen(*view).height());
+  view->resize(room);
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  QVERIFY2(view->width() <= room.width() && view->height() <= room.height(),
+           qPrintable(u"%1x%2"_s.arg(view->width()).arg(view->height())));
   auto* close = view->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close);
-  for (QWidget* button : {static_cast<QWidget*>(close), view->findChild<QWidget*>(u"cmdExportUncertainty"_s)}) {
+  for (QWidget* button : {static_cast<QWidget*>(close), view->findChild<QWidget*>(u"cmdExportUncertainty"_s),
+                          view->findChild<QWidget*>(u"cmdSaveUncertaintyChart"_s)}) {
+    QVERIFY(button && button->isVisibleTo(view));
+    for (QWidget* above = button->parentWidget(); above && above != view; above = above->parentWidget())
+      QVERIFY2(!qobject_cast<QScrollArea*>(above), qPrintable(button->objectName()));
     const QRect place(button->mapTo(view, QPoint(0, 0)), button->size());
-    QVERIFY(view->rect().contains(place));
+    QVERIFY2(view->rect().contains(place), qPrintable(button->objectName()));
   }
+  // The Run button is reached by scrolling.
+  auto* run = view->findChild<QPushButton*>(u"cmdRunUncertainty"_s);
+  auto* area = view->findChild<QScrollArea*>();
+  QVERIFY(run && area);
+  area->ensureWidgetVisible(run);
+  const QRect shown(run->mapTo(area->viewport(), QPoint(0, 0)), run->size());
+  QVERIFY(area->viewport()->rect().contains(shown));
 }
 
 }  // namespace torv::ui::testing

@@ -107,6 +107,19 @@ QStringList SpreadHeadings(const QString& first, const QString& count) {
 
 QString CsvNumber(const std::optional<double>& value) { return ExactText(value); }
 
+// The seeds the runs took: without ABC, the R seeds every sample shares;
+// with it, every sample's own, generation by generation.
+QString RunSeedsText(const report::UncertaintyOutcome& o) {
+  if (!o.AbcSettings) return SeedsText(o.Prior.Seeds) + u", the same for every sample"_s;
+  const int generations = static_cast<int>(o.Abc.Generations.size());
+  if (generations == 0) return {};
+  const analysis::UncertaintyPlan& plan = o.Plan;
+  const uint32_t first = analysis::SampleSeed(analysis::GenerationPlan(plan, 0), 0, 0);
+  const uint32_t last =
+      analysis::SampleSeed(analysis::GenerationPlan(plan, generations - 1), plan.Samples - 1, plan.Replications - 1);
+  return SeedsText({first, last}) + u", each sample on seeds of its own"_s;
+}
+
 }  // namespace
 
 UncertaintyView::UncertaintyView(AnalysisContext context, QWidget* parent)
@@ -361,7 +374,7 @@ void UncertaintyView::SaveInputs() {
 
 // ---- Running
 
-std::optional<analysis::UncertaintyPlan> UncertaintyView::Plan() {
+std::optional<analysis::UncertaintyPlan> UncertaintyView::Plan(const std::optional<analysis::AbcPlan>& abc) {
   QString problem;
   analysis::UncertaintyPlan plan;
   plan.Inputs = inputs_->Inputs(&problem);
@@ -373,9 +386,14 @@ std::optional<analysis::UncertaintyPlan> UncertaintyView::Plan() {
     job_->Message(u"Add at least one uncertain input to the table before running."_s);
     return std::nullopt;
   }
-  // Every sample runs on the same R seeds.
-  const std::optional<uint32_t> baseSeed = BaseSeedFrom(*seed_, {replications_->value(), u"of the replications"_s},
-                                                        [this](const QString& text) { job_->Message(text); });
+  // Without ABC every sample runs on the same R seeds; with it every sample
+  // of every generation on R seeds of its own.
+  const SeedsWanted wanted =
+      abc ? SeedsWanted{int64_t{abc->Generations + 1} * samples_->value() * replications_->value(),
+                        u"of every sample of every generation"_s}
+          : SeedsWanted{replications_->value(), u"of the replications"_s};
+  const std::optional<uint32_t> baseSeed =
+      BaseSeedFrom(*seed_, wanted, [this](const QString& text) { job_->Message(text); });
   if (!baseSeed) return std::nullopt;
   plan.Samples = samples_->value();
   plan.Replications = replications_->value();
@@ -386,10 +404,10 @@ std::optional<analysis::UncertaintyPlan> UncertaintyView::Plan() {
 
 void UncertaintyView::RunAnalysis() {
   if (job_->Running()) return;
-  const std::optional<analysis::UncertaintyPlan> plan = Plan();
-  if (!plan) return;
   std::optional<analysis::AbcPlan> abc;
   if (abc_->isChecked()) abc = analysis::AbcPlan{generations_->value(), keep_->value()};
+  const std::optional<analysis::UncertaintyPlan> plan = Plan(abc);
+  if (!plan) return;
   const std::optional<RunInputs> inputs =
       ReplicableInputs(*job_, context_.ReadInputs(), u"The uncertainty analysis"_s, [&](const RunInputs& checked) {
         std::vector<Problem> problems = analysis::CheckUncertaintyPlan(checked, *plan);
@@ -464,27 +482,17 @@ QString UncertaintyView::Caption() const {
   return name.isEmpty() ? u"the scenario"_s : name;
 }
 
-const analysis::SampleSet* UncertaintyView::ShownSet() const {
-  if (!shown_) return nullptr;
-  const report::UncertaintyOutcome& o = shown_->Outcome;
-  if (!o.AbcSettings) return &o.Prior;
-  return o.Abc.Generations.empty() ? nullptr : &o.Abc.Generations.back().Set;
-}
-
 // ---- Showing
 
 QString UncertaintyView::Show(Study&& done) {
   shown_ = std::move(done);
   const report::UncertaintyOutcome& o = shown_->Outcome;
   const analysis::UncertaintyPlan& plan = o.Plan;
-  const analysis::SampleSet& set = *ShownSet();
-  QString facts =
-      u"%1 uncertain inputs, %2 samples \u00d7 %3, base seed %4 (%5, the same for every sample), %6 "
-      u"draws."_s.arg(plan.Inputs.size())
-          .arg(plan.Samples)
-          .arg(plan.Replications == 1 ? u"1 replication"_s : u"%1 replications"_s.arg(plan.Replications))
-          .arg(plan.BaseSeed)
-          .arg(SeedsText(set.Seeds), DrawsName(plan.Draws));
+  QString facts = u"%1 uncertain inputs, %2 samples \u00d7 %3, base seed %4 (%5), %6 draws."_s.arg(plan.Inputs.size())
+                      .arg(plan.Samples)
+                      .arg(plan.Replications == 1 ? u"1 replication"_s : u"%1 replications"_s.arg(plan.Replications))
+                      .arg(plan.BaseSeed)
+                      .arg(RunSeedsText(o), DrawsName(plan.Draws));
   if (o.Summary.Refused > 0) facts += u" %1 samples were refused by the checks and left out."_s.arg(o.Summary.Refused);
   if (o.AbcSettings) {
     const analysis::Posterior& p = o.Abc.Result;
@@ -691,9 +699,8 @@ void UncertaintyView::SaveChartImage() {
     chart = posteriorCharts_;
     name = u"uncertainty_posterior.png"_s;
   }
-  const analysis::SampleSet* set = ShownSet();
   SaveChart(context_, this, *status_, *chart, name,
-            ChartCaption(shown_->Scenario, set ? SeedsText(set->Seeds) : QString(), shown_->Outcome.Plan.Draws));
+            ChartCaption(shown_->Scenario, RunSeedsText(shown_->Outcome), shown_->Outcome.Plan.Draws));
 }
 
 }  // namespace torv::ui

@@ -1,13 +1,13 @@
 #pragma once
 // Uncertainty: the chosen inputs drawn from their distributions (a Latin
 // hypercube of samples), each sample run R times on the seeds every sample
-// shares. Over the samples: each statistic's median and 2.5, 25, 75 and
-// 97.5% points, the retail concentration's cumulative distribution as an
-// envelope, and each input's rank correlation with a chosen output as a
-// tornado. With "Posterior from the targets (ABC)" the samples are weighed
-// against the calibration targets over generations, and the view also shows
-// the inputs' posterior and the retail percentiles' posterior predictive
-// beside the targets.
+// shares (with ABC, on seeds of its own). Over the samples: each statistic's
+// median and 2.5, 25, 75 and 97.5% points, the retail concentration's
+// cumulative distribution as an envelope, and each input's rank correlation
+// with a chosen output as a tornado. With "Posterior from the targets (ABC)"
+// the samples are weighed against the calibration targets over generations,
+// and the view also shows the inputs' posterior and the retail percentiles'
+// posterior predictive beside the targets.
 #include <QDialog>
 #include <optional>
 #include <string>
@@ -69,8 +69,9 @@ class UncertaintyView : public QDialog {
     std::vector<std::string> Warnings;  // "sample 3, seed 17: ..." for results that are not finite
   };
 
-  // The plan the boxes give, or none after saying why.
-  std::optional<analysis::UncertaintyPlan> Plan();
+  // The plan the boxes give (with ABC, its base seed leaves room for every
+  // generation's seeds), or none after saying why.
+  std::optional<analysis::UncertaintyPlan> Plan(const std::optional<analysis::AbcPlan>& abc);
   QString Show(Study&& done);
   void ShowStatistics();
   void ShowTornado();
@@ -79,8 +80,6 @@ class UncertaintyView : public QDialog {
   void ShowScatter();
   void ShowPredictive();
   void SetBusy(bool busy);
-  // The set the summaries are over: the prior's, or the last generation's.
-  const analysis::SampleSet* ShownSet() const;
   QString Caption() const;
 
   AnalysisContext context_;
