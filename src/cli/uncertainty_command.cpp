@@ -1,7 +1,5 @@
 #include "cli/uncertainty_command.h"
 
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
@@ -83,17 +81,6 @@ std::vector<Problem> OutputProblems(const UncertaintyArgs& args) {
   for (Problem& p : OutputClashes(args.Json, args.Csv, {args.Scenario}, ReportOutputs(args)))
     problems.push_back(std::move(p));
   return problems;
-}
-
-// Samples done out of the total, on one line of a terminal; nothing otherwise.
-analysis::JobControl TerminalSampleProgress() {
-  analysis::JobControl control;
-  if (::isatty(STDERR_FILENO))
-    control.Progress = [](int done, int total) {
-      std::fprintf(stderr, "\r%d of %d samples", done, total);
-      if (done == total) std::fprintf(stderr, "\r%*s\r", 40, "");
-    };
-  return control;
 }
 
 std::string RefusedText(const std::vector<Problem>& problems, const std::string& refusedRun) {
@@ -186,7 +173,7 @@ int WriteResults(const UncertaintyArgs& args, const report::UncertaintyOutcome& 
 }
 
 int RunPrior(const UncertaintyArgs& args, const RunInputs& inputs, report::UncertaintyOutcome& o) {
-  o.Prior = analysis::RunSamples(inputs, o.Plan, analysis::PriorPoints(o.Plan), TerminalSampleProgress());
+  o.Prior = analysis::RunSamples(inputs, o.Plan, analysis::PriorPoints(o.Plan), TerminalProgress());
   if (!o.Prior.Problems.empty()) {
     PrintError(RefusedText(o.Prior.Problems, o.Prior.RefusedRun));
     return kFailure;
@@ -197,7 +184,7 @@ int RunPrior(const UncertaintyArgs& args, const RunInputs& inputs, report::Uncer
 
 int RunPosterior(const UncertaintyArgs& args, const RunInputs& inputs, report::UncertaintyOutcome& o) {
   o.AbcSettings = args.Abc;
-  o.Abc = analysis::RunAbc(inputs, o.Plan, *args.Abc, TerminalSampleProgress());
+  o.Abc = analysis::RunAbc(inputs, o.Plan, *args.Abc, TerminalProgress());
   if (!o.Abc.Problems.empty()) {
     PrintError(RefusedText(o.Abc.Problems, o.Abc.RefusedRun));
     return kFailure;
