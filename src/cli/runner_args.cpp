@@ -111,9 +111,10 @@ ParsedCommand<Command> AsCommand(ParsedCommand<Args> parsed) {
 }  // namespace
 
 ParsedCommand<Command> ParseRunnerCommandLine(int argc, const char* const* argv) {
-  CLI::App app{"Runs a scenario, or replications, comparisons, calibrations, sensitivity studies and uncertainty "
-               "analyses of scenarios",
-               "torv-run"};
+  CLI::App app{
+      "Runs a scenario, or replications, comparisons, calibrations, sensitivity studies and uncertainty "
+      "analyses of scenarios",
+      "torv-run"};
   app.require_subcommand(1, 1);
   AnalysisOptions analysis;
   AddAnalysisCommands(app, analysis);
