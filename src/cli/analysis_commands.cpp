@@ -22,6 +22,7 @@
 #include "analysis/statistic_table.h"
 #include "analysis/stopping_rule.h"
 #include "analysis/thread_pool.h"
+#include "analysis/uncertainty.h"
 #include "cli/analysis_io.h"
 #include "cli/analysis_output.h"
 #include "cli/analysis_report.h"
@@ -32,6 +33,7 @@
 #include "inputs/output_paths.h"
 #include "inputs/run_inputs.h"
 #include "report/replication_reports.h"
+#include "report/uncertain_comparison_report.h"
 #include "report/report_csv.h"
 #include "report/report_json.h"
 #include "scenario/scenario_io.h"
@@ -106,6 +108,51 @@ int Compare(const AnalysisArgs& args, const analysis::ReplicationPlan& plan) {
   const int status = WriteOutputs(args.Json, args.Csv, ComparisonText(c), ComparisonJson(c), ComparisonCsv(c));
   const int reported = WithAnalysisReport(status, args, "compare", args.Scenarios, report::ComparisonReport(c));
   return finite ? reported : kFailure;
+}
+
+// A and B at the same samples of the uncertain inputs, on the same seeds.
+int CompareUnderUncertainty(const AnalysisArgs& args, const analysis::ReplicationPlan& replications) {
+  const analysis::UncertainInputsRead read = analysis::ReadUncertainInputs(args.Inputs);
+  if (!read.Error.empty()) {
+    PrintError(read.Error);
+    return kFailure;
+  }
+  const std::optional<RunInputs> a = LoadInputs(args.Scenarios[0]);
+  const std::optional<RunInputs> b = LoadInputs(args.Scenarios[1]);
+  if (!a || !b) return kFailure;
+  report::UncertainComparisonOutcome o;
+  o.A = args.Scenarios[0];
+  o.B = args.Scenarios[1];
+  o.InputsFile = args.Inputs;
+  o.Plan.Inputs = read.Inputs;
+  o.Plan.Samples = args.Samples;
+  o.Plan.Replications = replications.Replications;
+  o.Plan.BaseSeed = replications.BaseSeed;
+  o.Plan.Threads = replications.Threads;
+  o.Plan.Draws = replications.Draws;
+  o.Plan.CurvePoints = 0;
+  bool accepted = true;
+  for (size_t k = 0; k < 2; ++k)
+    if (const std::vector<Problem> problems = analysis::CheckUncertaintyPlan(k == 0 ? *a : *b, o.Plan);
+        !problems.empty()) {
+      PrintError(args.Scenarios[k] + " was refused with these uncertain inputs:\n" + ProblemsText(problems));
+      accepted = false;
+    }
+  if (!accepted) return kFailure;
+  const std::vector<std::vector<double>> points = analysis::PriorPoints(o.Plan);
+  o.SetA = analysis::RunSamples(*a, o.Plan, points, TerminalProgress());
+  if (o.SetA.Complete()) o.SetB = analysis::RunSamples(*b, o.Plan, points, TerminalProgress());
+  for (const analysis::SampleSet* set : {&o.SetA, &o.SetB})
+    if (!set->Problems.empty()) {
+      PrintError((set == &o.SetA ? o.A : o.B) + " (" + set->RefusedRun + ") was refused:\n" +
+                 ProblemsText(set->Problems));
+      return kFailure;
+    }
+  o.Differences = analysis::CompareUnderUncertainty(o.SetA, o.SetB);
+  const report::Report report = report::UncertainComparisonReport(o);
+  const int status =
+      WriteOutputs(args.Json, args.Csv, ReportText(report), report::ReportJson(report), report::ReportCsv(report));
+  return WithAnalysisReport(status, args, "compare", args.Scenarios, report);
 }
 
 // A shard: only its replications, written as a part for gather, with each
@@ -215,6 +262,10 @@ void AddAnalysisCommands(CLI::App& app, AnalysisOptions& options) {
   options.Compare->add_option("A.dat", options.A, "scenario A")->required();
   options.Compare->add_option("B.dat", options.B, "scenario B")->required();
   AddCommonOptions(*options.Compare, options);
+  options.Compare->add_option("--inputs", options.Inputs,
+                              "U.json: compare under uncertainty, at --samples samples of these uncertain inputs");
+  options.Compare->add_option("--samples", options.Samples, "N: samples of the uncertain inputs of --inputs")
+      ->transform(DecimalWholeNumber(1, 1000000));
 }
 
 ParsedCommand<AnalysisArgs> CheckAnalysisCommand(AnalysisOptions& options) {
@@ -231,6 +282,22 @@ ParsedCommand<AnalysisArgs> CheckAnalysisCommand(AnalysisOptions& options) {
         "Run the shards with a fixed --replications.");
     return {};
   }
+  if (options.Inputs.has_value() != options.Samples.has_value()) {
+    PrintError("compare: --inputs and --samples go together.");
+    return {};
+  }
+  if (options.Inputs) {
+    if (options.Inputs->empty()) {
+      PrintError("compare: --inputs needs a file name.");
+      return {};
+    }
+    if (args.Shard) {
+      PrintError("compare: --shard is not taken with --inputs; a comparison under uncertainty runs on one machine.");
+      return {};
+    }
+    args.Inputs = *options.Inputs;
+    args.Samples = *options.Samples;
+  }
   args.Command = replicate ? "replicate" : "compare";
   args.Scenarios =
       replicate ? std::vector<std::string>{options.Scenario} : std::vector<std::string>{options.A, options.B};
@@ -242,8 +309,11 @@ ParsedCommand<AnalysisArgs> ParseAnalysisCommand(int argc, const char* const* ar
 }
 
 int RunAnalysisCommand(const AnalysisArgs& args) {
-  if (const std::vector<Problem> clashes = OutputClashes(args.Json, args.Csv, args.Scenarios, ReportOutputs(args));
-      !clashes.empty()) {
+  std::vector<Problem> clashes = OutputClashes(args.Json, args.Csv, args.Scenarios, ReportOutputs(args));
+  if (!args.Inputs.empty())
+    for (Problem& p : InputsFileClashes(args.Json, args.Csv, ReportOutputs(args), args.Inputs))
+      clashes.push_back(std::move(p));
+  if (!clashes.empty()) {
     PrintError("the command was refused:\n" + ProblemsText(clashes));
     return kFailure;
   }
@@ -257,7 +327,7 @@ int RunAnalysisCommand(const AnalysisArgs& args) {
       return RunShard(args.Command, args, plan);
     }
     if (args.Command == "replicate") return args.Until ? ReplicateUntil(args, plan) : Replicate(args, plan);
-    return Compare(args, plan);
+    return args.Inputs.empty() ? Compare(args, plan) : CompareUnderUncertainty(args, plan);
   } catch (const std::exception& e) {  // out of memory for R runs side by side, or a thread that cannot start
     PrintError(std::string("the replications stopped: ") + e.what() + ".");
     return kFailure;

@@ -6,7 +6,10 @@
 // mod N = K and writes them with --json as a part for `torv-run gather`. replicate with
 //   --until-halfwidth X [--statistic NAME] [--max-replications N]
 // runs R replications (--replications, default 8), then doubles R until the 95% half-width of the mean of NAME
-// (default "Log SSR") is at most X, or R reaches N (default 1024); not with --shard.
+// (default "Log SSR") is at most X, or R reaches N (default 1024); not with --shard. compare with
+//   --inputs U.json --samples N
+// runs A and B at the same N samples of the uncertain inputs of U.json (a Latin hypercube), each R times on the
+// seeds every sample shares, and gives the spread of B - A over the samples; not with --shard.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +28,10 @@ struct AnalysisArgs : ReplicationOptions {
   std::string Command;                          // "replicate" or "compare"
   std::vector<std::string> Scenarios;           // one for replicate, A and B for compare
   std::optional<analysis::StoppingRule> Until;  // replicate until a half-width is met
+  // compare under uncertainty: the uncertain inputs' file and the samples of
+  // them at which A and B both run (R times each); empty without --inputs.
+  std::string Inputs;
+  int Samples = 0;
 };
 
 // replicate and compare on the runner's command line: what CLI11 fills in
@@ -36,6 +43,9 @@ struct AnalysisOptions {
   // replicate's stopping rule as given, checked by CheckAnalysisCommand.
   std::optional<std::string> UntilHalfwidth, Statistic;
   std::optional<int> MaxReplications;
+  // compare's --inputs and --samples as given, checked by CheckAnalysisCommand.
+  std::optional<std::string> Inputs;
+  std::optional<int> Samples;
   CLI::App* Replicate = nullptr;
   CLI::App* Compare = nullptr;
 };

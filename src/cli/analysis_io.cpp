@@ -148,6 +148,22 @@ std::vector<Problem> OutputClashes(const std::optional<std::string>& json, const
   return CheckOutputTargets(outputs, std::vector<std::filesystem::path>(scenarios.begin(), scenarios.end()));
 }
 
+std::vector<Problem> InputsFileClashes(const std::optional<std::string>& json, const std::optional<std::string>& csv,
+                                       std::vector<OutputFile> others, const std::string& inputs) {
+  if (json && *json != "-") others.push_back({*json, "JSON file", {}, "--json"});
+  if (csv) others.push_back({*csv, "CSV file", {}, "--csv"});
+  std::vector<Problem> problems;
+  for (const OutputFile& o : others)
+    if (SameFile(o.Path, inputs))
+      problems.push_back({{},
+                          {},
+                          "The " + o.What + " \"" + o.Path.string() + "\" (" + o.Option +
+                              ") is the uncertain inputs' file: writing it would replace the inputs. Choose "
+                              "another name.",
+                          {}});
+  return problems;
+}
+
 bool WriteStdout(const std::string& text) {
   if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return true;
   PrintError(std::string("cannot write to standard output: ") + std::strerror(errno) + ".");

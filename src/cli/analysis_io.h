@@ -78,6 +78,11 @@ std::optional<HashedInputs> LoadHashedInputs(const std::string& path);
 std::vector<Problem> OutputClashes(const std::optional<std::string>& json, const std::optional<std::string>& csv,
                                    const std::vector<std::string>& scenarios, std::vector<OutputFile> outputs = {});
 
+// Outputs (--json, --csv and `others`) that would replace the uncertain
+// inputs' file `inputs`, each as a problem naming it.
+std::vector<Problem> InputsFileClashes(const std::optional<std::string>& json, const std::optional<std::string>& csv,
+                                       std::vector<OutputFile> others, const std::string& inputs);
+
 bool WriteStdout(const std::string& text);
 // Replaces the file whole; false, with the reason printed, on failure.
 bool WriteFile(const std::string& path, const std::string& contents, const std::string& what);
