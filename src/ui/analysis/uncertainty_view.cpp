@@ -129,8 +129,10 @@ UncertaintyView::UncertaintyView(AnalysisContext context, QWidget* parent)
       load_(CommandButton("cmdLoadUncertainInputs", u"Load\u2026"_s)),
       save_(CommandButton("cmdSaveUncertainInputs", u"Save\u2026"_s)),
       samples_(new QSpinBox),
-      replications_(ReplicationsBox(u"spnUncertaintyReplications"_s,
-                                    u"Whole runs of each sample, on the same seeds for every sample."_s)),
+      replications_(
+          ReplicationsBox(u"spnUncertaintyReplications"_s,
+                          u"Whole runs of each sample: on the same seeds for every sample, or with ABC on seeds of "
+                          u"each sample's own."_s)),
       seed_(SeedBox(u"edtUncertaintySeed"_s)),
       draws_(DrawsChoice("cboUncertaintyDraws", DrawScheme::Keyed)),
       abc_(new QCheckBox(u"Posterior from the targets (ABC)"_s)),
@@ -443,10 +445,18 @@ void UncertaintyView::RunAnalysis() {
     }
     if (!last) return;
     o.Summary = analysis::Summarise(o.Plan, *last, weights);
-    for (size_t j = 0; j < last->Runs.size(); ++j)
-      for (const std::string& warning : last->Runs[j].Warnings)
-        out.Warnings.push_back("sample " + std::to_string(last->Part.Replication(static_cast<int>(j))) + ", " +
-                               warning);
+    // The runs whose results are not all finite, in every generation.
+    std::vector<std::pair<std::string, const analysis::SampleSet*>> sets{{std::string(), &o.Prior}};
+    if (o.AbcSettings) {
+      sets.clear();
+      for (size_t g = 0; g < o.Abc.Generations.size(); ++g)
+        sets.push_back({"generation " + std::to_string(g) + ", ", &o.Abc.Generations[g].Set});
+    }
+    for (const auto& [generation, set] : sets)
+      for (size_t j = 0; j < set->Runs.size(); ++j)
+        for (const std::string& warning : set->Runs[j].Warnings)
+          out.Warnings.push_back(generation + "sample " + std::to_string(set->Part.Replication(static_cast<int>(j))) +
+                                 ", " + warning);
   };
   steps.EndOf = [](const Study& out) {
     const report::UncertaintyOutcome& o = out.Outcome;
