@@ -124,6 +124,7 @@ class WindowUncertaintyTest : public QObject {
   void refusedInputIsNamedAndNothingRuns_data();
   void refusedInputIsNamedAndNothingRuns();
   void abcBaseSeedLeavesRoomForEverySample();
+  void resultsNotFiniteAreNamedAfterTheRun();
   void cancelLeavesTheViewUsable();
   void savedInputsLoadBackIntoTheTable();
   void fitsSmallScreens_data();
@@ -401,6 +402,31 @@ void WindowUncertaintyTest::abcBaseSeedLeavesRoomForEverySample() {
   QVERIFY2(message.contains(u"4294967280"_s), qPrintable(message));  // the largest base allowed
   QVERIFY(!view->Job().Running());
   QVERIFY(!view->Outcome());
+}
+
+// A growth factor of 1000 takes every retail value past the largest double:
+// the analysis finishes and a message names the samples and seeds.
+void WindowUncertaintyTest::resultsNotFiniteAreNamedAfterTheRun() {
+  WindowUnderTest w;
+  SMALL_EXAMPLE(w);
+  UncertaintyView* view = OpenView(w);
+  QVERIFY(view);
+  UncertainInput growth;
+  growth.Control = "txtGrowth";
+  growth.Kind = Distribution::Fixed;
+  growth.Value = 1000;
+  view->Inputs().SetInputs({growth});
+  SetPlan(*view, 2, 1, u"4"_s);
+  const size_t asked = w.Dialogs.Messages.size();
+  QVERIFY(RunAndWait(*view));
+  QVERIFY(view->Outcome());
+  QCOMPARE(w.Dialogs.Messages.size(), asked + 1);
+  const QString message = w.Dialogs.Messages.back().Text;
+  QVERIFY2(message.contains(u"not finite numbers"_s) && message.contains(u"sample 0, seed 4"_s) &&
+               message.contains(u"sample 1, seed 4"_s),
+           qPrintable(message));
+  QCOMPARE(view->findChild<QLabel*>(u"lblUncertaintyStatus"_s)->text(),
+           u"Analysis finished, but some results are not finite numbers."_s);
 }
 
 // Cancel part way leaves the analysis on show and the view ready: the next
