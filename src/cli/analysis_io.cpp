@@ -111,12 +111,13 @@ std::optional<analysis::Shard> ShardUsage(const std::string& text, bool seedGive
   return shard;
 }
 
-int WritePart(const std::string& jsonPath, const std::string& part, const analysis::Shard& shard, int replications) {
+int WritePart(const std::string& jsonPath, const std::string& part, const analysis::Shard& shard, int replications,
+              const std::string& unit) {
   if (jsonPath == "-") return WriteStdout(part) ? kSuccess : kFailure;
   if (!WriteFile(jsonPath, part, "part file")) return kFailure;
   const std::string line = "shard " + std::to_string(shard.Index) + "/" + std::to_string(shard.Count) + ": " +
-                           std::to_string(shard.Size(replications)) + " of " + std::to_string(replications) +
-                           " replications, written to " + jsonPath + "\n";
+                           std::to_string(shard.Size(replications)) + " of " + std::to_string(replications) + " " +
+                           unit + ", written to " + jsonPath + "\n";
   return WriteStdout(line) ? kSuccess : kFailure;
 }
 

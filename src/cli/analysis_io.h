@@ -59,7 +59,8 @@ std::optional<analysis::Shard> ShardUsage(const std::string& text, bool seedGive
 
 // A shard's part to standard output ("-") or a file replaced whole; a file
 // gets one line on standard output saying what it holds.
-int WritePart(const std::string& jsonPath, const std::string& part, const analysis::Shard& shard, int replications);
+int WritePart(const std::string& jsonPath, const std::string& part, const analysis::Shard& shard, int replications,
+              const std::string& unit = "replications");
 
 // A scenario read as LoadInputs reads it, with the SHA-256 of the very bytes
 // it was read from and its path from the root (links followed), so a part of

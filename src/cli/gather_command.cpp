@@ -20,6 +20,7 @@
 #include "cli/non_finite_runs.h"
 #include "cli/runner_args.h"
 #include "cli/shard_part.h"
+#include "cli/uncertainty_command.h"
 #include "inputs/output_paths.h"
 #include "scenario/scenario_reader.h"
 #include "support/bounded_file.h"
@@ -102,6 +103,14 @@ std::string Mismatch(const PartFile& first, const PartFile& part) {
            ShardName(a.Part.Index, a.Part.Count) + ": every part must come from one split into the same number.";
   if (a.Command == "sensitivity" && !SameParameters(a, b))
     return mine + " was run with " + ParamsText(b) + ", but " + theirs + " with " + ParamsText(a) + ".";
+  if (a.Command == "uncertainty") {
+    if (b.Samples != a.Samples)
+      return mine + " is one of " + std::to_string(b.Samples) + " samples, but " + theirs + " one of " +
+             std::to_string(a.Samples) + ".";
+    if (b.Uncertain != a.Uncertain || b.InputsFile != a.InputsFile || b.CurvePoints != a.CurvePoints)
+      return mine + " was run with other uncertain inputs than " + theirs + " (" + Quoted(b.InputsFile) + " and " +
+             Quoted(a.InputsFile) + ").";
+  }
   if (b.Build != a.Build)
     return mine + " was written by another build of torv-run than " + theirs + " (sha256 " + b.Build + " and " +
            a.Build + "): different builds need not give the same bits, so their parts are not joined.";
@@ -162,6 +171,17 @@ int Write(const std::optional<std::string>& json, const std::optional<std::strin
     const analysis::SensitivityPlan plan = SensitivityPlanOf(header);
     const analysis::SensitivityResult r = analysis::SensitivityOf(plan, analysis::JoinShards(shards));
     return WriteOutputs(json, csv, SensitivityText(plan, r), SensitivityJson(plan, r), SensitivityCsv(plan, r));
+  }
+  if (header.Command == "uncertainty") {
+    std::vector<analysis::SampleSet> shards;
+    for (const PartFile& part : parts) shards.push_back(part.Samples);
+    report::UncertaintyOutcome o;
+    o.Scenario = header.Scenarios[0].Path;
+    o.InputsFile = header.InputsFile;
+    o.Plan = UncertaintyPlanOf(header);
+    o.Prior = analysis::JoinShards(shards);
+    o.Summary = analysis::Summarise(o.Plan, o.Prior);
+    return WriteUncertaintyResults(json, csv, o);
   }
   std::vector<analysis::ReplicationSet> wholes;
   bool finite = true;

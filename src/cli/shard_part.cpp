@@ -34,6 +34,19 @@ Json ValueList(const MaybeValues& values) {
   return out;
 }
 
+// The seeds a part lists: those of its shard's replications, or for an
+// uncertainty part the R seeds every sample runs on.
+std::vector<uint32_t> SeedsOfPart(const PartHeader& h) {
+  std::vector<uint32_t> seeds;
+  if (h.Command == "uncertainty") {
+    for (int r = 0; r < h.Replications; ++r) seeds.push_back(analysis::ReplicationSeed(h.BaseSeed, r));
+    return seeds;
+  }
+  for (int j = 0; j < h.Part.Size(h.Replications); ++j)
+    seeds.push_back(analysis::ReplicationSeed(h.BaseSeed, h.Part.Replication(j)));
+  return seeds;
+}
+
 Json HeaderJson(const PartHeader& h) {
   Json scenarios = Json::array();
   for (const ScenarioHash& s : h.Scenarios) {
@@ -49,9 +62,13 @@ Json HeaderJson(const PartHeader& h) {
       params.push_back(Json{{"control", p.Control}, {"low", p.Low}, {"high", p.High}});
     options = Json{{"output", h.Output}, {"params", std::move(params)}};
   }
+  if (h.Command == "uncertainty")
+    options = Json{{"inputs_file", h.InputsFile},
+                   {"inputs", Json::parse(analysis::UncertainInputsJson(h.Uncertain))},
+                   {"samples", h.Samples},
+                   {"curve_points", h.CurvePoints}};
   Json seeds = Json::array();
-  for (int j = 0; j < h.Part.Size(h.Replications); ++j)
-    seeds.push_back(analysis::ReplicationSeed(h.BaseSeed, h.Part.Replication(j)));
+  for (const uint32_t seed : SeedsOfPart(h)) seeds.push_back(seed);
   return Json{
       {"torv_part", kPartFormat},       {"build", h.Build},
       {"command", h.Command},           {"scenarios", std::move(scenarios)},
@@ -309,6 +326,20 @@ bool IsBuild(const std::string& text) {
          hex.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
+// The samples are at most what a part can hold: some 2 kB each.
+constexpr int64_t kMaxPartSamples = 10000000;
+constexpr int64_t kMaxCurvePoints = 100000;
+
+void UncertaintyOptionsOf(const Json& options, PartHeader& h) {
+  h.InputsFile = Text(options, "inputs_file", "\"options\"");
+  const analysis::UncertainInputsRead read =
+      analysis::ParseUncertainInputs(Member(options, "inputs", "\"options\"").dump(), h.InputsFile);
+  if (!read.Error.empty()) throw Malformed("its uncertain inputs are refused: " + read.Error);
+  h.Uncertain = read.Inputs;
+  h.Samples = static_cast<int>(WholeMember(options, "samples", 1, kMaxPartSamples, "\"options\""));
+  h.CurvePoints = static_cast<int>(WholeMember(options, "curve_points", 0, kMaxCurvePoints, "\"options\""));
+}
+
 PartHeader HeaderOf(const Json& part) {
   const std::string top = "the part";
   const Json& format = Member(part, "torv_part", top);
@@ -319,8 +350,8 @@ PartHeader HeaderOf(const Json& part) {
   h.Build = Text(part, "build", top);
   if (!IsBuild(h.Build)) throw Malformed("its \"build\" names no torv-run build");
   h.Command = Text(part, "command", top);
-  if (h.Command != "replicate" && h.Command != "compare" && h.Command != "sensitivity")
-    throw Malformed("its command \"" + Shown(h.Command) + "\" is not replicate, compare or sensitivity");
+  if (h.Command != "replicate" && h.Command != "compare" && h.Command != "sensitivity" && h.Command != "uncertainty")
+    throw Malformed("its command \"" + Shown(h.Command) + "\" is not replicate, compare, sensitivity or uncertainty");
   const Json& scenarios = Member(part, "scenarios", top);
   List(scenarios, h.Command == "compare" ? 2 : 1, "\"scenarios\"");
   for (const Json& s : scenarios) {
@@ -362,11 +393,12 @@ PartHeader HeaderOf(const Json& part) {
         throw Malformed("its parameter \"" + Shown(h.Parameters.back().Control) + "\" is no field of a scenario");
     }
   }
+  if (h.Command == "uncertainty") UncertaintyOptionsOf(options, h);
   // The seeds are there for a reader; they must be the shard's.
-  const size_t size = static_cast<size_t>(h.Part.Size(h.Replications));
-  const Json& seeds = List(Member(part, "seeds", top), size, "\"seeds\"");
-  for (size_t j = 0; j < size; ++j) {
-    const uint32_t expected = analysis::ReplicationSeed(h.BaseSeed, h.Part.Replication(static_cast<int>(j)));
+  const std::vector<uint32_t> expectedSeeds = SeedsOfPart(h);
+  const Json& seeds = List(Member(part, "seeds", top), expectedSeeds.size(), "\"seeds\"");
+  for (size_t j = 0; j < expectedSeeds.size(); ++j) {
+    const uint32_t expected = expectedSeeds[j];
     if (Whole(seeds[j], 0, std::numeric_limits<uint32_t>::max(), "a seed") != expected)
       throw Malformed("its seeds are not those of shard " + std::to_string(h.Part.Index) + "/" +
                       std::to_string(h.Part.Count) + " of base seed " + std::to_string(h.BaseSeed));
@@ -430,6 +462,64 @@ analysis::SensitivityRuns RunsOf(const PartHeader& h, const Json& results) {
     runs.Sets.push_back(std::move(set));
   }
   return runs;
+}
+
+std::vector<double> NumbersOf(const Json& value, size_t size, const std::string& what) {
+  std::vector<double> out;
+  for (const Json& v : List(value, size, what)) out.push_back(Finite(v, what));
+  return out;
+}
+
+std::vector<Problem> ProblemsOf(const Json& value, const std::string& where) {
+  std::vector<Problem> out;
+  if (!value.is_array()) throw Malformed("\"refused\" of " + where + " is not a list");
+  for (const Json& p : value)
+    out.push_back({WithoutControls(Text(p, "control", "a problem"), false),
+                   WithoutControls(Text(p, "caption", "a problem"), true),
+                   WithoutControls(Text(p, "message", "a problem"), true),
+                   WithoutControls(Text(p, "page", "a problem"), false)});
+  return out;
+}
+
+analysis::SampleRuns SampleOf(const PartHeader& h, const Json& sample) {
+  const std::string where = "a sample";
+  analysis::SampleRuns runs;
+  runs.Inputs = NumbersOf(Member(sample, "inputs", where), h.Uncertain.size(), "a sample's \"inputs\"");
+  runs.Refused = ProblemsOf(Member(sample, "refused", where), where);
+  const Json& warnings = Member(sample, "warnings", where);
+  if (!warnings.is_array()) throw Malformed("\"warnings\" of a sample is not a list");
+  for (const Json& w : warnings) {
+    if (!w.is_string()) throw Malformed("a warning of a sample is not a text");
+    runs.Warnings.push_back(WithoutControls(w.get_ref<const std::string&>(), true));
+  }
+  if (!runs.Refused.empty()) return runs;  // a refused sample has no runs
+  const MaybeValues values =
+      ValuesOf(Member(sample, "values", where), analysis::StatisticNames().size(), "a sample's \"values\"");
+  runs.Statistics.assign(values.begin(), values.end());
+  runs.UndefinedLogSSR =
+      static_cast<int>(WholeMember(sample, "undefined_log_ssr", 0, h.Replications, where));
+  const Json& curve = Member(sample, "curve", where);
+  if (!curve.is_array() || (!curve.empty() && curve.size() != static_cast<size_t>(h.CurvePoints)))
+    throw Malformed("a sample's \"curve\" has neither no points nor " + std::to_string(h.CurvePoints));
+  runs.RetailCurve = NumbersOf(curve, curve.size(), "a sample's \"curve\"");
+  return runs;
+}
+
+analysis::SampleSet SamplesOf(const PartHeader& h, const Json& results) {
+  const std::string where = "the results";
+  const Json& names = List(Member(results, "statistics", where), analysis::StatisticNames().size(), "\"statistics\"");
+  for (size_t s = 0; s < names.size(); ++s)
+    if (!names[s].is_string() || names[s].get_ref<const std::string&>() != analysis::StatisticNames()[s])
+      throw Malformed("its \"statistics\" are not this torv-run's statistics in their order");
+  const analysis::UncertaintyPlan plan = UncertaintyPlanOf(h);
+  analysis::SampleSet set;
+  set.Part = h.Part;
+  set.Points = analysis::PriorPoints(plan);
+  for (int r = 0; r < h.Replications; ++r) set.Seeds.push_back(analysis::SampleSeed(plan, 0, r));
+  const size_t size = static_cast<size_t>(h.Part.Size(h.Samples));
+  for (const Json& sample : List(Member(results, "samples", where), size, "\"samples\""))
+    set.Runs.push_back(SampleOf(h, sample));
+  return set;
 }
 
 }  // namespace
@@ -523,6 +613,26 @@ std::string SensitivityPart(const PartHeader& header, const analysis::Sensitivit
   return part.dump() + "\n";
 }
 
+std::string UncertaintyPart(const PartHeader& header, const analysis::SampleSet& set) {
+  Json part = HeaderJson(header);
+  Json names = Json::array();
+  for (const std::string& name : analysis::StatisticNames()) names.push_back(name);
+  Json samples = Json::array();
+  for (const analysis::SampleRuns& runs : set.Runs) {
+    Json refused = Json::array();
+    for (const Problem& p : runs.Refused) refused.push_back(ProblemJson(p));
+    Json sample{{"inputs", runs.Inputs}, {"refused", std::move(refused)}, {"warnings", runs.Warnings}};
+    if (runs.Refused.empty()) {
+      sample["values"] = ValueList(MaybeValues(runs.Statistics.begin(), runs.Statistics.end()));
+      sample["undefined_log_ssr"] = runs.UndefinedLogSSR;
+      sample["curve"] = runs.RetailCurve;
+    }
+    samples.push_back(std::move(sample));
+  }
+  part["results"] = Json{{"statistics", std::move(names)}, {"samples", std::move(samples)}};
+  return part.dump() + "\n";
+}
+
 ReadPartResult ParsePart(const std::string& text, const std::string& path) {
   const std::string foreign = "\"" + Shown(path) + "\" is not a part of a sharded torv-run analysis: ";
   BoundedPartBuilder builder(kPartMemoryFactor * static_cast<long long>(text.size()) + (1 << 20));
@@ -537,6 +647,8 @@ ReadPartResult ParsePart(const std::string& text, const std::string& path) {
     const Json& results = Member(json, "results", "the part");
     if (part.Header.Command == "sensitivity") {
       part.Runs = RunsOf(part.Header, results);
+    } else if (part.Header.Command == "uncertainty") {
+      part.Samples = SamplesOf(part.Header, results);
     } else {
       List(results, part.Header.Scenarios.size(), "\"results\"");
       for (size_t k = 0; k < results.size(); ++k)
@@ -554,6 +666,17 @@ ReadPartResult ReadPart(const std::string& path) {
   const FileBytes file = ReadBoundedFile(path, kMaxPartBytes, "part file");
   if (!file.Bytes) return {std::nullopt, file.Error};
   return ParsePart(*file.Bytes, path);
+}
+
+analysis::UncertaintyPlan UncertaintyPlanOf(const PartHeader& header) {
+  analysis::UncertaintyPlan plan;
+  plan.Inputs = header.Uncertain;
+  plan.Samples = header.Samples;
+  plan.Replications = header.Replications;
+  plan.BaseSeed = header.BaseSeed;
+  plan.Draws = header.Draws;
+  plan.CurvePoints = header.CurvePoints;
+  return plan;
 }
 
 analysis::SensitivityPlan SensitivityPlanOf(const PartHeader& header) {

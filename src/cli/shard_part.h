@@ -13,6 +13,7 @@
 #include "analysis/parameter_fit.h"
 #include "analysis/replications.h"
 #include "analysis/sensitivity.h"
+#include "analysis/uncertainty.h"
 
 namespace torv::cli {
 
@@ -42,7 +43,7 @@ struct ScenarioHash {
 
 // What the parts of one analysis share, the shard aside.
 struct PartHeader {
-  std::string Command;  // "replicate", "compare" or "sensitivity"
+  std::string Command;  // "replicate", "compare", "sensitivity" or "uncertainty"
   std::string Build;    // the torv-run build that ran the shard (ThisBuild)
   std::vector<ScenarioHash> Scenarios;
   uint32_t BaseSeed = 0;
@@ -53,6 +54,13 @@ struct PartHeader {
   std::vector<analysis::FitParameter> Parameters;
   // A part without "draws" was written when sequential draws were the only ones.
   DrawScheme Draws = DrawScheme::Keyed;
+  // uncertainty only: the inputs' file as named and its inputs, the samples
+  // (which the shards split), the points of each retail curve. Replications
+  // is then the runs of each sample, on seeds every sample shares.
+  std::string InputsFile;
+  std::vector<analysis::UncertainInput> Uncertain;
+  int Samples = 0;
+  int CurvePoints = 0;
 };
 
 // What names this torv-run's build: the GNU build ID the linker wrote into
@@ -68,11 +76,15 @@ std::string ReplicationsPart(const PartHeader& header, const std::vector<analysi
 // why the others were refused.
 std::string SensitivityPart(const PartHeader& header, const analysis::SensitivityRuns& runs);
 
+// uncertainty: the shard's samples as RunSamples gave them.
+std::string UncertaintyPart(const PartHeader& header, const analysis::SampleSet& set);
+
 struct PartFile {
   std::string File;  // where it was read from
   PartHeader Header;
   std::vector<analysis::ReplicationSet> Sets;  // replicate and compare
   analysis::SensitivityRuns Runs;              // sensitivity
+  analysis::SampleSet Samples;                 // uncertainty
 };
 
 struct ReadPartResult {
@@ -96,5 +108,7 @@ std::string Shown(std::string_view text);
 
 // The sensitivity plan a part's header describes.
 analysis::SensitivityPlan SensitivityPlanOf(const PartHeader& header);
+// The uncertainty plan a part's header describes (the whole, not the shard).
+analysis::UncertaintyPlan UncertaintyPlanOf(const PartHeader& header);
 
 }  // namespace torv::cli

@@ -13,6 +13,7 @@
 #include "cli/analysis_report.h"
 #include "cli/option_checks.h"
 #include "cli/runner_args.h"
+#include "cli/shard_part.h"
 #include "inputs/output_paths.h"
 #include "report/pdf_report.h"
 #include "report/report_csv.h"
@@ -66,18 +67,7 @@ bool TakeAbc(UncertaintyOptions& options) {
 // The outputs may replace neither the scenario, nor the inputs' file, nor
 // each other, and each must be a file that can be written.
 std::vector<Problem> OutputProblems(const UncertaintyArgs& args) {
-  std::vector<OutputFile> outputs = ReportOutputs(args);
-  if (args.Json && *args.Json != "-") outputs.push_back({*args.Json, "JSON file", {}, "--json"});
-  if (args.Csv) outputs.push_back({*args.Csv, "CSV file", {}, "--csv"});
-  std::vector<Problem> problems;
-  for (const OutputFile& o : outputs)
-    if (SameFile(o.Path, args.Inputs))
-      problems.push_back({{},
-                          {},
-                          "The " + o.What + " \"" + o.Path.string() + "\" (" + o.Option +
-                              ") is the uncertain inputs' file: writing it would replace the inputs. Choose "
-                              "another name.",
-                          {}});
+  std::vector<Problem> problems = InputsFileClashes(args.Json, args.Csv, ReportOutputs(args), args.Inputs);
   for (Problem& p : OutputClashes(args.Json, args.Csv, {args.Scenario}, ReportOutputs(args)))
     problems.push_back(std::move(p));
   return problems;
@@ -160,16 +150,30 @@ bool SomeSampleRan(const report::UncertaintyOutcome& o) {
 }
 
 int WriteResults(const UncertaintyArgs& args, const report::UncertaintyOutcome& o) {
-  const bool ran = SomeSampleRan(o);
-  if (!ran)
-    PrintError("the checks refused the values of every sample of " + o.Scenario +
-               " (the outputs name the problems): there are no results.");
-  const bool whole = ReportNonFiniteSamples(o) && ran;
-  const report::Report report = report::UncertaintyReport(o);
-  const int status =
-      WriteOutputs(args.Json, args.Csv, ReportText(report), report::UncertaintyJson(o), report::ReportCsv(report));
-  const int reported = WithReport(status, args, o, report);
-  return whole ? reported : kFailure;
+  const int status = WriteUncertaintyResults(args.Json, args.Csv, o);
+  if (!args.Report) return status;
+  const int reported = WithReport(kSuccess, args, o, report::UncertaintyReport(o));
+  return reported == kSuccess ? status : kFailure;
+}
+
+// A shard of the prior sample: its samples, written as a part for gather.
+int RunShard(const UncertaintyArgs& args, const HashedInputs& scenario, report::UncertaintyOutcome& o) {
+  const std::optional<std::string> build = ThisBuild();
+  if (!build) return kFailure;
+  PartHeader header{"uncertainty", *build, {{args.Scenario, scenario.Sha256, scenario.Absolute}},
+                    o.Plan.BaseSeed, o.Plan.Replications, o.Plan.Part, {}, {}, o.Plan.Draws};
+  header.InputsFile = args.Inputs;
+  header.Uncertain = o.Plan.Inputs;
+  header.Samples = o.Plan.Samples;
+  header.CurvePoints = o.Plan.CurvePoints;
+  o.Prior = analysis::RunSamples(scenario.Inputs, o.Plan, analysis::PriorPoints(o.Plan), TerminalProgress());
+  if (!o.Prior.Problems.empty()) {
+    PrintError(RefusedText(o.Prior.Problems, o.Prior.RefusedRun));
+    return kFailure;
+  }
+  const bool finite = ReportNonFiniteSamples(o);
+  const int status = WritePart(*args.Json, UncertaintyPart(header, o.Prior), o.Plan.Part, o.Plan.Samples, "samples");
+  return finite ? status : kFailure;
 }
 
 int RunPrior(const UncertaintyArgs& args, const RunInputs& inputs, report::UncertaintyOutcome& o) {
@@ -198,6 +202,18 @@ int RunPosterior(const UncertaintyArgs& args, const RunInputs& inputs, report::U
 
 }  // namespace
 
+int WriteUncertaintyResults(const std::optional<std::string>& json, const std::optional<std::string>& csv,
+                            const report::UncertaintyOutcome& o) {
+  const bool ran = SomeSampleRan(o);
+  if (!ran)
+    PrintError("the checks refused the values of every sample of " + o.Scenario +
+               " (the outputs name the problems): there are no results.");
+  const bool whole = ReportNonFiniteSamples(o) && ran;
+  const report::Report report = report::UncertaintyReport(o);
+  const int status = WriteOutputs(json, csv, ReportText(report), report::UncertaintyJson(o), report::ReportCsv(report));
+  return whole ? status : kFailure;
+}
+
 bool IsUncertaintyCommand(std::string_view firstArgument) { return firstArgument == "uncertainty"; }
 
 void AddUncertaintyCommand(CLI::App& app, UncertaintyOptions& options) {
@@ -225,13 +241,20 @@ void AddUncertaintyCommand(CLI::App& app, UncertaintyOptions& options) {
       ->transform(DecimalWholeNumber(0, 1000));
   command->add_option("--keep", options.Keep, "the share of each generation's samples kept (default 0.1)")
       ->check(KeepShare());
+  AddShardOption(*command, options.Given);
 }
 
 ParsedCommand<UncertaintyArgs> CheckUncertaintyCommand(UncertaintyOptions& options) {
   UncertaintyArgs& args = options.Args;
   if (!TakeSeed(options.Given, args) || !TakeDraws(options.Given, args) || !OutputNamesGiven(args.Json, args.Csv) ||
-      !TakeAbc(options) || !SeedsWithinRange(args, SeedsUsed(args), SeedsFor(args)))
+      !TakeAbc(options) || !SeedsWithinRange(args, SeedsUsed(args), SeedsFor(args)) || !TakeShard(options.Given, args))
     return {};
+  if (args.Shard && args.Abc) {
+    PrintError(
+        "--shard runs a share of the prior sample; --abc's generations each start from the whole generation before "
+        "it, so run --abc on one machine.");
+    return {};
+  }
   return {std::move(args), kSuccess};
 }
 
@@ -249,8 +272,9 @@ int RunUncertaintyCommand(const UncertaintyArgs& args) {
     PrintError(read.Error);
     return kFailure;
   }
-  const std::optional<RunInputs> inputs = LoadInputs(args.Scenario);
-  if (!inputs) return kFailure;
+  const std::optional<HashedInputs> scenario = LoadHashedInputs(args.Scenario);
+  if (!scenario) return kFailure;
+  const RunInputs* inputs = &scenario->Inputs;
   report::UncertaintyOutcome o;
   o.Scenario = args.Scenario;
   o.InputsFile = args.Inputs;
@@ -264,7 +288,9 @@ int RunUncertaintyCommand(const UncertaintyArgs& args) {
     PrintError(RefusedText(problems, {}));
     return kFailure;
   }
+  if (args.Shard) o.Plan.Part = *args.Shard;
   try {
+    if (args.Shard) return RunShard(args, *scenario, o);
     return args.Abc ? RunPosterior(args, *inputs, o) : RunPrior(args, *inputs, o);
   } catch (const std::exception& e) {  // out of memory, or a thread that cannot start
     PrintError(std::string("the uncertainty analysis stopped: ") + e.what() + ".");

@@ -2,13 +2,15 @@
 // The runner's uncertainty analysis:
 //   torv-run uncertainty SCENARIO.dat --inputs U.json --samples N [--replications R] [--draws keyed|sequential]
 //            [--seed BASE] [--threads T] [--json PATH|-] [--csv PATH] [--report PATH.pdf]
-//            [--abc [--generations G] [--keep SHARE]]
+//            [--abc [--generations G] [--keep SHARE]] [--shard K/N]
 // N samples of the uncertain inputs of U.json (a Latin hypercube), each run R
 // times (default 1) on the seeds BASE .. BASE + R - 1 that every sample
 // shares. With --abc, approximate Bayesian computation from the calibration
 // targets: the prior sample, then G generations (default 3) of N samples each,
 // every generation keeping the share SHARE (default 0.1) of its samples with
-// the smallest mean log SSR.
+// the smallest mean log SSR. --shard K/N runs the samples i with i mod N = K
+// of the prior sample (not with --abc) and writes them with --json as a part
+// for `torv-run gather`.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +18,7 @@
 #include "analysis/uncertainty.h"
 #include "cli/analysis_io.h"
 #include "cli/replication_options.h"
+#include "report/uncertainty_report.h"
 
 namespace torv::cli {
 
@@ -47,6 +50,12 @@ ParsedCommand<UncertaintyArgs> CheckUncertaintyCommand(UncertaintyOptions& optio
 // The command line, read and checked without reading any file, as the runner
 // reads it (the first argument names uncertainty).
 ParsedCommand<UncertaintyArgs> ParseUncertaintyCommand(int argc, const char* const* argv);
+
+// The printed table, JSON and CSV of a finished analysis (no PDF), as the
+// command writes them and gather of its parts: 1 when the checks refused
+// every sample, some results were not finite, or an output failed.
+int WriteUncertaintyResults(const std::optional<std::string>& json, const std::optional<std::string>& csv,
+                            const report::UncertaintyOutcome& outcome);
 
 // 0 on success; 1 when the inputs' file or the scenario cannot be read or is
 // refused, an output cannot be written, or some results were not finite (the

@@ -180,6 +180,32 @@ TEST_F(UncertaintyCommand, SameSeedGivesTheSameBytesOnOneThreadOrTwo) {
 
 // The replay the printed form describes: the scenario with a sample's values
 // run on the sample's seed gives that sample's statistics, digit for digit.
+// Shards of the prior sample, gathered in any order, give the unsharded
+// command's bytes; parts of other inputs are not joined.
+TEST_F(UncertaintyCommand, ShardsGatherToTheWholeAnalysis) {
+  const std::string common = "uncertainty " + kScenario + " --inputs u.json --samples 7 --replications 2 --seed 8";
+  ASSERT_EQ(Run(common + " --json whole.json --csv whole.csv", "whole.txt").Status, 0);
+  for (int k = 0; k < 3; ++k) {
+    const Outcome r = Run(common + " --shard " + std::to_string(k) + "/3 --json p" + std::to_string(k) + ".json");
+    ASSERT_EQ(r.Status, 0) << r.Err;
+  }
+  ASSERT_EQ(Run("gather p2.json p0.json p1.json --json g.json --csv g.csv", "g.txt").Status, 0);
+  EXPECT_EQ(Read("g.json"), Read("whole.json"));
+  EXPECT_EQ(Read("g.csv"), Read("whole.csv"));
+  EXPECT_EQ(Read("g.txt"), Read("whole.txt"));
+
+  WriteWholeFile(folder_.File("v.json"),
+                 R"({"inputs": [{"control": "txtCEAddMean", "distribution": "uniform", "low": -7, "high": 2}]})");
+  ASSERT_EQ(Run("uncertainty " + kScenario + " --inputs v.json --samples 7 --replications 2 --seed 8 --shard 2/3 "
+                "--json other.json")
+                .Status,
+            0);
+  const Outcome mixed = Run("gather p0.json p1.json other.json --json m.json");
+  EXPECT_EQ(mixed.Status, 1);
+  EXPECT_NE(mixed.Err.find("other uncertain inputs"), std::string::npos) << mixed.Err;
+  EXPECT_FALSE(Exists("m.json"));
+}
+
 TEST_F(UncertaintyCommand, ASampleReplaysAsARunOfItsValuesOnItsSeed) {
   const Json out = RunJson("--samples 4 --seed 9");
   ASSERT_EQ(out["per_sample"].size(), 4u);
@@ -325,6 +351,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"SeedLeavesNoRoom", "INPUTS --samples 4 --replications 3 --seed 4294967294", 2,
                     "The largest base seed here is 4294967293."},
         RefusalCase{"EmptyJsonName", "INPUTS --samples 4 --json ''", 2, "--json needs a file name"},
+        RefusalCase{"ShardWithAbc", "INPUTS --samples 4 --abc --seed 1 --shard 0/2 --json out.json", 2,
+                    "run --abc on one machine"},
         RefusalCase{"InputsMissing", "--inputs none.json --samples 4 --json out.json", 1,
                     "Cannot open the file of uncertain inputs \"none.json\""},
         RefusalCase{"InputsUnknownDistribution", "--inputs gamma.json --samples 4 --json out.json", 1,
