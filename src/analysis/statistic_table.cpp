@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "engine/parameter_set.h"
+#include "results/calibration.h"
 #include "results/grid_captions.h"
 
 namespace torv::analysis {
@@ -185,6 +186,15 @@ std::vector<std::optional<double>> StatisticValues(const RunResult& result) {
   values.reserve(Statistics().size());
   for (const Statistic& statistic : Statistics()) values.push_back(StatisticValue(result, statistic.Key));
   return values;
+}
+
+std::vector<std::optional<double>> RetailTargets(CalibrationProduct product) {
+  ResultGrids grids;
+  SelectCalibrationProduct(grids, product);
+  const TargetTexts texts = TargetsOnScreen(grids.flxCalibration);
+  std::vector<std::optional<double>> targets;
+  for (int r = 1; r <= kTargetRows; ++r) targets.push_back(CellNumber(texts[r]));
+  return targets;
 }
 
 }  // namespace torv::analysis

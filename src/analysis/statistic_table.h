@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "inputs/run_inputs.h"
 #include "results/run_result.h"
 
 namespace torv::analysis {
@@ -16,6 +17,11 @@ namespace torv::analysis {
 // The number a cell's whole text spells ("6.45E-06", "42"), or none for an
 // empty text, words ("not defined: ...") or a value that is not finite.
 std::optional<double> CellNumber(std::string_view text);
+
+// The product's calibration targets as numbers, the retail percentiles of
+// rows 1..8 ("Retail 80th" .. "Retail 99.99th"); none where a target is not a
+// number.
+std::vector<std::optional<double>> RetailTargets(CalibrationProduct product);
 
 // What a statistic measures.
 enum class Measure {

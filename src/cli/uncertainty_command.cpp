@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/statistic_table.h"
 #include "analysis/uncertain_inputs.h"
 #include "cli/analysis_output.h"
 #include "cli/analysis_report.h"
@@ -284,6 +285,7 @@ int RunUncertaintyCommand(const UncertaintyArgs& args) {
   o.Plan.BaseSeed = args.Seed ? *args.Seed : ClockSeedFor(SeedsUsed(args));
   o.Plan.Threads = args.Threads;
   o.Plan.Draws = args.Draws;
+  o.Targets = analysis::RetailTargets(inputs->Product);
   if (const std::vector<Problem> problems = analysis::CheckUncertaintyPlan(*inputs, o.Plan); !problems.empty()) {
     PrintError(RefusedText(problems, {}));
     return kFailure;

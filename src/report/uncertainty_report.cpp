@@ -206,11 +206,50 @@ Table PosteriorInputTable(const analysis::Posterior& posterior) {
   return table;
 }
 
-Table PredictiveTable(const std::vector<analysis::Spread>& predictive) {
+// The target of statistic s: a retail percentile of rows 1..8 of the
+// calibration, none for any other statistic or where there is no target.
+std::optional<double> TargetOf(const std::vector<std::optional<double>>& targets, size_t s) {
+  const std::vector<analysis::StatisticKey>& keys = analysis::StatisticKeys();
+  if (s >= keys.size() || keys[s].What != analysis::Measure::Retail) return std::nullopt;
+  const int row = keys[s].Row;
+  return row >= 1 && static_cast<size_t>(row) <= targets.size() ? targets[row - 1] : std::nullopt;
+}
+
+std::optional<YesNo> Within(const analysis::Spread& p, const std::optional<double>& target) {
+  if (!target || !p.P025 || !p.P975) return std::nullopt;
+  return YesNo{*p.P025 <= *target && *target <= *p.P975};
+}
+
+// Every statistic, with the targets of the retail percentiles (the JSON).
+Table PredictiveTable(const std::vector<analysis::Spread>& predictive,
+                      const std::vector<std::optional<double>>& targets) {
   Table table;
-  table.Columns = {{"", "", "name"}, {"", "", "median"}, {"", "", "p025"}, {"", "", "p975"}};
-  for (const analysis::Spread& p : predictive)
-    table.Rows.push_back({Text(p.Name), Number(p.Median), Number(p.P025), Number(p.P975)});
+  table.Columns = {{"", "", "name"}, {"", "", "median"}, {"", "", "p025"}, {"", "", "p975"}, {"", "", "target"}};
+  for (size_t s = 0; s < predictive.size(); ++s) {
+    const analysis::Spread& p = predictive[s];
+    table.Rows.push_back(
+        {Text(p.Name), Number(p.Median), Number(p.P025), Number(p.P975), Number(TargetOf(targets, s))});
+  }
+  return table;
+}
+
+// The retail percentiles that have a target, as printed.
+Table PredictiveShownTable(const std::vector<analysis::Spread>& predictive,
+                           const std::vector<std::optional<double>>& targets) {
+  Table table;
+  table.Columns = {{"Retail percentile", "", ""},
+                   {"target", "", ""},
+                   {"median", "", ""},
+                   {"95% interval", "", ""},
+                   {"target within", "", ""}};
+  for (size_t s = 0; s < predictive.size(); ++s) {
+    const std::optional<double> target = TargetOf(targets, s);
+    if (!target) continue;
+    const analysis::Spread& p = predictive[s];
+    const std::optional<YesNo> within = Within(p, target);
+    table.Rows.push_back({Text(p.Name), Number(target), Number(p.Median), Range(p.P025, p.P975),
+                          within ? Cell{*within, within->Yes ? "yes" : "no"} : Cell{}});
+  }
   return table;
 }
 
@@ -448,9 +487,15 @@ Report UncertaintyReport(const UncertaintyOutcome& o) {
   if (abc) {
     report.Tables.push_back(GenerationTable(o.Abc));
     report.Tables.push_back(PosteriorInputTable(o.Abc.Result));
-    report.Tables.push_back(PredictiveTable(o.Abc.Result.Predictive));
-    const size_t generations = report.Tables.size() - 3;
+    report.Tables.push_back(PredictiveTable(o.Abc.Result.Predictive, o.Targets));
+    report.Tables.push_back(PredictiveShownTable(o.Abc.Result.Predictive, o.Targets));
+    const size_t generations = report.Tables.size() - 4;
     AddAbcSections(o, report, generations, generations + 1);
+    if (!report.Tables.back().Rows.empty())
+      report.Sections.push_back(TableSection(
+          report.Tables.size() - 1,
+          {"Posterior predictive of the retail percentiles against the calibration targets (cfu/g; the kept "
+           "samples' values, weighted):"}));
     abcFields = {AbcField(*o.AbcSettings, generations), PosteriorField(o.Abc.Result, generations + 2)};
   }
   std::vector<std::string> after = RefusedLines(o);

@@ -29,6 +29,9 @@ struct UncertaintyOutcome {
   // The prior samples' summary, or the posterior's (the last generation's
   // kept samples with their weights).
   analysis::UncertaintySummary Summary;
+  // The calibration product's targets, rows 1..8 of the retail percentiles
+  // (RetailTargets), set beside the posterior predictive; empty: not shown.
+  std::vector<std::optional<double>> Targets;
 };
 
 // The tables, sections and flat fields. Tables[0] is the CSV's: one row per

@@ -290,6 +290,20 @@ TEST_F(UncertaintyCommand, AbcKeepsTheShareAskedForAndReportsThePosterior) {
     EXPECT_NEAR(posterior["correlation"][k][k].get<double>(), 1.0, 1e-12);
   }
   EXPECT_EQ(posterior["predictive"].size(), analysis::StatisticNames().size());
+  // The retail percentiles stand beside the product's targets (the example's
+  // deli meats: 80th .. 99.99th); other statistics have none.
+  const std::vector<std::optional<double>> targets = analysis::RetailTargets(CalibrationProduct::DeliMeats);
+  int withTarget = 0;
+  for (const Json& row : posterior["predictive"]) {
+    const std::string name = row["name"];
+    if (name.rfind("Retail ", 0) == 0 && name != "Retail max") {
+      ASSERT_TRUE(row["target"].is_number()) << name;
+      EXPECT_EQ(row["target"].get<double>(), *targets.at(withTarget++)) << name;
+    } else {
+      EXPECT_TRUE(row["target"].is_null()) << name;
+    }
+  }
+  EXPECT_EQ(withTarget, 8);
   // The statistics describe the posterior: no kept sample's log SSR is past the tolerance.
   const Json& logSSR = out["statistics"][analysis::IndexOfStatistic(analysis::kLogSSRStatistic)];
   EXPECT_LE(logSSR["p975"].get<double>(), posterior["tolerance"].get<double>());

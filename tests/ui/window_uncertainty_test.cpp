@@ -319,6 +319,7 @@ void WindowUncertaintyTest::posteriorEqualsTheLibrarysAbc() {
   outcome.AbcSettings = analysis::AbcPlan{1, 0.3};
   outcome.Abc = expected;
   outcome.Summary = analysis::Summarise(plan, last.Set, last.Weights);
+  outcome.Targets = analysis::RetailTargets(CalibrationProduct::DeliMeats);  // the example's product
   outcome.Scenario = shown->Scenario;
   const QString json = w.Folder.filePath(u"posterior.json"_s);
   w.Dialogs.Paths.push_back(json);

@@ -56,17 +56,6 @@ std::vector<std::optional<double>> SpreadPoints(const analysis::Spread& s) {
   return {s.Median, s.P025, s.P25, s.P75, s.P975};
 }
 
-// The calibration targets of the product, rows 1..8 of the retail
-// percentiles; none where a target is not a number.
-std::vector<std::optional<double>> TargetsOf(CalibrationProduct product) {
-  ResultGrids grids;
-  SelectCalibrationProduct(grids, product);
-  const TargetTexts texts = TargetsOnScreen(grids.flxCalibration);
-  std::vector<std::optional<double>> targets;
-  for (int r = 1; r <= kTargetRows; ++r) targets.push_back(analysis::CellNumber(texts[r]));
-  return targets;
-}
-
 // The retail percentiles' names, rows 1..9 ("Retail 80th" .. "Retail max").
 std::vector<std::string> RetailPercentileNames() {
   std::vector<std::string> names;
@@ -425,7 +414,8 @@ void UncertaintyView::RunAnalysis() {
   // The file the table last came from or went to, while the table holds what it holds.
   if (!inputsFile_.isEmpty() && plan->Inputs == fileInputs_)
     start.Outcome.InputsFile = Std(QDir::toNativeSeparators(inputsFile_));
-  start.Targets = TargetsOf(inputs->Product);
+  start.Targets = analysis::RetailTargets(inputs->Product);
+  start.Outcome.Targets = start.Targets;
   start.Scenario = Caption();
   AnalysisJob::Steps<Study> steps;
   steps.Work = [inputs = *inputs](Study& out, const std::atomic<bool>& cancel, const AnalysisJob::Report& report) {
