@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs one torv-run analysis (replicate, compare, sensitivity) as a Slurm job
-# array: task K of N runs the replications i with i mod N = K and writes its
+# Runs one torv-run analysis (replicate, compare, sensitivity, uncertainty) as
+# a Slurm job array: task K of N runs the replications (for uncertainty, the
+# samples) i with i mod N = K and writes its
 # part to the shared parts folder; a gather job, started only once every task
 # has succeeded, joins the parts into the same JSON (and CSV) the command
 # writes when run whole on one machine.
@@ -65,10 +66,10 @@ while (($#)); do
 done
 
 positive() { [[ $1 =~ ^[1-9][0-9]*$ ]]; }
-((${#command_args[@]})) || refuse "no analysis command given (replicate, compare or sensitivity)"
+((${#command_args[@]})) || refuse "no analysis command given (replicate, compare, sensitivity or uncertainty)"
 case ${command_args[0]} in
-  replicate|compare|sensitivity) ;;
-  *) refuse "'${command_args[0]}' is not an analysis command that shards (replicate, compare or sensitivity)" ;;
+  replicate|compare|sensitivity|uncertainty) ;;
+  *) refuse "'${command_args[0]}' is not an analysis command that shards (replicate, compare, sensitivity or uncertainty)" ;;
 esac
 # Every task must run from one base seed: a task left to take its own from
 # the clock would write a part that gather refuses.

@@ -175,6 +175,12 @@ rises at both ends ranks as high as it should. An effect whose interval holds 0 
 from chance at this R.</p>
 
 <h4>Uncertainty</h4>
+<p><b>Variability</b> is how lots differ when every input is known: one run shows it, in the
+retail distribution and its percentiles. <b>Uncertainty</b> is what we do not know about the inputs
+themselves, such as how much Listeria a contamination event adds. Risk assessment guidance asks for
+the two to be shown apart: more lots narrow neither the same way. An input whose posterior is as
+wide as its prior is one the targets say nothing about; inputs whose kept values correlate strongly
+trade off against each other, and only better data on one of them can tell them apart.</p>
 <p>Answers: how far does what we do not know about the inputs carry into the results? Give each
 uncertain input a distribution (fixed, uniform, triangular, PERT, normal or log-normal); each sample
 draws every input once (a Latin hypercube) and runs the scenario R times on the seeds all samples

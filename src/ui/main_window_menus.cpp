@@ -87,7 +87,7 @@ void MainWindow::BuildMenus() {
   item(help, "mnuHelpContents", u"&Contents"_s, &MainWindow::mnuHelpContents_Click)
       ->setShortcuts(QKeySequence::HelpContents);
   // The analyses' part of the guide: Replications, Compare, Calibrate,
-  // Sensitivity and the stopping rule.
+  // Sensitivity, Uncertainty and the stopping rule.
   connect(item(help, "mnuHelpAnalyses", u"A&nalyses"_s, nullptr), &QAction::triggered, this,
           [this] { ShowHelpContents(*this, u"analyses"_s); });
   item(help, "mnuAbout", u"&About"_s, &MainWindow::mnuAbout_Click);

@@ -70,16 +70,17 @@ class Shooter {
     tab->setCurrentIndex(0);
   }
 
-  // The Sensitivity dialog as the Analysis menu opens it.
-  void OpenSensitivity() {
+  // An analysis dialog as the Analysis menu opens it (mnuSensitivity opens dlgSensitivity).
+  void OpenDialog(const QString& item) {
     for (QAction* action : window_.findChildren<QAction*>())
-      if (action->objectName() == u"mnuSensitivity"_s) action->trigger();
+      if (action->objectName() == item) action->trigger();
   }
 
-  void SaveSensitivity() {
-    if (auto* dialog = window_.findChild<QDialog*>(u"dlgSensitivity"_s)) {
-      Save(dialog->grab(), u"sensitivity.png"_s);
-      SaveScreen(u"screen-sensitivity.png"_s);
+  // The dialog alone as `name`.png and the whole screen as screen-`name`.png.
+  void SaveDialog(const QString& dialogName, const QString& name) {
+    if (auto* dialog = window_.findChild<QDialog*>(dialogName)) {
+      Save(dialog->grab(), name + u".png"_s);
+      SaveScreen(u"screen-"_s + name + u".png"_s);
       dialog->close();
     }
   }
@@ -134,11 +135,18 @@ void TakeScreenshots(MainWindow& window, AnsweringDialogs& dialogs, const QStrin
                                                                      },
                                                                      [shooter](std::function<void()> next) {
                                                                        shooter->SaveScreen(u"screen-main.png"_s);
-                                                                       shooter->OpenSensitivity();
+                                                                       shooter->OpenDialog(u"mnuSensitivity"_s);
                                                                        next();
                                                                      },
                                                                      [shooter](std::function<void()> next) {
-                                                                       shooter->SaveSensitivity();
+                                                                       shooter->SaveDialog(u"dlgSensitivity"_s,
+                                                                                           u"sensitivity"_s);
+                                                                       shooter->OpenDialog(u"mnuUncertainty"_s);
+                                                                       next();
+                                                                     },
+                                                                     [shooter](std::function<void()> next) {
+                                                                       shooter->SaveDialog(u"dlgUncertainty"_s,
+                                                                                           u"uncertainty"_s);
                                                                        shooter->RunEmptyScenario([shooter, next] {
                                                                          shooter->ShowProblems();
                                                                          next();

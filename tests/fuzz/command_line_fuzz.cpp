@@ -1,7 +1,7 @@
 // libFuzzer entry for torv-run's command line: the bytes are its arguments,
 // one a line, after the program's name, and go through the parse and checks
 // of the command they name (the single run, replicate, compare, calibrate,
-// sensitivity, gather), which read no file. A command line that is accepted
+// sensitivity, uncertainty, gather), which read no file. A command line that is accepted
 // must hold only what the commands can run; one that is refused must exit
 // with the help (0) or wrong usage (2). Any crash, sanitizer report or
 // uncaught exception is a finding.
@@ -17,6 +17,7 @@
 #include "cli/fit_commands.h"
 #include "cli/gather_command.h"
 #include "cli/runner_args.h"
+#include "cli/uncertainty_command.h"
 
 namespace {
 
@@ -73,6 +74,11 @@ void CheckAnalysis(const ParsedCommand<AnalysisArgs>& parsed) {
   Expect(SeedsFit(a.Seed, a.Replications), "a base seed whose last replication passes 4294967295");
   Expect(NamesAFile(a.Json) && NamesAFile(a.Csv), "an empty output name");
   Expect(ShardFits(a.Shard, a.Seed, a.Json, a.Csv), "a shard without its needs");
+  if (!a.Inputs.empty()) {
+    Expect(a.Command == "compare", "uncertain inputs on " + a.Command);
+    Expect(a.Samples >= 1 && a.Samples <= 1000000, "samples out of range");
+    Expect(!a.Shard, "a comparison under uncertainty in shards");
+  }
 }
 
 void CheckFit(const ParsedCommand<FitArgs>& parsed) {
@@ -95,6 +101,25 @@ void CheckFit(const ParsedCommand<FitArgs>& parsed) {
     Expect(!f.Shard, "a calibration in shards");
   }
   Expect(ShardFits(f.Shard, f.Seed, f.Json, f.Csv), "a shard without its needs");
+}
+
+void CheckUncertainty(const ParsedCommand<UncertaintyArgs>& parsed) {
+  CheckStatus(parsed);
+  if (!parsed.Line) return;
+  const UncertaintyArgs& u = *parsed.Line;
+  Expect(!u.Scenario.empty() && !u.Inputs.empty(), "uncertainty without its scenario or inputs");
+  Expect(u.Samples >= 1 && u.Samples <= 1000000, "samples out of range");
+  Expect(u.Replications >= 1 && u.Replications <= 1000000, "R out of range");
+  Expect(NamesAFile(u.Json) && NamesAFile(u.Csv), "an empty output name");
+  if (u.Abc) {
+    Expect(u.Abc->Keep > 0 && u.Abc->Keep <= 1, "a kept share out of range");
+    Expect(u.Abc->Generations >= 0, "generations out of range");
+    Expect(!u.Shard, "ABC in shards");
+    Expect(SeedsFit(u.Seed, int64_t{u.Abc->Generations + 1} * u.Samples * u.Replications), "seeds past 4294967295");
+  } else {
+    Expect(SeedsFit(u.Seed, u.Replications), "seeds past 4294967295");
+  }
+  Expect(ShardFits(u.Shard, u.Seed, u.Json, u.Csv), "a shard without its needs");
 }
 
 void CheckGather(const ParsedCommand<GatherArgs>& parsed) {
@@ -127,6 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (argc > 1 && IsAnalysisCommand(argv[1])) CheckAnalysis(ParseAnalysisCommand(argc, argv.data()));
   else if (argc > 1 && IsFitCommand(argv[1])) CheckFit(ParseFitCommand(argc, argv.data()));
   else if (argc > 1 && IsGatherCommand(argv[1])) CheckGather(ParseGatherCommand(argc, argv.data()));
+  else if (argc > 1 && IsUncertaintyCommand(argv[1])) CheckUncertainty(ParseUncertaintyCommand(argc, argv.data()));
   else CheckSingleRun(ParseRunnerArgs(argc, argv.data()));
   return 0;
 }

@@ -23,6 +23,11 @@ other="$work/data/other \$(touch injected).dat"
 cp "$first" "$scenario"
 cp "$second" "$other"
 
+inputs="$work/data/uncertain \$(touch injected).json"
+cat > "$inputs" <<'EOF'
+{"inputs": [{"control": "txtCEAddMean", "distribution": "uniform", "low": -6, "high": -1}]}
+EOF
+
 # name | tasks | the command's arguments. The sensitivity study gives no
 # --seed: the script draws one for all its tasks, and the direct run takes
 # the one it printed.
@@ -30,6 +35,7 @@ cases=(
   "replicate|4|replicate|$scenario|--replications|8|--seed|3"
   "compare|3|compare|$scenario|$other|--replications|5|--seed|11"
   "sensitivity|3|sensitivity|$scenario|--param|txtGrowth=0:0.5|--param|txtWipeEff=-0.5:0.9|--output|Q99 (cfu/gm)|--replications|4"
+  "uncertainty|3|uncertainty|$scenario|--inputs|$inputs|--samples|7|--replications|2|--seed|5"
 )
 
 gather_ids=() drawn_seeds=()

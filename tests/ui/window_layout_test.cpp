@@ -459,6 +459,7 @@ void WindowLayoutTest::menus_data() {
                {"mnuAnalysis", "mnuReplications", "&Replications", true, {}},
                {"mnuAnalysis", "mnuCalibrate", "&Calibrate\u2026", true, {}},
                {"mnuAnalysis", "mnuSensitivity", "&Sensitivity\u2026", true, {}},
+               {"mnuAnalysis", "mnuUncertainty", "&Uncertainty\u2026", true, {}},
                {"mnuHelp", "mnuOverview", "&Overview", true, {}},
                {"mnuHelp", "mnuHelpContents", "&Contents", true, QKeySequence(QKeySequence::HelpContents)},
                {"mnuHelp", "mnuAbout", "&About", true, {}}};
@@ -666,6 +667,8 @@ void WindowLayoutTest::dialogsFitSmallScreens_data() {
     const char *Item, *Dialog;
     QStringList Buttons;
   } dialogs[] = {{"mnuSensitivity", "dlgSensitivity", {u"cmdExportSensitivity"_s, u"cmdSaveTornado"_s, u"Close"_s}},
+                 {"mnuUncertainty", "dlgUncertainty",
+                  {u"cmdExportUncertainty"_s, u"cmdSaveUncertaintyChart"_s, u"Close"_s}},
                  {"mnuCalibrate", "dlgCalibrate", {u"cmdLoadFitted"_s, u"Close"_s}},
                  {"mnuHelpContents", "dlgHelpContents", {u"Close"_s}}};
   for (const auto& d : dialogs)
