@@ -117,19 +117,12 @@ std::vector<std::string> Settings(const UncertaintyArgs& args, const report::Rep
   return lines;
 }
 
-// The tables as the other analyses' reports have them, then the retail
-// ECDF's envelope as a chart.
+// The tables as the other analyses' reports have them, then the charts.
 int WithReport(int status, const UncertaintyArgs& args, const report::UncertaintyOutcome& o,
                const report::Report& report) {
   if (!args.Report) return status;
   report::PdfDocument document = report::AnalysisPdf("Torv uncertainty report", Settings(args, report), report);
-  if (std::optional<report::PdfChart> chart = report::EcdfChart(o.Summary.Ecdf)) {
-    document.Heading("Retail concentration over the " + std::string(o.AbcSettings ? "posterior" : "samples"));
-    document.Line(
-        "The share of lots at or below each concentration at retail: its median over the samples, with the 2.5% "
-        "and 97.5% points (grey).");
-    document.AddChart(std::move(*chart));
-  }
+  report::AddUncertaintyCharts(document, o);
   const std::string error = report::WritePdfReport(document, *args.Report);
   if (error.empty()) return status;
   PrintError(error);

@@ -9,6 +9,7 @@
 #include "analysis/statistic_table.h"
 #include "inputs/control_catalogue.h"
 #include "report/report_json.h"
+#include "results/calibration.h"
 
 namespace torv::report {
 namespace {
@@ -559,6 +560,82 @@ std::optional<PdfChart> EcdfChart(const analysis::EcdfEnvelope& e) {
   chart.XTitle = "log10 LM at retail (cfu/g)";
   chart.YTitle = "Share of lots at or below";
   return chart;
+}
+
+namespace {
+
+// A histogram as its outline: up and down each bin's edges.
+std::optional<PdfChart> HistogramChart(const analysis::PosteriorInput& in) {
+  const analysis::Histogram& h = in.Shape;
+  if (h.Density.empty() || h.Edges.size() != h.Density.size() + 1) return std::nullopt;
+  PdfChart chart;
+  chart.X.push_back(h.Edges.front());
+  chart.Y.push_back(0);
+  for (size_t b = 0; b < h.Density.size(); ++b) {
+    chart.X.insert(chart.X.end(), {h.Edges[b], h.Edges[b + 1]});
+    chart.Y.insert(chart.Y.end(), {h.Density[b], h.Density[b]});
+  }
+  chart.X.push_back(h.Edges.back());
+  chart.Y.push_back(0);
+  for (const std::optional<double>& v : {in.P025, in.Median, in.P975})
+    if (v) {
+      chart.MarkX.push_back(*v);
+      chart.MarkY.push_back(0);
+    }
+  chart.XTitle = in.Control;
+  chart.YTitle = "Posterior density";
+  return chart;
+}
+
+// The retail percentiles' posterior predictive (median, 95% band) against
+// the targets (marks), log10 cfu/g by percentile.
+std::optional<PdfChart> PredictiveChart(const UncertaintyOutcome& o) {
+  const std::vector<analysis::StatisticKey>& keys = analysis::StatisticKeys();
+  const std::vector<analysis::Spread>& predictive = o.Abc.Result.Predictive;
+  PdfChart chart;
+  for (size_t s = 0; s < predictive.size() && s < keys.size(); ++s) {
+    const std::optional<double> target = TargetOf(o.Targets, s);
+    const analysis::Spread& p = predictive[s];
+    if (!target || !(*target > 0) || !p.Median || !(*p.Median > 0)) continue;
+    const double percentile = 100 * PercentileFraction(keys[s].Row);
+    chart.X.push_back(percentile);
+    chart.Y.push_back(std::log10(*p.Median));
+    chart.BandLow.push_back(p.P025 && *p.P025 > 0 ? std::log10(*p.P025) : std::nan(""));
+    chart.BandHigh.push_back(p.P975 && *p.P975 > 0 ? std::log10(*p.P975) : std::nan(""));
+    chart.MarkX.push_back(percentile);
+    chart.MarkY.push_back(std::log10(*target));
+  }
+  if (chart.X.size() < 2) return std::nullopt;
+  chart.XTitle = "Retail percentile";
+  chart.YTitle = "log10 LM at retail (cfu/g)";
+  return chart;
+}
+
+}  // namespace
+
+void AddUncertaintyCharts(PdfDocument& document, const UncertaintyOutcome& o) {
+  const bool abc = WithAbc(o);
+  if (std::optional<PdfChart> chart = EcdfChart(o.Summary.Ecdf)) {
+    document.Heading("Retail concentration over the " + std::string(abc ? "posterior" : "samples"));
+    document.Line(
+        "The share of lots at or below each concentration at retail: its median over the samples, with the 2.5% "
+        "and 97.5% points (grey).");
+    document.AddChart(std::move(*chart));
+  }
+  if (!abc) return;
+  document.Heading("Posterior of the inputs");
+  document.Line(
+      "Each input's posterior density (the last generation's kept samples, weighted), with its 2.5%, 50% and "
+      "97.5% points marked on the axis.");
+  for (const analysis::PosteriorInput& in : o.Abc.Result.Inputs)
+    if (std::optional<PdfChart> chart = HistogramChart(in)) document.AddChart(std::move(*chart), in.Control);
+  if (std::optional<PdfChart> chart = PredictiveChart(o)) {
+    document.Heading("Posterior predictive against the targets");
+    document.Line(
+        "The retail percentiles over the kept samples, weighted: the median (line) and the 2.5% and 97.5% points "
+        "(grey), with the calibration targets as squares.");
+    document.AddChart(std::move(*chart));
+  }
 }
 
 }  // namespace torv::report

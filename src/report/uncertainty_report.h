@@ -66,4 +66,10 @@ std::string UncertaintyJson(const UncertaintyOutcome& outcome);
 // on a log10 axis of the concentration; none when no sample had a curve.
 std::optional<PdfChart> EcdfChart(const analysis::EcdfEnvelope& ecdf);
 
+// The charts of a PDF report, after its tables: the retail ECDF's envelope;
+// with ABC also each input's posterior histogram (its median and 95%
+// interval marked on the axis) and the retail percentiles' posterior
+// predictive beside the targets.
+void AddUncertaintyCharts(PdfDocument& document, const UncertaintyOutcome& outcome);
+
 }  // namespace torv::report

@@ -682,8 +682,7 @@ void UncertaintyView::ExportPdf() {
       "Base seed: " + std::to_string(o.Plan.BaseSeed) + ", " + Std(DrawsName(o.Plan.Draws)) + " draws"};
   report::PdfDocument document =
       report::AnalysisPdf("Torv uncertainty analysis", settings, report::UncertaintyReport(o));
-  if (std::optional<report::PdfChart> chart = report::EcdfChart(o.Summary.Ecdf))
-    document.AddChart(std::move(*chart), "Retail concentration's cumulative distribution over the samples");
+  report::AddUncertaintyCharts(document, o);
   const std::string error = report::WritePdfReport(document, QFile::encodeName(path).toStdString());
   ShowSaved(context_, this, *status_, u"Report"_s, path, Qs(error));
 }
