@@ -54,14 +54,7 @@ TornadoChart::TornadoChart(QWidget* parent)
   high_->setColor(QColor(215, 110, 40));
   series_->append(low_);
   series_->append(high_);
-  series_->setBarWidth(kBarWidth);
-  chart->addSeries(series_);
-  chart->addAxis(categories_, Qt::AlignLeft);
-  chart->addAxis(values_, Qt::AlignBottom);
-  chart->addAxis(rows_, Qt::AlignRight);
-  rows_->setVisible(false);
-  series_->attachAxis(categories_);
-  series_->attachAxis(values_);
+  AttachBarAxes(chart, series_, categories_, values_, rows_, kBarWidth);
   values_->setLabelFormat(u"%.3g"_s);
   setChart(chart);
   setMinimumHeight(220);
@@ -117,21 +110,39 @@ void TornadoChart::ShowEffects(const analysis::SensitivityResult& result, const 
   chart()->legend()->setVisible(true);
 }
 
-void TornadoChart::AddWhisker(const std::optional<analysis::Interval>& band, double row) {
-  if (!band) return;
+void AttachBarAxes(QChart* chart, QHorizontalBarSeries* series, QBarCategoryAxis* categories, QValueAxis* values,
+                   QValueAxis* rows, double barWidth) {
+  series->setBarWidth(barWidth);
+  chart->addSeries(series);
+  chart->addAxis(categories, Qt::AlignLeft);
+  chart->addAxis(values, Qt::AlignBottom);
+  chart->addAxis(rows, Qt::AlignRight);
+  rows->setVisible(false);
+  series->attachAxis(categories);
+  series->attachAxis(values);
+}
+
+void AddWhisker(QChart* chart, QAbstractAxis* values, QAbstractAxis* rows, double low, double high, double row,
+                double capHalf, const QString& legend, QList<QLineSeries*>& whiskers) {
   auto* line = new QLineSeries;
   // A bar from one end to the other with a cap at each.
-  *line << QPointF(band->Low, row - kCapHalf) << QPointF(band->Low, row + kCapHalf) << QPointF(band->Low, row)
-        << QPointF(band->High, row) << QPointF(band->High, row + kCapHalf) << QPointF(band->High, row - kCapHalf);
+  *line << QPointF(low, row - capHalf) << QPointF(low, row + capHalf) << QPointF(low, row) << QPointF(high, row)
+        << QPointF(high, row + capHalf) << QPointF(high, row - capHalf);
   line->setPen(QPen(QColor(40, 40, 40), 1.5));
-  chart()->addSeries(line);
-  line->attachAxis(values_);
-  line->attachAxis(rows_);
+  chart->addSeries(line);
+  line->attachAxis(values);
+  line->attachAxis(rows);
   // The legend names the whiskers once.
-  if (whiskers_.isEmpty()) line->setName(u"95% interval of the change (paired)"_s);
+  if (whiskers.isEmpty()) line->setName(legend);
   else
-    for (QLegendMarker* marker : chart()->legend()->markers(line)) marker->setVisible(false);
-  whiskers_ << line;
+    for (QLegendMarker* marker : chart->legend()->markers(line)) marker->setVisible(false);
+  whiskers << line;
+}
+
+void TornadoChart::AddWhisker(const std::optional<analysis::Interval>& band, double row) {
+  if (!band) return;
+  torv::ui::AddWhisker(chart(), values_, rows_, band->Low, band->High, row, kCapHalf,
+                       u"95% interval of the change (paired)"_s, whiskers_);
 }
 
 void TornadoChart::RemoveWhiskers() {

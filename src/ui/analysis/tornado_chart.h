@@ -8,6 +8,7 @@
 
 #include "analysis/sensitivity.h"
 
+class QAbstractAxis;
 class QBarCategoryAxis;
 class QLineSeries;
 class QBarSet;
@@ -20,6 +21,19 @@ namespace torv::ui {
 // value at the input's low value and at its high value, in the order of the
 // study's effects: the largest change from the base at the top. Each bar has
 // a whisker for the 95% interval of its change, paired seed by seed.
+// A whisker on a horizontal bar chart: a line from low to high at `row` with
+// a cap of half-height capHalf at each end, on the chart's value and row
+// axes, added to `whiskers`. Only the first of them keeps its legend entry,
+// `legend`.
+void AddWhisker(QChart* chart, QAbstractAxis* values, QAbstractAxis* rows, double low, double high, double row,
+                double capHalf, const QString& legend, QList<QLineSeries*>& whiskers);
+
+// The axes a horizontal bar chart with whiskers takes: the bars' categories
+// on the left, their values below, and a hidden row axis on the right that
+// places the whiskers on the bars.
+void AttachBarAxes(QChart* chart, QHorizontalBarSeries* series, QBarCategoryAxis* categories, QValueAxis* values,
+                   QValueAxis* rows, double barWidth);
+
 class TornadoChart : public QChartView {
   Q_OBJECT
 

@@ -134,14 +134,7 @@ UncertainInputsTable::UncertainInputsTable(std::function<Fields()> fields, QWidg
     : QWidget(parent), fields_(std::move(fields)), choice_(new QComboBox), table_(new QTableWidget(0, kColumns)) {
   choice_->setObjectName(u"cboUncertaintyInput"_s);
   table_->setObjectName(u"tblUncertaintyInputs"_s);
-  for (const ControlSpec& c : ParameterControls()) {
-    if (!IsNumberField(c)) continue;
-    choice_->addItem(ParameterTable::CaptionOf(std::string(c.Name)) + u" \u2014 "_s + Qs(PageName(c.Page)), Qs(c.Name));
-    choice_->setItemData(choice_->count() - 1, Qs(c.Name) + u": "_s + Qs(c.Hint()), Qt::ToolTipRole);
-  }
-  choice_->setMaxVisibleItems(20);
-  choice_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  choice_->setMinimumContentsLength(28);
+  FillNumberFieldChoice(choice_);
   QPushButton* add = CommandButton("cmdAddUncertaintyInput", u"Add"_s);
   QPushButton* remove = CommandButton("cmdRemoveUncertaintyInput", u"Remove"_s);
   add->setToolTip(u"Add the field chosen on the left, as a uniform distribution you may change in the table."_s);
@@ -161,22 +154,7 @@ UncertainInputsTable::UncertainInputsTable(std::function<Fields()> fields, QWidg
   table_->horizontalHeaderItem(kHigh)->setToolTip(
       u"Uniform, triangular, PERT: the largest value. Normal and "
       u"log-normal: where to cut it above (empty: the field's own limit)."_s);
-  table_->verticalHeader()->hide();
-  table_->horizontalHeader()->setSectionResizeMode(kInput, QHeaderView::Stretch);
-  for (int c = kNow; c < kColumns; ++c)
-    table_->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
-  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 12);
-  table_->setMinimumHeight(table_->horizontalHeader()->sizeHint().height() +
-                           3 * table_->verticalHeader()->defaultSectionSize() + 4);
-
-  auto* grid = new QGridLayout(this);
-  grid->setContentsMargins(0, 0, 0, 0);
-  grid->addWidget(choice_, 0, 0);
-  grid->addWidget(add, 0, 1);
-  grid->addWidget(remove, 0, 2);
-  grid->addWidget(table_, 1, 0, 1, 3);
-  grid->setColumnStretch(0, 1);
+  LayOutPickedFields(this, choice_, add, remove, table_, kInput, 12);
 
   connect(add, &QPushButton::clicked, this, &UncertainInputsTable::AddChosen);
   connect(remove, &QPushButton::clicked, this, &UncertainInputsTable::RemoveSelected);
@@ -187,19 +165,9 @@ void UncertainInputsTable::AddChosen() {
   if (!control.isEmpty()) Add(Std(control));
 }
 
-void UncertainInputsTable::RemoveSelected() {
-  QList<int> rows;
-  for (const QModelIndex& index : table_->selectionModel()->selectedRows()) rows << index.row();
-  std::sort(rows.begin(), rows.end(), std::greater<>());
-  for (int row : rows) table_->removeRow(row);
-}
+void UncertainInputsTable::RemoveSelected() { RemoveSelectedRows(table_); }
 
-int UncertainInputsTable::RowOf(const std::string& control) const {
-  const QString name = Qs(control);
-  for (int r = 0; r < table_->rowCount(); ++r)
-    if (table_->item(r, kInput)->data(Qt::UserRole).toString() == name) return r;
-  return -1;
-}
+int UncertainInputsTable::RowOf(const std::string& control) const { return RowOfControl(table_, kInput, control); }
 
 int UncertainInputsTable::Rows() const { return table_->rowCount(); }
 

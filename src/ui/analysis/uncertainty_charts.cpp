@@ -15,6 +15,7 @@
 #include <cmath>
 #include <limits>
 
+#include "ui/analysis/tornado_chart.h"
 #include "ui/analysis/view_parts.h"
 #include "ui/pages/parameter_table.h"
 #include "ui/ui_text.h"
@@ -159,14 +160,7 @@ RankTornadoChart::RankTornadoChart(QWidget* parent)
   QChart* chart = AnalysisChart(*this, u"grfUncertaintyTornado"_s);
   bars_->setColor(QColor(70, 130, 200));
   series_->append(bars_);
-  series_->setBarWidth(kBarWidth);
-  chart->addSeries(series_);
-  chart->addAxis(categories_, Qt::AlignLeft);
-  chart->addAxis(values_, Qt::AlignBottom);
-  chart->addAxis(rows_, Qt::AlignRight);
-  rows_->setVisible(false);
-  series_->attachAxis(categories_);
-  series_->attachAxis(values_);
+  AttachBarAxes(chart, series_, categories_, values_, rows_, kBarWidth);
   values_->setRange(-1, 1);
   values_->setTickCount(9);
   values_->setLabelFormat(u"%.2f"_s);
@@ -206,17 +200,7 @@ void RankTornadoChart::ShowCorrelations(const std::vector<analysis::TornadoEntry
     values << r.Rho;
     inputs_.prepend(Qs(e->Input));
     whiskerEnds_.prepend(QPointF(r.Low, r.High));
-    auto* line = new QLineSeries;
-    *line << QPointF(r.Low, row - kCapHalf) << QPointF(r.Low, row + kCapHalf) << QPointF(r.Low, row)
-          << QPointF(r.High, row) << QPointF(r.High, row + kCapHalf) << QPointF(r.High, row - kCapHalf);
-    line->setPen(QPen(QColor(40, 40, 40), 1.5));
-    chart()->addSeries(line);
-    line->attachAxis(values_);
-    line->attachAxis(rows_);
-    if (whiskers_.isEmpty()) line->setName(u"95% interval"_s);
-    else
-      for (QLegendMarker* marker : chart()->legend()->markers(line)) marker->setVisible(false);
-    whiskers_ << line;
+    AddWhisker(chart(), values_, rows_, r.Low, r.High, row, kCapHalf, u"95% interval"_s, whiskers_);
   }
   for (qsizetype i = 0; i < names.size(); ++i)
     if (names.indexOf(names[i]) != i) names[i] += QString(i, QChar(0x200B));

@@ -52,36 +52,14 @@ ParameterTable::ParameterTable(std::function<Fields()> fields, const QString& na
     : QWidget(parent), fields_(std::move(fields)), choice_(new QComboBox), table_(new QTableWidget(0, kColumns)) {
   choice_->setObjectName(u"cbo"_s + name + u"Parameter"_s);
   table_->setObjectName(u"tbl"_s + name + u"Parameters"_s);
-  // Every number field, in the order of the pages, captioned as on its page.
-  for (const ControlSpec& c : ParameterControls()) {
-    if (!IsNumberField(c)) continue;
-    choice_->addItem(CaptionOf(std::string(c.Name)) + u" \u2014 "_s + Qs(PageName(c.Page)), Qs(c.Name));
-    choice_->setItemData(choice_->count() - 1, Qs(c.Name) + u": "_s + Qs(c.Hint()), Qt::ToolTipRole);
-  }
-  choice_->setMaxVisibleItems(20);
-  choice_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  choice_->setMinimumContentsLength(28);
+  FillNumberFieldChoice(choice_);
   QPushButton* add = CommandButton(u"cmdAdd"_s + name + u"Parameter"_s, u"Add"_s);
   QPushButton* remove = CommandButton(u"cmdRemove"_s + name + u"Parameter"_s, u"Remove"_s);
   add->setToolTip(u"Add the field chosen on the left, with bounds you may edit in the table."_s);
   remove->setToolTip(u"Remove the selected rows."_s);
 
   table_->setHorizontalHeaderLabels({u"Parameter"_s, u"Now"_s, u"Low"_s, u"High"_s});
-  table_->verticalHeader()->hide();
-  table_->horizontalHeader()->setSectionResizeMode(kParameter, QHeaderView::Stretch);
-  for (int c : {kNow, kLow, kHigh}) table_->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
-  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
-  table_->setMinimumHeight(table_->horizontalHeader()->sizeHint().height() +
-                           3 * table_->verticalHeader()->defaultSectionSize() + 4);
-
-  auto* grid = new QGridLayout(this);
-  grid->setContentsMargins(0, 0, 0, 0);
-  grid->addWidget(choice_, 0, 0);
-  grid->addWidget(add, 0, 1);
-  grid->addWidget(remove, 0, 2);
-  grid->addWidget(table_, 1, 0, 1, 3);
-  grid->setColumnStretch(0, 1);
+  LayOutPickedFields(this, choice_, add, remove, table_, kParameter, 8);
 
   connect(add, &QPushButton::clicked, this, &ParameterTable::AddChosen);
   connect(remove, &QPushButton::clicked, this, &ParameterTable::RemoveSelected);
@@ -92,17 +70,52 @@ void ParameterTable::AddChosen() {
   if (!control.isEmpty()) Add(Std(control));
 }
 
-void ParameterTable::RemoveSelected() {
-  QList<int> rows;
-  for (const QModelIndex& index : table_->selectionModel()->selectedRows()) rows << index.row();
-  std::sort(rows.begin(), rows.end(), std::greater<>());
-  for (int row : rows) table_->removeRow(row);
+void ParameterTable::RemoveSelected() { RemoveSelectedRows(table_); }
+
+int ParameterTable::RowOf(const std::string& control) const { return RowOfControl(table_, kParameter, control); }
+
+void FillNumberFieldChoice(QComboBox* choice) {
+  // Every number field, in the order of the pages, captioned as on its page.
+  for (const ControlSpec& c : ParameterControls()) {
+    if (!IsNumberField(c)) continue;
+    choice->addItem(ParameterTable::CaptionOf(std::string(c.Name)) + u" \u2014 "_s + Qs(PageName(c.Page)), Qs(c.Name));
+    choice->setItemData(choice->count() - 1, Qs(c.Name) + u": "_s + Qs(c.Hint()), Qt::ToolTipRole);
+  }
+  choice->setMaxVisibleItems(20);
+  choice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  choice->setMinimumContentsLength(28);
 }
 
-int ParameterTable::RowOf(const std::string& control) const {
+void LayOutPickedFields(QWidget* owner, QComboBox* choice, QPushButton* add, QPushButton* remove, QTableWidget* table,
+                        int stretch, int rowPadding) {
+  table->verticalHeader()->hide();
+  for (int c = 0; c < table->columnCount(); ++c)
+    table->horizontalHeader()->setSectionResizeMode(c, c == stretch ? QHeaderView::Stretch
+                                                                    : QHeaderView::ResizeToContents);
+  table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + rowPadding);
+  table->setMinimumHeight(table->horizontalHeader()->sizeHint().height() +
+                          3 * table->verticalHeader()->defaultSectionSize() + 4);
+  auto* grid = new QGridLayout(owner);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->addWidget(choice, 0, 0);
+  grid->addWidget(add, 0, 1);
+  grid->addWidget(remove, 0, 2);
+  grid->addWidget(table, 1, 0, 1, 3);
+  grid->setColumnStretch(0, 1);
+}
+
+void RemoveSelectedRows(QTableWidget* table) {
+  QList<int> rows;
+  for (const QModelIndex& index : table->selectionModel()->selectedRows()) rows << index.row();
+  std::sort(rows.begin(), rows.end(), std::greater<>());
+  for (int row : rows) table->removeRow(row);
+}
+
+int RowOfControl(const QTableWidget* table, int column, const std::string& control) {
   const QString name = Qs(control);
-  for (int r = 0; r < table_->rowCount(); ++r)
-    if (table_->item(r, kParameter)->data(Qt::UserRole).toString() == name) return r;
+  for (int r = 0; r < table->rowCount(); ++r)
+    if (table->item(r, column)->data(Qt::UserRole).toString() == name) return r;
   return -1;
 }
 

@@ -12,6 +12,7 @@
 #include "inputs/fields.h"
 
 class QComboBox;
+class QPushButton;
 class QTableWidget;
 
 namespace torv::ui {
@@ -52,6 +53,17 @@ class ParameterTable : public QWidget {
   QComboBox* choice_;
   QTableWidget* table_;
 };
+
+// What the tables of picked fields share (this one and the uncertain inputs'):
+// the pick list of every number field, captioned as on its page; the list
+// with Add and Remove above the table, sized for three rows, its column
+// `stretch` taking the width; removing the selected rows; and the row of a
+// control, whose name column `column` holds as Qt::UserRole data (-1: none).
+void FillNumberFieldChoice(QComboBox* choice);
+void LayOutPickedFields(QWidget* owner, QComboBox* choice, QPushButton* add, QPushButton* remove, QTableWidget* table,
+                        int stretch, int rowPadding);
+void RemoveSelectedRows(QTableWidget* table);
+int RowOfControl(const QTableWidget* table, int column, const std::string& control);
 
 // The bounds a field is given when added: its domain's range where it has one
 // (0 to 1 for shares), otherwise a span around the current value.
