@@ -23,7 +23,6 @@ constexpr uint32_t kProposalKey = 0x41424331u;
 // stays at its parent.
 constexpr int kProposalTries = 1000;
 
-
 // The inputs the kernel moves: every one that is not fixed.
 std::vector<size_t> MovingInputs(const UncertaintyPlan& plan) {
   std::vector<size_t> dims;
@@ -137,7 +136,8 @@ double KernelDensity(const Kernel& k, const std::vector<double>& from, const std
 class ProposalDraws {
  public:
   ProposalDraws(uint32_t seed, int generation, int proposal)
-      : key_{{seed, kProposalKey}}, generation_(static_cast<uint32_t>(generation)),
+      : key_{{seed, kProposalKey}},
+        generation_(static_cast<uint32_t>(generation)),
         proposal_(static_cast<uint32_t>(proposal)) {}
 
   double Uniform() {
@@ -328,15 +328,16 @@ std::vector<Problem> CheckAbcPlan(const AbcPlan& abc) {
   return out;
 }
 
-AbcResult RunAbc(const RunInputs& inputs, const UncertaintyPlan& plan, const AbcPlan& abc,
-                 const JobControl& control) {
+AbcResult RunAbc(const RunInputs& inputs, const UncertaintyPlan& plan, const AbcPlan& abc, const JobControl& control) {
   AbcResult result;
   result.Problems = CheckUncertaintyPlan(inputs, plan);
   if (!result.Problems.empty()) return result;
-  return RunAbcWith(plan, abc,
-                    [&](const UncertaintyPlan& generation, const std::vector<std::vector<double>>& points,
-                        const JobControl& own) { return RunSamples(inputs, generation, points, own); },
-                    control);
+  return RunAbcWith(
+      plan, abc,
+      [&](const UncertaintyPlan& generation, const std::vector<std::vector<double>>& points, const JobControl& own) {
+        return RunSamples(inputs, generation, points, own);
+      },
+      control);
 }
 
 AbcResult RunAbcWith(const UncertaintyPlan& plan, const AbcPlan& abc, const SampleRunner& run,

@@ -20,8 +20,7 @@ bool IsNumberControl(const std::string& name) {
   return c && (c->Kind == FieldKind::Real || c->Kind == FieldKind::Count);
 }
 
-RunInputs InputsAt(const RunInputs& base, const std::vector<UncertainInput>& inputs,
-                   const std::vector<double>& point) {
+RunInputs InputsAt(const RunInputs& base, const std::vector<UncertainInput>& inputs, const std::vector<double>& point) {
   RunInputs run = base;
   for (size_t d = 0; d < inputs.size(); ++d) run = WithValue(std::move(run), inputs[d].Control, point[d]);
   return run;
@@ -192,7 +191,6 @@ std::vector<TornadoEntry> TornadoOf(const UncertaintyPlan& plan, const SampleSet
 
 }  // namespace
 
-
 std::vector<Problem> CheckUncertaintyPlan(const RunInputs& inputs, const UncertaintyPlan& plan) {
   std::vector<Problem> out = CheckReplicationInputs(inputs);
   if (plan.Inputs.empty()) out.push_back({{}, {}, "name at least one uncertain input.", {}});
@@ -222,8 +220,7 @@ uint32_t SampleSeed(const UncertaintyPlan& plan, int sample, int replication) {
 
 std::vector<std::vector<double>> PriorPoints(const UncertaintyPlan& plan) {
   std::vector<std::vector<double>> points;
-  for (const std::vector<double>& u :
-       LatinHypercube(plan.Samples, static_cast<int>(plan.Inputs.size()), plan.BaseSeed))
+  for (const std::vector<double>& u : LatinHypercube(plan.Samples, static_cast<int>(plan.Inputs.size()), plan.BaseSeed))
     points.push_back(ValuesAt(plan.Inputs, u));
   return points;
 }

@@ -74,7 +74,7 @@ struct SampleRuns {
   // The retail curve at CurveProbability(k, CurvePoints): the mean over the
   // replications of each one's curve; empty when no lot reached retail.
   std::vector<double> RetailCurve;
-  std::vector<Problem> Refused;  // the checks refused these values: no runs
+  std::vector<Problem> Refused;       // the checks refused these values: no runs
   std::vector<std::string> Warnings;  // "seed 17: ..." for results that are not finite
 };
 
@@ -147,8 +147,7 @@ UncertaintySummary Summarise(const UncertaintyPlan& plan, const SampleSet& set,
 
 // The q-quantile of values with weights (none: equal), the smallest value
 // whose cumulative weight share reaches q; none when no value has weight.
-std::optional<double> WeightedQuantile(const std::vector<double>& values, const std::vector<double>& weights,
-                                       double q);
+std::optional<double> WeightedQuantile(const std::vector<double>& values, const std::vector<double>& weights, double q);
 
 // ---- The posterior from the targets
 
@@ -216,8 +215,8 @@ AbcResult RunAbc(const RunInputs& inputs, const UncertaintyPlan& plan, const Abc
 // model's runs, or a problem whose posterior is known): `run` gives the whole
 // set of the points, or a set that is not complete to stop.
 // `plan` is the plan with the generation's seeds (OwnSeeds, FirstSample).
-using SampleRunner = std::function<SampleSet(const UncertaintyPlan& plan, const std::vector<std::vector<double>>& points,
-                                             const JobControl&)>;
+using SampleRunner = std::function<SampleSet(const UncertaintyPlan& plan,
+                                             const std::vector<std::vector<double>>& points, const JobControl&)>;
 AbcResult RunAbcWith(const UncertaintyPlan& plan, const AbcPlan& abc, const SampleRunner& run,
                      const JobControl& control = {});
 // What is wrong with the ABC settings: a kept share outside (0, 1], generations below 0.

@@ -33,9 +33,9 @@
 #include "inputs/output_paths.h"
 #include "inputs/run_inputs.h"
 #include "report/replication_reports.h"
-#include "report/uncertain_comparison_report.h"
 #include "report/report_csv.h"
 #include "report/report_json.h"
+#include "report/uncertain_comparison_report.h"
 #include "scenario/scenario_io.h"
 #include "support/file_replacement.h"
 

@@ -496,8 +496,7 @@ analysis::SampleRuns SampleOf(const PartHeader& h, const Json& sample) {
   const MaybeValues values =
       ValuesOf(Member(sample, "values", where), analysis::StatisticNames().size(), "a sample's \"values\"");
   runs.Statistics.assign(values.begin(), values.end());
-  runs.UndefinedLogSSR =
-      static_cast<int>(WholeMember(sample, "undefined_log_ssr", 0, h.Replications, where));
+  runs.UndefinedLogSSR = static_cast<int>(WholeMember(sample, "undefined_log_ssr", 0, h.Replications, where));
   const Json& curve = Member(sample, "curve", where);
   if (!curve.is_array() || (!curve.empty() && curve.size() != static_cast<size_t>(h.CurvePoints)))
     throw Malformed("a sample's \"curve\" has neither no points nor " + std::to_string(h.CurvePoints));

@@ -154,8 +154,15 @@ int WriteResults(const UncertaintyArgs& args, const report::UncertaintyOutcome& 
 int RunShard(const UncertaintyArgs& args, const HashedInputs& scenario, report::UncertaintyOutcome& o) {
   const std::optional<std::string> build = ThisBuild();
   if (!build) return kFailure;
-  PartHeader header{"uncertainty", *build, {{args.Scenario, scenario.Sha256, scenario.Absolute}},
-                    o.Plan.BaseSeed, o.Plan.Replications, o.Plan.Part, {}, {}, o.Plan.Draws};
+  PartHeader header{"uncertainty",
+                    *build,
+                    {{args.Scenario, scenario.Sha256, scenario.Absolute}},
+                    o.Plan.BaseSeed,
+                    o.Plan.Replications,
+                    o.Plan.Part,
+                    {},
+                    {},
+                    o.Plan.Draws};
   header.InputsFile = args.Inputs;
   header.Uncertain = o.Plan.Inputs;
   header.Samples = o.Plan.Samples;

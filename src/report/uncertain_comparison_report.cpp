@@ -19,10 +19,10 @@ std::string ShareText(const std::optional<double>& share) {
 // Every statistic, for the CSV and the JSON.
 Table DifferencesTable(const UncertainComparisonOutcome& o) {
   Table table;
-  table.Columns = {{"", "statistic", "name"},       {"", "pairs", "pairs"},
-                   {"", "median", "median"},        {"", "p025", "p025"},
-                   {"", "p975", "p975"},            {"", "share_b_lower", "share_b_lower"},
-                   {"", "refused_a", "refused_a"},  {"", "refused_b", "refused_b"}};
+  table.Columns = {{"", "statistic", "name"},      {"", "pairs", "pairs"},
+                   {"", "median", "median"},       {"", "p025", "p025"},
+                   {"", "p975", "p975"},           {"", "share_b_lower", "share_b_lower"},
+                   {"", "refused_a", "refused_a"}, {"", "refused_b", "refused_b"}};
   const long long refusedA = RefusedSamples(o.SetA), refusedB = RefusedSamples(o.SetB);
   for (const analysis::UncertainDifference& d : o.Differences)
     table.Rows.push_back({Text(d.Name), Count(d.Pairs), Number(d.Median), Number(d.P025), Number(d.P975),
@@ -33,8 +33,11 @@ Table DifferencesTable(const UncertainComparisonOutcome& o) {
 // The log SSR, the retail percentiles and Q99, as printed.
 Table PrintedTable(const UncertainComparisonOutcome& o) {
   Table table;
-  table.Columns = {{"Statistic", "", ""},          {"median B - A", "", ""}, {"95% of samples", "", ""},
-                   {"B lower in", "", ""},         {"pairs", "", ""}};
+  table.Columns = {{"Statistic", "", ""},
+                   {"median B - A", "", ""},
+                   {"95% of samples", "", ""},
+                   {"B lower in", "", ""},
+                   {"pairs", "", ""}};
   const std::vector<analysis::StatisticKey>& keys = analysis::StatisticKeys();
   for (size_t s = 0; s < o.Differences.size() && s < keys.size(); ++s) {
     const bool shown = keys[s].What == analysis::Measure::LogSSR || keys[s].What == analysis::Measure::Retail ||
@@ -51,9 +54,9 @@ std::vector<std::string> OpeningLines(const UncertainComparisonOutcome& o) {
   const std::string runs = o.Plan.Replications == 1 ? "once" : std::to_string(o.Plan.Replications) + " times";
   std::vector<std::string> lines = {
       "B - A under uncertainty: " + o.A + " (A) and " + o.B + " (B) at the same " + std::to_string(o.Plan.Samples) +
-      " samples (a Latin hypercube) of " + std::to_string(o.Plan.Inputs.size()) + " uncertain inputs from " +
-      o.InputsFile + ", each run " + runs + " on the seeds every sample shares; base seed " +
-      std::to_string(o.Plan.BaseSeed) + ", " + std::string(DrawSchemeName(o.Plan.Draws)) + " draws.",
+          " samples (a Latin hypercube) of " + std::to_string(o.Plan.Inputs.size()) + " uncertain inputs from " +
+          o.InputsFile + ", each run " + runs + " on the seeds every sample shares; base seed " +
+          std::to_string(o.Plan.BaseSeed) + ", " + std::string(DrawSchemeName(o.Plan.Draws)) + " draws.",
       "Each row: the median over the samples of B - A (each sample's mean over its replications), the middle 95% "
       "of the samples, and the share of samples in which B is lower."};
   const int refusedA = RefusedSamples(o.SetA), refusedB = RefusedSamples(o.SetB);

@@ -129,33 +129,32 @@ void TakeScreenshots(MainWindow& window, AnsweringDialogs& dialogs, const QStrin
   QDir().mkpath(folder);
   auto shooter = std::make_shared<Shooter>(window, dialogs, folder);
   using Step = std::function<void(std::function<void()>)>;
-  auto steps = std::make_shared<std::vector<Step>>(std::vector<Step>{[shooter](std::function<void()> next) {
-                                                                       shooter->SavePages();
-                                                                       next();
-                                                                     },
-                                                                     [shooter](std::function<void()> next) {
-                                                                       shooter->SaveScreen(u"screen-main.png"_s);
-                                                                       shooter->OpenDialog(u"mnuSensitivity"_s);
-                                                                       next();
-                                                                     },
-                                                                     [shooter](std::function<void()> next) {
-                                                                       shooter->SaveDialog(u"dlgSensitivity"_s,
-                                                                                           u"sensitivity"_s);
-                                                                       shooter->OpenDialog(u"mnuUncertainty"_s);
-                                                                       next();
-                                                                     },
-                                                                     [shooter](std::function<void()> next) {
-                                                                       shooter->SaveDialog(u"dlgUncertainty"_s,
-                                                                                           u"uncertainty"_s);
-                                                                       shooter->RunEmptyScenario([shooter, next] {
-                                                                         shooter->ShowProblems();
-                                                                         next();
-                                                                       });
-                                                                     },
-                                                                     [shooter](std::function<void()>) {
-                                                                       shooter->SaveProblems();
-                                                                       QApplication::exit(shooter->Failures() ? 1 : 0);
-                                                                     }});
+  auto steps = std::make_shared<std::vector<Step>>(
+      std::vector<Step>{[shooter](std::function<void()> next) {
+                          shooter->SavePages();
+                          next();
+                        },
+                        [shooter](std::function<void()> next) {
+                          shooter->SaveScreen(u"screen-main.png"_s);
+                          shooter->OpenDialog(u"mnuSensitivity"_s);
+                          next();
+                        },
+                        [shooter](std::function<void()> next) {
+                          shooter->SaveDialog(u"dlgSensitivity"_s, u"sensitivity"_s);
+                          shooter->OpenDialog(u"mnuUncertainty"_s);
+                          next();
+                        },
+                        [shooter](std::function<void()> next) {
+                          shooter->SaveDialog(u"dlgUncertainty"_s, u"uncertainty"_s);
+                          shooter->RunEmptyScenario([shooter, next] {
+                            shooter->ShowProblems();
+                            next();
+                          });
+                        },
+                        [shooter](std::function<void()>) {
+                          shooter->SaveProblems();
+                          QApplication::exit(shooter->Failures() ? 1 : 0);
+                        }});
   window.cmdExampleData_Click();
   QObject::connect(
       &window, &MainWindow::runFinished, &window, [&window, steps] { RunSteps(&window, steps); },

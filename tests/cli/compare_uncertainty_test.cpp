@@ -46,8 +46,8 @@ class CompareUnderUncertainty : public testing_support::RunnerInFolder {
 };
 
 TEST_F(CompareUnderUncertainty, AScenarioAgainstItselfDiffersInNoSample) {
-  const Json doc = RunJson("compare " + kScenario + " " + kScenario +
-                           " --inputs u.json --samples 6 --replications 2 --seed 9");
+  const Json doc =
+      RunJson("compare " + kScenario + " " + kScenario + " --inputs u.json --samples 6 --replications 2 --seed 9");
   ASSERT_TRUE(doc.contains("differences"));
   for (const Json& row : doc["differences"]) {
     if (row["pairs"] == 0) continue;
@@ -89,8 +89,8 @@ TEST_F(CompareUnderUncertainty, EachPairIsTheSameSampleOfBothScenarios) {
   EXPECT_EQ(q99["median"].get<double>(), differences[2]);
   EXPECT_EQ(q99["p025"].get<double>(), differences[0]);
   EXPECT_EQ(q99["p975"].get<double>(), differences[4]);
-  const double lower = static_cast<double>(std::count_if(differences.begin(), differences.end(),
-                                                         [](double d) { return d < 0; }));
+  const double lower =
+      static_cast<double>(std::count_if(differences.begin(), differences.end(), [](double d) { return d < 0; }));
   EXPECT_EQ(q99["share_b_lower"].get<double>(), lower / 5);
 }
 
@@ -121,8 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "--shard is not taken with --inputs"},
                       RefusalCase{"CsvOntoTheInputs", "--inputs u.json --samples 3 --csv u.json", 1,
                                   "is the uncertain inputs' file"},
-                      RefusalCase{"InputsMissing", "--inputs none.json --samples 3 --json out.json", 1,
-                                  "none.json"}),
+                      RefusalCase{"InputsMissing", "--inputs none.json --samples 3 --json out.json", 1, "none.json"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -196,7 +196,8 @@ TEST_F(UncertaintyCommand, ShardsGatherToTheWholeAnalysis) {
 
   WriteWholeFile(folder_.File("v.json"),
                  R"({"inputs": [{"control": "txtCEAddMean", "distribution": "uniform", "low": -7, "high": 2}]})");
-  ASSERT_EQ(Run("uncertainty " + kScenario + " --inputs v.json --samples 7 --replications 2 --seed 8 --shard 2/3 "
+  ASSERT_EQ(Run("uncertainty " + kScenario +
+                " --inputs v.json --samples 7 --replications 2 --seed 8 --shard 2/3 "
                 "--json other.json")
                 .Status,
             0);

@@ -666,11 +666,11 @@ void WindowLayoutTest::dialogsFitSmallScreens_data() {
   const struct {
     const char *Item, *Dialog;
     QStringList Buttons;
-  } dialogs[] = {{"mnuSensitivity", "dlgSensitivity", {u"cmdExportSensitivity"_s, u"cmdSaveTornado"_s, u"Close"_s}},
-                 {"mnuUncertainty", "dlgUncertainty",
-                  {u"cmdExportUncertainty"_s, u"cmdSaveUncertaintyChart"_s, u"Close"_s}},
-                 {"mnuCalibrate", "dlgCalibrate", {u"cmdLoadFitted"_s, u"Close"_s}},
-                 {"mnuHelpContents", "dlgHelpContents", {u"Close"_s}}};
+  } dialogs[] = {
+      {"mnuSensitivity", "dlgSensitivity", {u"cmdExportSensitivity"_s, u"cmdSaveTornado"_s, u"Close"_s}},
+      {"mnuUncertainty", "dlgUncertainty", {u"cmdExportUncertainty"_s, u"cmdSaveUncertaintyChart"_s, u"Close"_s}},
+      {"mnuCalibrate", "dlgCalibrate", {u"cmdLoadFitted"_s, u"Close"_s}},
+      {"mnuHelpContents", "dlgHelpContents", {u"Close"_s}}};
   for (const auto& d : dialogs)
     for (const auto& screen : kScreens)
       QTest::addRow("%s, %s", d.Dialog, screen.Name)
