@@ -54,9 +54,10 @@ std::vector<std::string> OpeningLines(const UncertainComparisonOutcome& o) {
   const std::string runs = o.Plan.Replications == 1 ? "once" : std::to_string(o.Plan.Replications) + " times";
   std::vector<std::string> lines = {
       "B - A under uncertainty: " + o.A + " (A) and " + o.B + " (B) at the same " + std::to_string(o.Plan.Samples) +
-          " samples (a Latin hypercube) of " + std::to_string(o.Plan.Inputs.size()) + " uncertain inputs from " +
-          o.InputsFile + ", each run " + runs + " on the seeds every sample shares; base seed " +
-          std::to_string(o.Plan.BaseSeed) + ", " + std::string(DrawSchemeName(o.Plan.Draws)) + " draws.",
+          " samples (a Latin hypercube) of " + std::to_string(o.Plan.Inputs.size()) + " uncertain input" +
+          (o.Plan.Inputs.size() == 1 ? "" : "s") + " from " + o.InputsFile + ", each run " + runs +
+          " on the seeds every sample shares; base seed " + std::to_string(o.Plan.BaseSeed) + ", " +
+          std::string(DrawSchemeName(o.Plan.Draws)) + " draws.",
       "Each row: the median over the samples of B - A (each sample's mean over its replications), the middle 95% "
       "of the samples, and the share of samples in which B is lower."};
   const int refusedA = RefusedSamples(o.SetA), refusedB = RefusedSamples(o.SetB);

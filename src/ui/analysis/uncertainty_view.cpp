@@ -488,11 +488,13 @@ QString UncertaintyView::Show(Study&& done) {
   shown_ = std::move(done);
   const report::UncertaintyOutcome& o = shown_->Outcome;
   const analysis::UncertaintyPlan& plan = o.Plan;
-  QString facts = u"%1 uncertain inputs, %2 samples \u00d7 %3, base seed %4 (%5), %6 draws."_s.arg(plan.Inputs.size())
-                      .arg(plan.Samples)
-                      .arg(plan.Replications == 1 ? u"1 replication"_s : u"%1 replications"_s.arg(plan.Replications))
-                      .arg(plan.BaseSeed)
-                      .arg(RunSeedsText(o), DrawsName(plan.Draws));
+  QString facts =
+      u"%1, %2 samples \u00d7 %3, base seed %4 (%5), %6 draws."_s
+          .arg(plan.Inputs.size() == 1 ? u"1 uncertain input"_s : u"%1 uncertain inputs"_s.arg(plan.Inputs.size()))
+          .arg(plan.Samples)
+          .arg(plan.Replications == 1 ? u"1 replication"_s : u"%1 replications"_s.arg(plan.Replications))
+          .arg(plan.BaseSeed)
+          .arg(RunSeedsText(o), DrawsName(plan.Draws));
   if (o.Summary.Refused > 0) facts += u" %1 samples were refused by the checks and left out."_s.arg(o.Summary.Refused);
   if (o.AbcSettings) {
     const analysis::Posterior& p = o.Abc.Result;
