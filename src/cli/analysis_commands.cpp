@@ -110,6 +110,24 @@ int Compare(const AnalysisArgs& args, const analysis::ReplicationPlan& plan) {
   return finite ? reported : kFailure;
 }
 
+// Samples whose runs gave results that are not finite, named on stderr (the
+// first ten); true when there were none. The differences leave those results out.
+bool ReportNonFiniteSamples(const analysis::SampleSet& set, const std::string& scenario) {
+  constexpr int kNamed = 10;
+  int samples = 0;
+  for (size_t j = 0; j < set.Runs.size(); ++j) {
+    if (set.Runs[j].Warnings.empty()) continue;
+    if (++samples <= kNamed)
+      for (const std::string& warning : set.Runs[j].Warnings)
+        PrintError(scenario + ", sample " + std::to_string(j) + ", " + warning);
+  }
+  if (samples == 0) return true;
+  PrintError(std::to_string(samples) + " of the " + std::to_string(set.Runs.size()) + " samples of " + scenario +
+             " gave results that are not finite in some replication (named above, the first " + std::to_string(kNamed) +
+             " at most); the differences leave those results out.");
+  return false;
+}
+
 // A and B at the same samples of the uncertain inputs, on the same seeds.
 int CompareUnderUncertainty(const AnalysisArgs& args, const analysis::ReplicationPlan& replications) {
   const analysis::UncertainInputsRead read = analysis::ReadUncertainInputs(args.Inputs);
@@ -149,10 +167,12 @@ int CompareUnderUncertainty(const AnalysisArgs& args, const analysis::Replicatio
       return kFailure;
     }
   o.Differences = analysis::CompareUnderUncertainty(o.SetA, o.SetB);
+  const bool finite = ReportNonFiniteSamples(o.SetA, o.A) & ReportNonFiniteSamples(o.SetB, o.B);
   const report::Report report = report::UncertainComparisonReport(o);
   const int status =
       WriteOutputs(args.Json, args.Csv, ReportText(report), report::ReportJson(report), report::ReportCsv(report));
-  return WithAnalysisReport(status, args, "compare", args.Scenarios, report);
+  const int reported = WithAnalysisReport(status, args, "compare", args.Scenarios, report);
+  return finite ? reported : kFailure;
 }
 
 // A shard: only its replications, written as a part for gather, with each

@@ -94,6 +94,23 @@ TEST_F(CompareUnderUncertainty, EachPairIsTheSameSampleOfBothScenarios) {
   EXPECT_EQ(q99["share_b_lower"].get<double>(), lower / 5);
 }
 
+TEST_F(CompareUnderUncertainty, ResultsThatAreNotFiniteFailAfterTheOutputs) {
+  std::string text = testing_support::ReadWholeFile(kScenario);
+  const size_t at = text.find("\"Growth\"");
+  ASSERT_NE(at, std::string::npos);
+  const size_t line = text.find('\n', at) + 1;
+  text.replace(line, text.find('\r', line) - line, "1000");
+  WriteWholeFile(Path("grown.dat"), text);
+  WriteWholeFile(folder_.File("one.json"),
+                 R"({"inputs": [{"control": "txtCEAddMean", "distribution": "uniform", "low": -6, "high": -1}]})");
+  const Outcome r = Run("compare " + kScenario + " grown.dat --inputs one.json --samples 3 --replications 1 --seed 2 "
+                        "--json c.json");
+  EXPECT_EQ(r.Status, 1) << r.Err;
+  EXPECT_NE(r.Err.find("3 of the 3 samples of grown.dat gave results that are not finite"), std::string::npos)
+      << r.Err;
+  EXPECT_TRUE(Exists("c.json"));
+}
+
 struct RefusalCase {
   const char* Name;
   const char* Args;
