@@ -18,12 +18,6 @@
 namespace torv::analysis {
 namespace {
 
-const ControlSpec* NumberControl(const std::string& name) {
-  const ControlSpec* c = FindControl(name);
-  if (!c || (c->Kind != FieldKind::Real && c->Kind != FieldKind::Count)) return nullptr;
-  return c;
-}
-
 std::vector<double> LogSSRs(const ReplicationSet& set) {
   std::vector<double> out;
   for (const std::optional<double>& v : set.Values.at(IndexOfStatistic(kLogSSRStatistic)))
@@ -244,7 +238,7 @@ std::vector<Problem> CheckFitPlan(const RunInputs& inputs, const FitPlan& plan, 
   if (plan.MaxEvaluations < 1) out.push_back({{}, {}, "the maximum evaluations must be 1 or more.", {}});
   for (size_t k = 0; k < plan.Parameters.size(); ++k) {
     const FitParameter& p = plan.Parameters[k];
-    if (!NumberControl(p.Control)) {
+    if (!FindNumberField(p.Control)) {
       out.push_back({p.Control, {}, "is not a number field of the scenario.", {}});
       continue;
     }
@@ -258,7 +252,7 @@ std::vector<Problem> CheckFitPlan(const RunInputs& inputs, const FitPlan& plan, 
 }
 
 std::string BoundsProblem(const FitParameter& p, bool withinAllowed) {
-  const ControlSpec* c = NumberControl(p.Control);
+  const ControlSpec* c = FindNumberField(p.Control);
   if (!c) return {};
   const std::string bounds = FormatGeneral15(p.Low) + " and " + FormatGeneral15(p.High);
   if (!std::isfinite(p.Low) || !std::isfinite(p.High)) return "needs finite bounds; they are " + bounds + ".";
@@ -279,7 +273,7 @@ std::string BoundsProblem(const FitParameter& p, bool withinAllowed) {
 }
 
 RunInputs WithValue(RunInputs inputs, const std::string& control, double value) {
-  const ControlSpec* c = NumberControl(control);
+  const ControlSpec* c = FindNumberField(control);
   if (!c) return inputs;
   if (c->Kind == FieldKind::Real) c->Real(inputs.Params) = value;
   else c->Count(inputs.Params) = SaturatingCount(value);
@@ -287,7 +281,7 @@ RunInputs WithValue(RunInputs inputs, const std::string& control, double value) 
 }
 
 double ValueOf(const RunInputs& inputs, const std::string& control) {
-  const ControlSpec* c = NumberControl(control);
+  const ControlSpec* c = FindNumberField(control);
   if (!c) return 0;
   auto& params = const_cast<ParameterSet&>(inputs.Params);
   return c->Kind == FieldKind::Real ? c->Real(params) : c->Count(params);

@@ -76,12 +76,6 @@ std::string KnownDistributions() {
 
 std::string Num(double value) { return FormatGeneral15(value); }
 
-const ControlSpec* NumberControl(std::string_view name) {
-  const ControlSpec* c = FindControl(name);
-  if (!c || (c->Kind != FieldKind::Real && c->Kind != FieldKind::Count)) return nullptr;
-  return c;
-}
-
 // The values a field allows, as a closed range (infinite ends for none).
 struct Range {
   double Low, High;
@@ -269,7 +263,7 @@ InputRead ReadOne(const nlohmann::json& item, size_t index, const std::vector<Un
     return fail(position + " names " + Quote(name) + ", which is not a field of the scenario.");
   }
   const std::string who = Who(index, spec);
-  if (!NumberControl(name))
+  if (!FindNumberField(name))
     return fail(who + " is " + FieldKindWords(spec->Kind) + "; only number fields can be uncertain.");
   for (size_t j = 0; j < before.size(); ++j)
     if (before[j].Control == name) return fail(who + " is named twice, first as input " + std::to_string(j + 1) + ".");
@@ -390,7 +384,7 @@ UncertainInputsRead ReadUncertainInputs(const std::string& path) {
 }
 
 std::string CheckUncertainInput(const UncertainInput& input) {
-  const ControlSpec* c = NumberControl(input.Control);
+  const ControlSpec* c = FindNumberField(input.Control);
   switch (input.Kind) {
     case Distribution::Fixed:
       if (!std::isfinite(input.Value)) return "needs a finite value; it is " + Num(input.Value) + ".";

@@ -15,11 +15,6 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-bool IsNumberControl(const std::string& name) {
-  const ControlSpec* c = FindControl(name);
-  return c && (c->Kind == FieldKind::Real || c->Kind == FieldKind::Count);
-}
-
 RunInputs InputsAt(const RunInputs& base, const std::vector<UncertainInput>& inputs, const std::vector<double>& point) {
   RunInputs run = base;
   for (size_t d = 0; d < inputs.size(); ++d) run = WithValue(std::move(run), inputs[d].Control, point[d]);
@@ -198,7 +193,7 @@ std::vector<Problem> CheckUncertaintyPlan(const RunInputs& inputs, const Uncerta
   if (plan.Replications < 1) out.push_back({{}, {}, "the replications must be 1 or more.", {}});
   for (size_t k = 0; k < plan.Inputs.size(); ++k) {
     const UncertainInput& input = plan.Inputs[k];
-    if (!IsNumberControl(input.Control)) {
+    if (!FindNumberField(input.Control)) {
       out.push_back({input.Control, {}, "is not a number field of the scenario.", {}});
       continue;
     }

@@ -283,6 +283,13 @@ const ControlSpec* FindControl(std::string_view name) {
   return nullptr;
 }
 
+bool IsNumberField(const ControlSpec& c) { return c.Kind == FieldKind::Real || c.Kind == FieldKind::Count; }
+
+const ControlSpec* FindNumberField(std::string_view name) {
+  const ControlSpec* c = FindControl(name);
+  return c && IsNumberField(*c) ? c : nullptr;
+}
+
 const ControlSpec* ControlHolding(const ParameterSet& params, const void* value) {
   // The accessors hand out references into the set; none of them writes.
   auto& p = const_cast<ParameterSet&>(params);

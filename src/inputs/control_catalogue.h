@@ -91,6 +91,12 @@ std::span<const ControlSpec> ParameterControls();
 // The control of that name, or null.
 const ControlSpec* FindControl(std::string_view name);
 
+// Whether the control holds a number (a real or a whole count): the fields an
+// analysis may calibrate, vary or make uncertain.
+bool IsNumberField(const ControlSpec& c);
+// The number field of that name, or null (also for a control of another kind).
+const ControlSpec* FindNumberField(std::string_view name);
+
 // The control that holds `value`, a member of `params` (&params.NLots,
 // &params.LotMassMean[Small]), or null. Checks name the field this way,
 // without spelling its control name.

@@ -34,8 +34,6 @@ constexpr Distribution kKinds[] = {Distribution::Fixed, Distribution::Uniform, D
 const std::pair<const char*, Column> kMembers[] = {{"value", kValue}, {"low", kLow},   {"mode", kMode},
                                                    {"high", kHigh},   {"mean", kMean}, {"sd", kSd}};
 
-bool IsNumberField(const ControlSpec& c) { return c.Kind == FieldKind::Real || c.Kind == FieldKind::Count; }
-
 bool Truncated(Distribution kind) { return kind == Distribution::Normal || kind == Distribution::LogNormal; }
 
 // The members a kind needs; a normal or log-normal may also give low and

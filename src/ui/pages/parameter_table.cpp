@@ -22,8 +22,6 @@ namespace {
 
 enum Column { kParameter, kNow, kLow, kHigh, kColumns };
 
-bool IsNumberField(const ControlSpec& c) { return c.Kind == FieldKind::Real || c.Kind == FieldKind::Count; }
-
 QTableWidgetItem* ReadOnly(const QString& text) {
   auto* item = new QTableWidgetItem(text);
   item->setFlags(item->flags() & ~Qt::ItemIsEditable);
