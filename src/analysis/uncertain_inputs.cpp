@@ -256,15 +256,15 @@ InputRead ReadOne(const nlohmann::json& item, size_t index, const std::vector<Un
   if (control == item.end() || !control->is_string())
     return fail(position + " needs a \"control\" naming a number field, such as \"txtCEAddMean\".");
   const std::string name = control->get<std::string>();
-  const ControlSpec* spec = FindControl(name);
-  if (!spec) {
+  const ControlSpec* field = FindControl(name);
+  if (!field) {
     if (const std::string kind = SettingKind(name); !kind.empty())
       return fail(position + " names " + name + ", " + kind + " of the scenario; only number fields can be uncertain.");
     return fail(position + " names " + Quote(name) + ", which is not a field of the scenario.");
   }
-  const std::string who = Who(index, spec);
+  const std::string who = Who(index, field);
   if (!FindNumberField(name))
-    return fail(who + " is " + FieldKindWords(spec->Kind) + "; only number fields can be uncertain.");
+    return fail(who + " is " + FieldKindWords(field->Kind) + "; only number fields can be uncertain.");
   for (size_t j = 0; j < before.size(); ++j)
     if (before[j].Control == name) return fail(who + " is named twice, first as input " + std::to_string(j + 1) + ".");
 
@@ -302,7 +302,7 @@ InputRead ReadOne(const nlohmann::json& item, size_t index, const std::vector<Un
   UncertainInput in;
   in.Control = name;
   in.Kind = info->Kind;
-  const Range allowed = AllowedRange(*spec);
+  const Range allowed = AllowedRange(*field);
   std::string error;
   switch (in.Kind) {
     case Distribution::Fixed:
