@@ -328,7 +328,23 @@ std::vector<Problem> CheckAbcPlan(const AbcPlan& abc) {
   return out;
 }
 
-AbcResult RunAbc(const RunInputs& inputs, const UncertaintyPlan& plan, const AbcPlan& abc, const JobControl& control) {
+std::vector<std::vector<double>> NextPoints(const UncertaintyPlan& plan, const std::vector<AbcGeneration>& earlier) {
+  if (earlier.empty()) return PriorPoints(plan);
+  return ProposePoints(plan, earlier.back(), static_cast<int>(earlier.size()));
+}
+
+std::optional<Problem> AddGeneration(const UncertaintyPlan& plan, const AbcPlan& abc,
+                                     std::vector<AbcGeneration>& generations, SampleSet set) {
+  const AbcGeneration* previous = generations.empty() ? nullptr : &generations.back();
+  AbcGeneration weighed = WeighGeneration(plan, abc, std::move(set), previous);
+  generations.push_back(std::move(weighed));
+  if (generations.back().Kept > 0) return std::nullopt;
+  return Problem{
+      {}, {}, "no sample of generation " + std::to_string(generations.size() - 1) + " gave a defined log SSR.", {}};
+}
+
+AbcResult RunAbc(const RunInputs& inputs, const UncertaintyPlan& plan, const AbcPlan& abc, const JobControl& control,
+                 std::vector<AbcGeneration> earlier) {
   AbcResult result;
   result.Problems = CheckUncertaintyPlan(inputs, plan);
   if (!result.Problems.empty()) return result;
@@ -337,25 +353,26 @@ AbcResult RunAbc(const RunInputs& inputs, const UncertaintyPlan& plan, const Abc
       [&](const UncertaintyPlan& generation, const std::vector<std::vector<double>>& points, const JobControl& own) {
         return RunSamples(inputs, generation, points, own);
       },
-      control);
+      control, std::move(earlier));
 }
 
 AbcResult RunAbcWith(const UncertaintyPlan& plan, const AbcPlan& abc, const SampleRunner& run,
-                     const JobControl& control) {
+                     const JobControl& control, std::vector<AbcGeneration> earlier) {
   AbcResult result;
   result.Problems = CheckAbcPlan(abc);
   if (!result.Problems.empty()) return result;
+  result.Generations = std::move(earlier);
+  const int first = static_cast<int>(result.Generations.size());
   const int runsPerGeneration = plan.Samples * plan.Replications;
-  const int totalRuns = runsPerGeneration * (abc.Generations + 1);
-  for (int generation = 0; generation <= abc.Generations; ++generation) {
+  const int totalRuns = runsPerGeneration * std::max(0, abc.Generations + 1 - first);
+  for (int generation = first; generation <= abc.Generations; ++generation) {
     JobControl own;
     own.Cancel = control.Cancel;
     if (control.Progress)
       own.Progress = [&, generation](int done, int) {
-        control.Progress(generation * runsPerGeneration + done, totalRuns);
+        control.Progress((generation - first) * runsPerGeneration + done, totalRuns);
       };
-    const std::vector<std::vector<double>> points =
-        generation == 0 ? PriorPoints(plan) : ProposePoints(plan, result.Generations.back(), generation);
+    const std::vector<std::vector<double>> points = NextPoints(plan, result.Generations);
     SampleSet set = run(GenerationPlan(plan, generation), points, own);
     if (!set.Complete()) {
       result.Cancelled = set.Cancelled;
@@ -363,15 +380,12 @@ AbcResult RunAbcWith(const UncertaintyPlan& plan, const AbcPlan& abc, const Samp
       result.RefusedRun = set.RefusedRun;
       return result;
     }
-    result.Generations.push_back(
-        WeighGeneration(plan, abc, std::move(set), generation == 0 ? nullptr : &result.Generations.back()));
-    if (result.Generations.back().Kept == 0) {
-      result.Problems.push_back(
-          {{}, {}, "no sample of generation " + std::to_string(generation) + " gave a defined log SSR.", {}});
+    if (std::optional<Problem> none = AddGeneration(plan, abc, result.Generations, std::move(set))) {
+      result.Problems.push_back(std::move(*none));
       return result;
     }
   }
-  result.Result = PosteriorOf(plan, result.Generations.back());
+  if (!result.Generations.empty()) result.Result = PosteriorOf(plan, result.Generations.back());
   return result;
 }
 

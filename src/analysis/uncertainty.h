@@ -207,9 +207,23 @@ struct AbcResult {
 // the generation's first sample being g * Samples.
 UncertaintyPlan GenerationPlan(const UncertaintyPlan& plan, int generation);
 
-// Every generation on one machine; progress counts runs of every generation.
+// The points of generation `earlier.size()`: the prior's Latin hypercube for
+// the first, else the proposals from the last of the weighed generations
+// before it.
+std::vector<std::vector<double>> NextPoints(const UncertaintyPlan& plan, const std::vector<AbcGeneration>& earlier);
+
+// Weighs a complete generation after the weighed ones before it (none for
+// generation 0) and adds it to them, as one machine does generation by
+// generation; the same sets give the same tolerances, weights and next points
+// bit for bit wherever they were run. The problem when it keeps no sample:
+// the generations after it would have nothing to start from.
+std::optional<Problem> AddGeneration(const UncertaintyPlan& plan, const AbcPlan& abc,
+                                     std::vector<AbcGeneration>& generations, SampleSet set);
+
+// The generations after `earlier` (none: from the prior sample) on one
+// machine; progress counts the runs of the generations it runs.
 AbcResult RunAbc(const RunInputs& inputs, const UncertaintyPlan& plan, const AbcPlan& abc,
-                 const JobControl& control = {});
+                 const JobControl& control = {}, std::vector<AbcGeneration> earlier = {});
 
 // The same generations with any way of running a generation's samples (the
 // model's runs, or a problem whose posterior is known): `run` gives the whole
@@ -218,7 +232,7 @@ AbcResult RunAbc(const RunInputs& inputs, const UncertaintyPlan& plan, const Abc
 using SampleRunner = std::function<SampleSet(const UncertaintyPlan& plan,
                                              const std::vector<std::vector<double>>& points, const JobControl&)>;
 AbcResult RunAbcWith(const UncertaintyPlan& plan, const AbcPlan& abc, const SampleRunner& run,
-                     const JobControl& control = {});
+                     const JobControl& control = {}, std::vector<AbcGeneration> earlier = {});
 // What is wrong with the ABC settings: a kept share outside (0, 1], generations below 0.
 std::vector<Problem> CheckAbcPlan(const AbcPlan& abc);
 

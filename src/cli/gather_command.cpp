@@ -75,11 +75,42 @@ std::string RefusalMismatch(const PartFile& first, const PartFile& part) {
   return {};
 }
 
+std::string AbcText(const std::optional<analysis::AbcPlan>& abc) {
+  if (!abc) return "without --abc";
+  return "--abc --generations " + std::to_string(abc->Generations) + " --keep " + FormatRoundTrip(abc->Keep);
+}
+
+bool SameAbc(const std::optional<analysis::AbcPlan>& a, const std::optional<analysis::AbcPlan>& b) {
+  if (a.has_value() != b.has_value()) return false;
+  return !a || (a->Generations == b->Generations && std::memcmp(&a->Keep, &b->Keep, sizeof a->Keep) == 0);
+}
+
 // Why `part` cannot be joined with `first`, the part every other is held to;
 // empty when it can.
 std::string Mismatch(const PartFile& first, const PartFile& part) {
   const PartHeader &a = first.Header, &b = part.Header;
   const std::string mine = Quoted(part.File), theirs = Quoted(first.File);
+  if (b.Part.Count != a.Part.Count && b.Command == a.Command)
+    return mine + " is shard " + ShardName(b.Part.Index, b.Part.Count) + ", but " + theirs + " is shard " +
+           ShardName(a.Part.Index, a.Part.Count) + ": every part must come from one split into the same number.";
+  if (std::string why = SameAnalysisAs(a, b, mine, theirs); !why.empty()) return why;
+  if (a.Command == "uncertainty" && a.Abc) {
+    if (b.Generation != a.Generation)
+      return mine + " holds samples of ABC generation " + std::to_string(b.Generation) + ", but " + theirs +
+             " of generation " + std::to_string(a.Generation) + ": gather one generation's parts at a time.";
+    if (part.EarlierSha256 != first.EarlierSha256)
+      return mine + " continues from other earlier generations than " + theirs +
+             " (another --previous): parts of generation " + std::to_string(a.Generation) +
+             " must all start from the same gathered state.";
+  }
+  if (a.Command == "sensitivity") return RefusalMismatch(first, part);
+  return {};
+}
+
+}  // namespace
+
+std::string SameAnalysisAs(const PartHeader& a, const PartHeader& b, const std::string& mine,
+                           const std::string& theirs) {
   if (b.Command != a.Command)
     return mine + " is a part of " + b.Command + ", but " + theirs + " is a part of " + a.Command + ".";
   for (size_t k = 0; k < a.Scenarios.size() && k < b.Scenarios.size(); ++k)
@@ -98,9 +129,6 @@ std::string Mismatch(const PartFile& first, const PartFile& part) {
   if (b.Replications != a.Replications)
     return mine + " is one of " + std::to_string(b.Replications) + " replications, but " + theirs + " one of " +
            std::to_string(a.Replications) + ".";
-  if (b.Part.Count != a.Part.Count)
-    return mine + " is shard " + ShardName(b.Part.Index, b.Part.Count) + ", but " + theirs + " is shard " +
-           ShardName(a.Part.Index, a.Part.Count) + ": every part must come from one split into the same number.";
   if (a.Command == "sensitivity" && !SameParameters(a, b))
     return mine + " was run with " + ParamsText(b) + ", but " + theirs + " with " + ParamsText(a) + ".";
   if (a.Command == "uncertainty") {
@@ -110,13 +138,16 @@ std::string Mismatch(const PartFile& first, const PartFile& part) {
     if (b.Uncertain != a.Uncertain || b.InputsFile != a.InputsFile || b.CurvePoints != a.CurvePoints)
       return mine + " was run with other uncertain inputs than " + theirs + " (" + Quoted(b.InputsFile) + " and " +
              Quoted(a.InputsFile) + ").";
+    if (!SameAbc(a.Abc, b.Abc))
+      return mine + " was run " + AbcText(b.Abc) + ", but " + theirs + " " + AbcText(a.Abc) + ".";
   }
   if (b.Build != a.Build)
     return mine + " was written by another build of torv-run than " + theirs + " (sha256 " + b.Build + " and " +
            a.Build + "): different builds need not give the same bits, so their parts are not joined.";
-  if (a.Command == "sensitivity") return RefusalMismatch(first, part);
   return {};
 }
+
+namespace {
 
 // "shard 1/4", "shards 1/4 and 3/4", the first few of many and how many more.
 std::string ShardList(const std::vector<int>& indices, int count) {
@@ -162,6 +193,77 @@ bool ReportWarnings(const analysis::ReplicationSet& set, const std::string& scen
   return ReportNonFiniteRuns(set, Shown(scenario));
 }
 
+// The whole generation the parts hold, weighed after the generations they
+// continue from; none, with the reason printed, when it keeps no sample (as
+// one machine stops there).
+std::optional<std::vector<analysis::AbcGeneration>> WeighedWith(const PartFile& first, analysis::SampleSet whole) {
+  const PartHeader& h = first.Header;
+  std::vector<analysis::AbcGeneration> generations = first.Earlier;
+  if (const std::optional<Problem> none =
+          analysis::AddGeneration(UncertaintyPlanOf(h), *h.Abc, generations, std::move(whole))) {
+    PrintError("the uncertainty analysis was refused:\n" + ProblemsText({*none}));
+    return std::nullopt;
+  }
+  return generations;
+}
+
+// A generation before the last: the state the next starts from, a part of
+// one shard holding every generation so far, written with --json only.
+int WriteAbcState(const std::optional<std::string>& json, const std::vector<PartFile>& parts,
+                  const std::vector<analysis::AbcGeneration>& generations) {
+  PartHeader state = parts.front().Header;
+  state.Part = {};
+  const std::vector<analysis::AbcGeneration> earlier(generations.begin(), generations.end() - 1);
+  const analysis::AbcGeneration& last = generations.back();
+  const std::string g = std::to_string(state.Generation);
+  const std::string line = "ABC generation " + g + " of " + std::to_string(state.Abc->Generations) +
+                           " gathered from " + std::to_string(parts.size()) + (parts.size() == 1 ? " part" : " parts") +
+                           ": tolerance " + FormatRoundTrip(last.Tolerance) + ", kept " + std::to_string(last.Kept) +
+                           " of " + std::to_string(state.Samples) + ", effective sample size " +
+                           FormatRoundTrip(last.EffectiveSampleSize) + ". Run generation " +
+                           std::to_string(state.Generation + 1) + " with --previous " + Shown(*json) + ".\n";
+  return WriteOutputs(json, std::nullopt, line, UncertaintyPart(state, last.Set, earlier), {});
+}
+
+// The parts of one ABC generation joined: before the last generation, the
+// state the next starts from; at the last, the results as one machine
+// writes them.
+int WriteAbcGeneration(const std::optional<std::string>& json, const std::optional<std::string>& csv,
+                       const std::vector<PartFile>& parts, analysis::SampleSet whole) {
+  const PartFile& first = parts.front();
+  const PartHeader& h = first.Header;
+  whole.Part = {};
+  const std::optional<std::vector<analysis::AbcGeneration>> generations = WeighedWith(first, std::move(whole));
+  if (!generations) return kFailure;
+  if (h.Generation < h.Abc->Generations) return WriteAbcState(json, parts, *generations);
+  report::UncertaintyOutcome o;
+  o.Scenario = h.Scenarios[0].Path;
+  o.InputsFile = h.InputsFile;
+  o.Plan = UncertaintyPlanOf(h);
+  o.AbcSettings = h.Abc;
+  o.Targets = h.Targets;
+  o.Abc.Generations = *generations;
+  const analysis::AbcGeneration& last = o.Abc.Generations.back();
+  o.Abc.Result = analysis::PosteriorOf(o.Plan, last);
+  o.Summary = analysis::Summarise(o.Plan, last.Set, last.Weights);
+  return WriteUncertaintyResults(json, csv, o);
+}
+
+// The outputs an ABC generation's gather may write: its state goes to --json
+// alone; the last generation's results as any analysis's. Empty when they
+// are right, else why not.
+std::string AbcOutputsProblem(const PartHeader& h, const std::optional<std::string>& json,
+                              const std::optional<std::string>& csv) {
+  if (!h.Abc || h.Generation == h.Abc->Generations) return {};
+  const std::string which = "these parts hold ABC generation " + std::to_string(h.Generation) + " of " +
+                            std::to_string(h.Abc->Generations) + ": ";
+  if (!json) return which + "give --json STATE for the state that generation " + std::to_string(h.Generation + 1) +
+                    " starts from (--previous STATE).";
+  if (csv) return which + "their gather writes the state the next generation starts from, with --json; --csv comes "
+                          "with the last generation's gather.";
+  return {};
+}
+
 int Write(const std::optional<std::string>& json, const std::optional<std::string>& csv,
           const std::vector<PartFile>& parts) {
   const PartHeader& header = parts.front().Header;
@@ -175,6 +277,7 @@ int Write(const std::optional<std::string>& json, const std::optional<std::strin
   if (header.Command == "uncertainty") {
     std::vector<analysis::SampleSet> shards;
     for (const PartFile& part : parts) shards.push_back(part.Samples);
+    if (header.Abc) return WriteAbcGeneration(json, csv, parts, analysis::JoinShards(shards));
     report::UncertaintyOutcome o;
     o.Scenario = header.Scenarios[0].Path;
     o.InputsFile = header.InputsFile;
@@ -318,6 +421,10 @@ int RunGatherCommand(const GatherArgs& args) {
     }
     if (const std::vector<Problem> clashes = ScenarioClashes(outputs, parts); !clashes.empty()) {
       PrintError("the command was refused:\n" + ProblemsText(clashes));
+      return kFailure;
+    }
+    if (const std::string why = AbcOutputsProblem(parts.front().Header, json, csv); !why.empty()) {
+      PrintError("the command was refused: " + why);
       return kFailure;
     }
     // Shard k in slot k, as JoinShards takes them.

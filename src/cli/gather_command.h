@@ -1,7 +1,9 @@
 #pragma once
 // torv-run gather PART.json... [--json PATH|-] [--csv PATH]: joins the parts
-// that `replicate`, `compare` or `sensitivity` wrote with --shard K/N into
-// exactly what the command writes when run whole on one machine.
+// that `replicate`, `compare`, `sensitivity` or `uncertainty` wrote with
+// --shard K/N into exactly what the command writes when run whole on one
+// machine. The parts of an ABC generation before the last join into the
+// state the next generation starts from (--previous), written with --json.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +14,14 @@
 namespace torv::cli {
 
 bool IsGatherCommand(std::string_view firstArgument);
+
+struct PartHeader;
+// Why the analysis header b describes is not the one a describes (the
+// command, scenarios, base seed, draws, replications, options and build; not
+// the shard), in words naming b as `mine` and a as `theirs`; empty when it is
+// the same.
+std::string SameAnalysisAs(const PartHeader& a, const PartHeader& b, const std::string& mine,
+                           const std::string& theirs);
 
 struct GatherArgs {
   std::vector<std::string> Files;

@@ -34,17 +34,29 @@ Json ValueList(const MaybeValues& values) {
   return out;
 }
 
-// The seeds a part lists: those of its shard's replications, or for an
-// uncertainty part the R seeds every sample runs on.
-std::vector<uint32_t> SeedsOfPart(const PartHeader& h) {
-  std::vector<uint32_t> seeds;
-  if (h.Command == "uncertainty") {
-    for (int r = 0; r < h.Replications; ++r) seeds.push_back(analysis::ReplicationSeed(h.BaseSeed, r));
-    return seeds;
-  }
-  for (int j = 0; j < h.Part.Size(h.Replications); ++j)
-    seeds.push_back(analysis::ReplicationSeed(h.BaseSeed, h.Part.Replication(j)));
-  return seeds;
+// The seeds a part lists: those of its shard's replications; for an
+// uncertainty part the R seeds every sample runs on, or with ABC the seeds of
+// each of the shard's samples of its generation, R a sample. Counted before
+// they are listed, so that a part read back is held to its seed list's
+// length before any seed is worked out.
+int64_t SeedCount(const PartHeader& h) {
+  if (h.Command != "uncertainty") return h.Part.Size(h.Replications);
+  if (!h.Abc) return h.Replications;
+  return int64_t{h.Part.Size(h.Samples)} * h.Replications;
+}
+uint32_t SeedOfPart(const PartHeader& h, int64_t k) {
+  if (h.Command != "uncertainty")
+    return analysis::ReplicationSeed(h.BaseSeed, h.Part.Replication(static_cast<int>(k)));
+  if (!h.Abc) return analysis::ReplicationSeed(h.BaseSeed, static_cast<int>(k));
+  const analysis::UncertaintyPlan plan = analysis::GenerationPlan(UncertaintyPlanOf(h), h.Generation);
+  return analysis::SampleSeed(plan, h.Part.Replication(static_cast<int>(k / h.Replications)),
+                              static_cast<int>(k % h.Replications));
+}
+
+Json OptionalNumbers(const std::vector<std::optional<double>>& values) {
+  Json out = Json::array();
+  for (const std::optional<double>& v : values) out.push_back(v ? Json(*v) : Json(nullptr));
+  return out;
 }
 
 Json HeaderJson(const PartHeader& h) {
@@ -62,13 +74,18 @@ Json HeaderJson(const PartHeader& h) {
       params.push_back(Json{{"control", p.Control}, {"low", p.Low}, {"high", p.High}});
     options = Json{{"output", h.Output}, {"params", std::move(params)}};
   }
-  if (h.Command == "uncertainty")
+  if (h.Command == "uncertainty") {
     options = Json{{"inputs_file", h.InputsFile},
                    {"inputs", Json::parse(analysis::UncertainInputsJson(h.Uncertain))},
                    {"samples", h.Samples},
                    {"curve_points", h.CurvePoints}};
+    if (h.Abc) {
+      options["abc"] = Json{{"generations", h.Abc->Generations}, {"keep", h.Abc->Keep}, {"generation", h.Generation}};
+      options["targets"] = OptionalNumbers(h.Targets);
+    }
+  }
   Json seeds = Json::array();
-  for (const uint32_t seed : SeedsOfPart(h)) seeds.push_back(seed);
+  for (int64_t k = 0; k < SeedCount(h); ++k) seeds.push_back(SeedOfPart(h, k));
   return Json{
       {"torv_part", kPartFormat},       {"build", h.Build},
       {"command", h.Command},           {"scenarios", std::move(scenarios)},
@@ -329,6 +346,9 @@ bool IsBuild(const std::string& text) {
 // The samples are at most what a part can hold: some 2 kB each.
 constexpr int64_t kMaxPartSamples = 10000000;
 constexpr int64_t kMaxCurvePoints = 100000;
+// As many ABC generations as the command takes, and targets to spare.
+constexpr int64_t kMaxGenerations = 1000;
+constexpr size_t kMaxTargets = 64;
 
 void UncertaintyOptionsOf(const Json& options, PartHeader& h) {
   h.InputsFile = Text(options, "inputs_file", "\"options\"");
@@ -338,6 +358,18 @@ void UncertaintyOptionsOf(const Json& options, PartHeader& h) {
   h.Uncertain = read.Inputs;
   h.Samples = static_cast<int>(WholeMember(options, "samples", 1, kMaxPartSamples, "\"options\""));
   h.CurvePoints = static_cast<int>(WholeMember(options, "curve_points", 0, kMaxCurvePoints, "\"options\""));
+  if (!options.contains("abc")) return;
+  const Json& abc = Member(options, "abc", "\"options\"");
+  analysis::AbcPlan plan;
+  plan.Generations = static_cast<int>(WholeMember(abc, "generations", 0, kMaxGenerations, "\"abc\""));
+  plan.Keep = Finite(Member(abc, "keep", "\"abc\""), "the kept share");
+  if (!(plan.Keep > 0 && plan.Keep <= 1)) throw Malformed("its kept share is not above 0 and at most 1");
+  h.Abc = plan;
+  h.Generation = static_cast<int>(WholeMember(abc, "generation", 0, plan.Generations, "\"abc\""));
+  const Json& targets = Member(options, "targets", "\"options\"");
+  if (!targets.is_array() || targets.size() > kMaxTargets) throw Malformed("its \"targets\" are not a short list");
+  const MaybeValues values = ValuesOf(targets, targets.size(), "\"targets\"");
+  h.Targets.assign(values.begin(), values.end());
 }
 
 PartHeader HeaderOf(const Json& part) {
@@ -395,10 +427,9 @@ PartHeader HeaderOf(const Json& part) {
   }
   if (h.Command == "uncertainty") UncertaintyOptionsOf(options, h);
   // The seeds are there for a reader; they must be the shard's.
-  const std::vector<uint32_t> expectedSeeds = SeedsOfPart(h);
-  const Json& seeds = List(Member(part, "seeds", top), expectedSeeds.size(), "\"seeds\"");
-  for (size_t j = 0; j < expectedSeeds.size(); ++j) {
-    const uint32_t expected = expectedSeeds[j];
+  const Json& seeds = List(Member(part, "seeds", top), static_cast<size_t>(SeedCount(h)), "\"seeds\"");
+  for (size_t j = 0; j < seeds.size(); ++j) {
+    const uint32_t expected = SeedOfPart(h, static_cast<int64_t>(j));
     if (Whole(seeds[j], 0, std::numeric_limits<uint32_t>::max(), "a seed") != expected)
       throw Malformed("its seeds are not those of shard " + std::to_string(h.Part.Index) + "/" +
                       std::to_string(h.Part.Count) + " of base seed " + std::to_string(h.BaseSeed));
@@ -504,21 +535,57 @@ analysis::SampleRuns SampleOf(const PartHeader& h, const Json& sample) {
   return runs;
 }
 
-analysis::SampleSet SamplesOf(const PartHeader& h, const Json& results) {
-  const std::string where = "the results";
-  const Json& names = List(Member(results, "statistics", where), analysis::StatisticNames().size(), "\"statistics\"");
+void CheckStatisticNames(const Json& results) {
+  const Json& names =
+      List(Member(results, "statistics", "the results"), analysis::StatisticNames().size(), "\"statistics\"");
   for (size_t s = 0; s < names.size(); ++s)
     if (!names[s].is_string() || names[s].get_ref<const std::string&>() != analysis::StatisticNames()[s])
       throw Malformed("its \"statistics\" are not this torv-run's statistics in their order");
-  const analysis::UncertaintyPlan plan = UncertaintyPlanOf(h);
+}
+
+// The samples of `part` of a generation (the prior sample without ABC), at
+// the points the plan gives them: the earlier generations, weighed, give
+// the proposals of the next.
+analysis::SampleSet SamplesOf(const PartHeader& h, const Json& samples, analysis::Shard part,
+                              const std::vector<analysis::AbcGeneration>& earlier) {
+  analysis::UncertaintyPlan plan = UncertaintyPlanOf(h);
+  if (h.Abc) plan = analysis::GenerationPlan(plan, static_cast<int>(earlier.size()));
   analysis::SampleSet set;
-  set.Part = h.Part;
-  set.Points = analysis::PriorPoints(plan);
+  set.Part = part;
+  set.OwnSeeds = plan.OwnSeeds;
+  set.Points = h.Abc ? analysis::NextPoints(plan, earlier) : analysis::PriorPoints(plan);
   for (int r = 0; r < h.Replications; ++r) set.Seeds.push_back(analysis::SampleSeed(plan, 0, r));
-  const size_t size = static_cast<size_t>(h.Part.Size(h.Samples));
-  for (const Json& sample : List(Member(results, "samples", where), size, "\"samples\""))
-    set.Runs.push_back(SampleOf(h, sample));
+  const size_t size = static_cast<size_t>(part.Size(h.Samples));
+  for (const Json& sample : List(samples, size, "\"samples\"")) set.Runs.push_back(SampleOf(h, sample));
   return set;
+}
+
+// An ABC part's whole generations before its own, weighed in order.
+std::vector<analysis::AbcGeneration> EarlierOf(const PartHeader& h, const Json& earlier) {
+  std::vector<analysis::AbcGeneration> generations;
+  for (const Json& generation : List(earlier, static_cast<size_t>(h.Generation), "\"earlier\"")) {
+    analysis::SampleSet set = SamplesOf(h, Member(generation, "samples", "an earlier generation"), {}, generations);
+    if (const std::optional<Problem> none = analysis::AddGeneration(UncertaintyPlanOf(h), *h.Abc, generations,
+                                                                    std::move(set)))
+      throw Malformed("it continues from generations of which one kept no sample (" + none->Message + ")");
+  }
+  return generations;
+}
+
+Json SamplesJson(const analysis::SampleSet& set) {
+  Json samples = Json::array();
+  for (const analysis::SampleRuns& runs : set.Runs) {
+    Json refused = Json::array();
+    for (const Problem& p : runs.Refused) refused.push_back(ProblemJson(p));
+    Json sample{{"inputs", runs.Inputs}, {"refused", std::move(refused)}, {"warnings", runs.Warnings}};
+    if (runs.Refused.empty()) {
+      sample["values"] = ValueList(MaybeValues(runs.Statistics.begin(), runs.Statistics.end()));
+      sample["undefined_log_ssr"] = runs.UndefinedLogSSR;
+      sample["curve"] = runs.RetailCurve;
+    }
+    samples.push_back(std::move(sample));
+  }
+  return samples;
 }
 
 }  // namespace
@@ -612,23 +679,19 @@ std::string SensitivityPart(const PartHeader& header, const analysis::Sensitivit
   return part.dump() + "\n";
 }
 
-std::string UncertaintyPart(const PartHeader& header, const analysis::SampleSet& set) {
+std::string UncertaintyPart(const PartHeader& header, const analysis::SampleSet& set,
+                            const std::vector<analysis::AbcGeneration>& earlier) {
   Json part = HeaderJson(header);
   Json names = Json::array();
   for (const std::string& name : analysis::StatisticNames()) names.push_back(name);
-  Json samples = Json::array();
-  for (const analysis::SampleRuns& runs : set.Runs) {
-    Json refused = Json::array();
-    for (const Problem& p : runs.Refused) refused.push_back(ProblemJson(p));
-    Json sample{{"inputs", runs.Inputs}, {"refused", std::move(refused)}, {"warnings", runs.Warnings}};
-    if (runs.Refused.empty()) {
-      sample["values"] = ValueList(MaybeValues(runs.Statistics.begin(), runs.Statistics.end()));
-      sample["undefined_log_ssr"] = runs.UndefinedLogSSR;
-      sample["curve"] = runs.RetailCurve;
-    }
-    samples.push_back(std::move(sample));
+  Json results{{"statistics", std::move(names)}};
+  if (header.Abc) {
+    Json generations = Json::array();
+    for (const analysis::AbcGeneration& g : earlier) generations.push_back(Json{{"samples", SamplesJson(g.Set)}});
+    results["earlier"] = std::move(generations);
   }
-  part["results"] = Json{{"statistics", std::move(names)}, {"samples", std::move(samples)}};
+  results["samples"] = SamplesJson(set);
+  part["results"] = std::move(results);
   return part.dump() + "\n";
 }
 
@@ -647,7 +710,13 @@ ReadPartResult ParsePart(const std::string& text, const std::string& path) {
     if (part.Header.Command == "sensitivity") {
       part.Runs = RunsOf(part.Header, results);
     } else if (part.Header.Command == "uncertainty") {
-      part.Samples = SamplesOf(part.Header, results);
+      CheckStatisticNames(results);
+      if (part.Header.Abc) {
+        const Json& earlier = Member(results, "earlier", "the results");
+        part.EarlierSha256 = Sha256Hex(earlier.dump());
+        part.Earlier = EarlierOf(part.Header, earlier);
+      }
+      part.Samples = SamplesOf(part.Header, Member(results, "samples", "the results"), part.Header.Part, part.Earlier);
     } else {
       List(results, part.Header.Scenarios.size(), "\"results\"");
       for (size_t k = 0; k < results.size(); ++k)

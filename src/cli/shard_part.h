@@ -61,6 +61,12 @@ struct PartHeader {
   std::vector<analysis::UncertainInput> Uncertain;
   int Samples = 0;
   int CurvePoints = 0;
+  // uncertainty with ABC: its settings, the generation whose samples the part
+  // holds (each sample on seeds of its own), and the calibration targets set
+  // beside the posterior predictive.
+  std::optional<analysis::AbcPlan> Abc;
+  int Generation = 0;
+  std::vector<std::optional<double>> Targets;
 };
 
 // What names this torv-run's build: the GNU build ID the linker wrote into
@@ -76,8 +82,12 @@ std::string ReplicationsPart(const PartHeader& header, const std::vector<analysi
 // why the others were refused.
 std::string SensitivityPart(const PartHeader& header, const analysis::SensitivityRuns& runs);
 
-// uncertainty: the shard's samples as RunSamples gave them.
-std::string UncertaintyPart(const PartHeader& header, const analysis::SampleSet& set);
+// uncertainty: the shard's samples as RunSamples gave them; with ABC also
+// every whole generation before the part's, which its points come from. A
+// part of one shard (0/1) holds a whole generation: the state the next
+// generation starts from.
+std::string UncertaintyPart(const PartHeader& header, const analysis::SampleSet& set,
+                            const std::vector<analysis::AbcGeneration>& earlier = {});
 
 struct PartFile {
   std::string File;  // where it was read from
@@ -85,6 +95,11 @@ struct PartFile {
   std::vector<analysis::ReplicationSet> Sets;  // replicate and compare
   analysis::SensitivityRuns Runs;              // sensitivity
   analysis::SampleSet Samples;                 // uncertainty
+  // uncertainty with ABC: the whole generations before the part's, weighed,
+  // and the SHA-256 of them as the part wrote them (the parts of one
+  // generation hold the same).
+  std::vector<analysis::AbcGeneration> Earlier;
+  std::string EarlierSha256;
 };
 
 struct ReadPartResult {
@@ -108,7 +123,8 @@ std::string Shown(std::string_view text);
 
 // The sensitivity plan a part's header describes.
 analysis::SensitivityPlan SensitivityPlanOf(const PartHeader& header);
-// The uncertainty plan a part's header describes (the whole, not the shard).
+// The uncertainty plan a part's header describes (the whole, not the shard;
+// with ABC, of every generation).
 analysis::UncertaintyPlan UncertaintyPlanOf(const PartHeader& header);
 
 }  // namespace torv::cli

@@ -12,6 +12,7 @@
 #include "analysis/uncertain_inputs.h"
 #include "cli/analysis_output.h"
 #include "cli/analysis_report.h"
+#include "cli/gather_command.h"
 #include "cli/option_checks.h"
 #include "cli/runner_args.h"
 #include "cli/shard_part.h"
@@ -51,11 +52,11 @@ std::string SeedsFor(const UncertaintyArgs& args) {
                   : "of the replications every sample runs";
 }
 
-// --generations and --keep need --abc; false with the reason printed.
+// --generations, --keep and --previous need --abc; false with the reason printed.
 bool TakeAbc(UncertaintyOptions& options) {
   if (!options.Abc) {
-    if (!options.Generations && !options.Keep) return true;
-    PrintError("--generations and --keep go with --abc.");
+    if (!options.Generations && !options.Keep && !options.Args.Previous) return true;
+    PrintError("--generations, --keep and --previous go with --abc.");
     return false;
   }
   analysis::AbcPlan abc;
@@ -66,11 +67,24 @@ bool TakeAbc(UncertaintyOptions& options) {
 }
 
 // The outputs may replace neither the scenario, nor the inputs' file, nor
-// each other, and each must be a file that can be written.
+// the state they continue from, nor each other, and each must be a file that
+// can be written.
 std::vector<Problem> OutputProblems(const UncertaintyArgs& args) {
   std::vector<Problem> problems = InputsFileClashes(args.Json, args.Csv, ReportOutputs(args), args.Inputs);
   for (Problem& p : OutputClashes(args.Json, args.Csv, {args.Scenario}, ReportOutputs(args)))
     problems.push_back(std::move(p));
+  if (!args.Previous) return problems;
+  std::vector<OutputFile> outputs = ReportOutputs(args);
+  if (args.Json && *args.Json != "-") outputs.push_back({*args.Json, "JSON file", {}, "--json"});
+  if (args.Csv) outputs.push_back({*args.Csv, "CSV file", {}, "--csv"});
+  for (const OutputFile& o : outputs)
+    if (SameFile(o.Path, *args.Previous))
+      problems.push_back({{},
+                          {},
+                          "The " + o.What + " \"" + o.Path.string() + "\" (" + o.Option +
+                              ") is the state given with --previous: writing it would replace the state. Choose "
+                              "another name.",
+                          {}});
   return problems;
 }
 
@@ -79,32 +93,47 @@ std::string RefusedText(const std::vector<Problem>& problems, const std::string&
          ":\n" + ProblemsText(problems);
 }
 
+// The sets whose samples a message names: the prior sample, or each ABC
+// generation with its number.
+struct NamedSet {
+  const analysis::SampleSet* Set;
+  std::string Generation;  // " of generation 2"; empty for the prior sample
+};
+std::vector<NamedSet> SetsOf(const report::UncertaintyOutcome& o) {
+  if (!o.AbcSettings) return {{&o.Prior, ""}};
+  std::vector<NamedSet> sets;
+  for (size_t g = 0; g < o.Abc.Generations.size(); ++g)
+    sets.push_back({&o.Abc.Generations[g].Set, " of generation " + std::to_string(g)});
+  return sets;
+}
+
 // Each sample whose runs gave results that are not finite, then how many:
 // the outputs are written, but the statistics leave those results out.
-bool ReportNonFiniteSamples(const report::UncertaintyOutcome& o) {
+bool ReportNonFiniteSamples(const std::vector<NamedSet>& sets, const std::string& scenario, DrawScheme draws) {
   std::vector<std::string> lines;
   size_t samples = 0, total = 0;
-  auto look = [&](const analysis::SampleSet& set, const std::string& generation) {
+  for (const NamedSet& named : sets) {
+    const analysis::SampleSet& set = *named.Set;
     total += set.Runs.size();
     for (size_t j = 0; j < set.Runs.size(); ++j) {
       if (set.Runs[j].Warnings.empty()) continue;
       ++samples;
-      const std::string sample = "sample " + std::to_string(set.Part.Replication(static_cast<int>(j))) + generation;
+      const std::string sample =
+          "sample " + std::to_string(set.Part.Replication(static_cast<int>(j))) + named.Generation;
       for (const std::string& warning : set.Runs[j].Warnings)
-        if (lines.size() < kNonFiniteNamed) lines.push_back(o.Scenario + ", " + sample + ", " + warning);
+        if (lines.size() < kNonFiniteNamed) lines.push_back(scenario + ", " + sample + ", " + warning);
     }
-  };
-  if (o.AbcSettings)
-    for (size_t g = 0; g < o.Abc.Generations.size(); ++g)
-      look(o.Abc.Generations[g].Set, " of generation " + std::to_string(g));
-  else look(o.Prior, "");
+  }
   if (samples == 0) return true;
   for (const std::string& line : lines) PrintError(line);
-  PrintError(std::to_string(samples) + " of the " + std::to_string(total) + " samples of " + o.Scenario +
+  PrintError(std::to_string(samples) + " of the " + std::to_string(total) + " samples of " + scenario +
              " gave results that are not finite in some replication (named above, the first " +
              std::to_string(kNonFiniteNamed) + " at most); the statistics leave those results out." +
-             (o.Plan.Draws == DrawScheme::Keyed ? " Keyed draws: replay one with --seed N --draws keyed." : ""));
+             (draws == DrawScheme::Keyed ? " Keyed draws: replay one with --seed N --draws keyed." : ""));
   return false;
+}
+bool ReportNonFiniteSamples(const report::UncertaintyOutcome& o) {
+  return ReportNonFiniteSamples(SetsOf(o), o.Scenario, o.Plan.Draws);
 }
 
 std::vector<std::string> Settings(const UncertaintyArgs& args, const report::Report& report) {
@@ -132,14 +161,9 @@ int WithReport(int status, const UncertaintyArgs& args, const report::Uncertaint
 // Every sample refused by the checks: the outputs say which and why, but
 // there are no results.
 bool SomeSampleRan(const report::UncertaintyOutcome& o) {
-  const auto ran = [](const analysis::SampleSet& set) {
-    for (const analysis::SampleRuns& runs : set.Runs)
+  for (const NamedSet& named : SetsOf(o))
+    for (const analysis::SampleRuns& runs : named.Set->Runs)
       if (runs.Refused.empty()) return true;
-    return false;
-  };
-  if (!o.AbcSettings) return ran(o.Prior);
-  for (const analysis::AbcGeneration& g : o.Abc.Generations)
-    if (ran(g.Set)) return true;
   return false;
 }
 
@@ -150,16 +174,17 @@ int WriteResults(const UncertaintyArgs& args, const report::UncertaintyOutcome& 
   return reported == kSuccess ? status : kFailure;
 }
 
-// A shard of the prior sample: its samples, written as a part for gather.
-int RunShard(const UncertaintyArgs& args, const HashedInputs& scenario, report::UncertaintyOutcome& o) {
+// What a part of this command says it ran, the shard aside.
+std::optional<PartHeader> HeaderOf(const UncertaintyArgs& args, const HashedInputs& scenario,
+                                   const report::UncertaintyOutcome& o) {
   const std::optional<std::string> build = ThisBuild();
-  if (!build) return kFailure;
+  if (!build) return std::nullopt;
   PartHeader header{"uncertainty",
                     *build,
                     {{args.Scenario, scenario.Sha256, scenario.Absolute}},
                     o.Plan.BaseSeed,
                     o.Plan.Replications,
-                    o.Plan.Part,
+                    {},
                     {},
                     {},
                     o.Plan.Draws};
@@ -167,13 +192,73 @@ int RunShard(const UncertaintyArgs& args, const HashedInputs& scenario, report::
   header.Uncertain = o.Plan.Inputs;
   header.Samples = o.Plan.Samples;
   header.CurvePoints = o.Plan.CurvePoints;
-  o.Prior = analysis::RunSamples(scenario.Inputs, o.Plan, analysis::PriorPoints(o.Plan), TerminalProgress());
-  if (!o.Prior.Problems.empty()) {
-    PrintError(RefusedText(o.Prior.Problems, o.Prior.RefusedRun));
+  if (args.Abc) {
+    header.Abc = args.Abc;
+    header.Targets = o.Targets;
+  }
+  return header;
+}
+
+// The weighed generations of the state --previous names, once it is held to
+// be a whole generation of this very analysis before its last; none, with
+// the reason printed, otherwise.
+std::optional<std::vector<analysis::AbcGeneration>> ReadPrevious(const UncertaintyArgs& args,
+                                                                 const PartHeader& expected) {
+  const std::string& file = *args.Previous;
+  ReadPartResult read = ReadPart(file);
+  if (!read.Part) {
+    PrintError(read.Error);
+    return std::nullopt;
+  }
+  PartFile& state = *read.Part;
+  const PartHeader& h = state.Header;
+  const std::string named = "the state \"" + Shown(file) + "\"";
+  const auto refuse = [&](const std::string& why) {
+    PrintError("--previous was refused: " + why);
+    return std::nullopt;
+  };
+  if (h.Command != "uncertainty" || !h.Abc) return refuse(named + " is not a generation of an ABC uncertainty analysis.");
+  if (h.Part.Count != 1)
+    return refuse(named + " is shard " + std::to_string(h.Part.Index) + "/" + std::to_string(h.Part.Count) +
+                  " of generation " + std::to_string(h.Generation) +
+                  "; --previous takes the generation's parts gathered (torv-run gather PARTS... --json STATE).");
+  if (const std::string why = SameAnalysisAs(expected, h, named, "this command"); !why.empty()) return refuse(why);
+  if (h.Generation >= h.Abc->Generations)
+    return refuse(named + " holds generation " + std::to_string(h.Generation) +
+                  ", the last: there is no generation after it (gather it for the results).");
+  std::vector<analysis::AbcGeneration> generations = std::move(state.Earlier);
+  analysis::SampleSet whole = std::move(state.Samples);
+  if (const std::optional<Problem> none =
+          analysis::AddGeneration(UncertaintyPlanOf(h), *h.Abc, generations, std::move(whole)))
+    return refuse(named + " cannot be continued: " + none->Message);
+  return generations;
+}
+
+// A shard of the prior sample, or of the ABC generation after `earlier`: its
+// samples, written as a part for gather.
+int RunShard(const UncertaintyArgs& args, const HashedInputs& scenario, report::UncertaintyOutcome& o,
+             const PartHeader& whole, const std::vector<analysis::AbcGeneration>& earlier) {
+  PartHeader header = whole;
+  header.Part = o.Plan.Part;
+  analysis::UncertaintyPlan plan = o.Plan;
+  std::vector<std::vector<double>> points;
+  if (args.Abc) {
+    header.Generation = static_cast<int>(earlier.size());
+    plan = analysis::GenerationPlan(o.Plan, header.Generation);
+    plan.Part = o.Plan.Part;
+    points = analysis::NextPoints(o.Plan, earlier);
+  } else {
+    points = analysis::PriorPoints(o.Plan);
+  }
+  const analysis::SampleSet set = analysis::RunSamples(scenario.Inputs, plan, points, TerminalProgress());
+  if (!set.Problems.empty()) {
+    PrintError(RefusedText(set.Problems, set.RefusedRun));
     return kFailure;
   }
-  const bool finite = ReportNonFiniteSamples(o);
-  const int status = WritePart(*args.Json, UncertaintyPart(header, o.Prior), o.Plan.Part, o.Plan.Samples, "samples");
+  const std::string generation = args.Abc ? " of generation " + std::to_string(header.Generation) : "";
+  const bool finite = ReportNonFiniteSamples({{&set, generation}}, o.Scenario, plan.Draws);
+  const int status = WritePart(*args.Json, UncertaintyPart(header, set, earlier), o.Plan.Part, o.Plan.Samples,
+                               "samples" + generation);
   return finite ? status : kFailure;
 }
 
@@ -187,9 +272,10 @@ int RunPrior(const UncertaintyArgs& args, const RunInputs& inputs, report::Uncer
   return WriteResults(args, o);
 }
 
-int RunPosterior(const UncertaintyArgs& args, const RunInputs& inputs, report::UncertaintyOutcome& o) {
+int RunPosterior(const UncertaintyArgs& args, const RunInputs& inputs, report::UncertaintyOutcome& o,
+                 std::vector<analysis::AbcGeneration> earlier) {
   o.AbcSettings = args.Abc;
-  o.Abc = analysis::RunAbc(inputs, o.Plan, *args.Abc, TerminalProgress());
+  o.Abc = analysis::RunAbc(inputs, o.Plan, *args.Abc, TerminalProgress(), std::move(earlier));
   if (!o.Abc.Problems.empty()) {
     PrintError(RefusedText(o.Abc.Problems, o.Abc.RefusedRun));
     return kFailure;
@@ -242,6 +328,11 @@ void AddUncertaintyCommand(CLI::App& app, UncertaintyOptions& options) {
       ->transform(DecimalWholeNumber(0, 1000));
   command->add_option("--keep", options.Keep, "the share of each generation's samples kept (default 0.1)")
       ->check(KeepShare());
+  command
+      ->add_option("--previous", args.Previous,
+                   "STATE: a gathered ABC generation; run the generations after it (with --shard, one shard of the "
+                   "next)")
+      ->check([](const std::string& path) { return path.empty() ? std::string("--previous needs a file name.") : ""; });
   AddShardOption(*command, options.Given);
 }
 
@@ -250,12 +341,6 @@ ParsedCommand<UncertaintyArgs> CheckUncertaintyCommand(UncertaintyOptions& optio
   if (!TakeSeed(options.Given, args) || !TakeDraws(options.Given, args) || !OutputNamesGiven(args.Json, args.Csv) ||
       !TakeAbc(options) || !SeedsWithinRange(args, SeedsUsed(args), SeedsFor(args)) || !TakeShard(options.Given, args))
     return {};
-  if (args.Shard && args.Abc) {
-    PrintError(
-        "--shard runs a share of the prior sample; --abc's generations each start from the whole generation before "
-        "it, so run --abc on one machine.");
-    return {};
-  }
   return {std::move(args), kSuccess};
 }
 
@@ -292,8 +377,19 @@ int RunUncertaintyCommand(const UncertaintyArgs& args) {
   }
   if (args.Shard) o.Plan.Part = *args.Shard;
   try {
-    if (args.Shard) return RunShard(args, *scenario, o);
-    return args.Abc ? RunPosterior(args, *inputs, o) : RunPrior(args, *inputs, o);
+    std::optional<PartHeader> header;
+    std::vector<analysis::AbcGeneration> earlier;
+    if (args.Shard || args.Previous) {
+      header = HeaderOf(args, *scenario, o);
+      if (!header) return kFailure;
+    }
+    if (args.Previous) {
+      std::optional<std::vector<analysis::AbcGeneration>> previous = ReadPrevious(args, *header);
+      if (!previous) return kFailure;
+      earlier = std::move(*previous);
+    }
+    if (args.Shard) return RunShard(args, *scenario, o, *header, earlier);
+    return args.Abc ? RunPosterior(args, *inputs, o, std::move(earlier)) : RunPrior(args, *inputs, o);
   } catch (const std::exception& e) {  // out of memory, or a thread that cannot start
     PrintError(std::string("the uncertainty analysis stopped: ") + e.what() + ".");
     return kFailure;

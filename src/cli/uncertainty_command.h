@@ -2,15 +2,19 @@
 // The runner's uncertainty analysis:
 //   torv-run uncertainty SCENARIO.dat --inputs U.json --samples N [--replications R] [--draws keyed|sequential]
 //            [--seed BASE] [--threads T] [--json PATH|-] [--csv PATH] [--report PATH.pdf]
-//            [--abc [--generations G] [--keep SHARE]] [--shard K/N]
+//            [--abc [--generations G] [--keep SHARE] [--previous STATE]] [--shard K/N]
 // N samples of the uncertain inputs of U.json (a Latin hypercube), each run R
 // times (default 1) on the seeds BASE .. BASE + R - 1 that every sample
 // shares. With --abc, approximate Bayesian computation from the calibration
 // targets: the prior sample, then G generations (default 3) of N samples each,
 // every generation keeping the share SHARE (default 0.1) of its samples with
 // the smallest mean log SSR. --shard K/N runs the samples i with i mod N = K
-// of the prior sample (not with --abc) and writes them with --json as a part
-// for `torv-run gather`.
+// of the prior sample and writes them with --json as a part for `torv-run
+// gather`. With --abc it runs them of one generation: the first without
+// --previous, else the one after the generations STATE holds; gather joins a
+// generation's parts into the next STATE, or after the last into the results.
+// --previous without --shard runs the generations after STATE on one
+// machine.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +33,9 @@ struct UncertaintyArgs : ReplicationOptions {
   std::string Inputs;  // the uncertain inputs' JSON file
   int Samples = 0;
   std::optional<analysis::AbcPlan> Abc;  // none without --abc
+  // --previous: a gathered ABC generation (or a part of one shard), the
+  // state the generations after it start from.
+  std::optional<std::string> Previous;
 };
 
 // uncertainty on the runner's command line: what CLI11 fills in as it

@@ -109,7 +109,8 @@ MainWindow::MainWindow(UserDialogs& dialogs, WindowOptions options, QWidget* par
                                  [this](const Fields& fields) { WriteFields(*tab_, fields); },
                                  scenario_->Watch(),
                                  [this] { return outputFolder_->Folder(); },
-                                 [this] { return scenario_->Modified(); }};
+                                 [this] { return scenario_->Modified(); },
+                                 [this] { return CurrentScenarioPath(); }};
   ReplicationsPage* replications = AddReplicationsPage(*tab_, analyses);
   AddAnalysisMenu(*menuBar(), *replications);
   AddUncertaintyItem(analyses);

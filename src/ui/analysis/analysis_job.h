@@ -35,7 +35,8 @@ class UserDialogs;
 // they stand, a way to put values into them (as typing would, so the
 // scenario counts as changed), the watch that says when they change, the
 // folder the file dialogs open in as it stands (empty: the dialog's choice),
-// and whether the fields hold changes not yet saved.
+// whether the fields hold changes not yet saved, and the scenario's file as
+// it stands (empty: never saved), which the exports name.
 struct AnalysisContext {
   UserDialogs& Dialogs;
   std::function<Fields()> ReadInputs;
@@ -43,6 +44,7 @@ struct AnalysisContext {
   FieldWatch& Watch;
   std::function<QString()> Folder;
   std::function<bool()> Unsaved = {};
+  std::function<QString()> ScenarioFile = {};
 
   QString FolderNow() const { return Folder ? Folder() : QString(); }
 };

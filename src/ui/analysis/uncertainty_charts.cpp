@@ -3,6 +3,7 @@
 #include <QAreaSeries>
 #include <QBarCategoryAxis>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QHorizontalBarSeries>
 #include <QLegend>
@@ -375,5 +376,157 @@ void PosteriorScatterChart::Clear(const QString& note) {
 }
 
 QList<QPointF> PosteriorScatterChart::Points() const { return dots_->points(); }
+
+// ---- The posterior predictive beside the targets
+
+namespace {
+
+constexpr double kWhiskerCapHalf = 0.12;
+
+std::optional<double> Log10IfPositive(const std::optional<double>& value) {
+  if (!value || !(*value > 0) || !std::isfinite(*value)) return std::nullopt;
+  return std::log10(*value);
+}
+
+}  // namespace
+
+PredictiveChart::PredictiveChart(QWidget* parent)
+    : QChartView(parent),
+      medians_(new QScatterSeries),
+      targets_(new QScatterSeries),
+      xAxis_(new QCategoryAxis),
+      yAxis_(new QValueAxis) {
+  QChart* chart = AnalysisChart(*this, u"grfUncertaintyPredictive"_s);
+  chart->addAxis(xAxis_, Qt::AlignBottom);
+  chart->addAxis(yAxis_, Qt::AlignLeft);
+  medians_->setName(u"Predictive median"_s);
+  medians_->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+  medians_->setMarkerSize(9);
+  medians_->setColor(QColor(20, 50, 120));
+  medians_->setBorderColor(QColor(20, 50, 120));
+  targets_->setName(u"Calibration target"_s);
+  targets_->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+  targets_->setMarkerSize(10);
+  targets_->setColor(QColor(230, 120, 40));
+  targets_->setBorderColor(QColor(140, 60, 10));
+  chart->addSeries(medians_);
+  chart->addSeries(targets_);
+  for (QScatterSeries* s : {medians_, targets_}) {
+    s->attachAxis(xAxis_);
+    s->attachAxis(yAxis_);
+  }
+  xAxis_->setTitleText(u"Retail percentile"_s);
+  xAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
+  xAxis_->setStartValue(-0.5);
+  yAxis_->setTitleText(u"log10 Lm Conc (cfu/gm) at Retail"_s);
+  yAxis_->setLabelFormat(u"%.0f"_s);
+  setChart(chart);
+  setMinimumHeight(200);
+  Clear(u"No posterior predictive yet."_s);
+}
+
+void PredictiveChart::RemoveWhiskers() {
+  for (QLineSeries* line : whiskers_) {
+    chart()->removeSeries(line);
+    delete line;
+  }
+  whiskers_.clear();
+  whiskerLines_.clear();
+}
+
+void PredictiveChart::ShowRows(const std::vector<Row>& rows) {
+  Clear(QString());
+  QList<QPointF> medians, targets;
+  struct Whisker {
+    double Column;
+    std::optional<double> Low;
+    double High;
+  };
+  std::vector<Whisker> whiskers;
+  double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
+  auto reach = [&](double v) {
+    lowest = std::min(lowest, v);
+    highest = std::max(highest, v);
+  };
+  for (size_t k = 0; k < rows.size(); ++k) {
+    const Row& row = rows[k];
+    const double column = static_cast<double>(k);
+    columns_ << row.Name;
+    if (const std::optional<double> m = Log10IfPositive(row.Median)) {
+      medians << QPointF(column, *m);
+      reach(*m);
+    }
+    if (const std::optional<double> t = Log10IfPositive(row.Target)) {
+      targets << QPointF(column, *t);
+      reach(*t);
+    }
+    if (const std::optional<double> high = Log10IfPositive(row.High)) {
+      const std::optional<double> low = Log10IfPositive(row.Low);
+      whiskers.push_back({column, low, *high});
+      reach(*high);
+      if (low) reach(*low);
+    }
+  }
+  if (medians.isEmpty() && targets.isEmpty()) {
+    Clear(u"No retail percentile has a predictive median or a target above 0."_s);
+    return;
+  }
+  const double from = std::floor(lowest), to = std::max(from + 1, std::ceil(highest));
+  yAxis_->setRange(from, to);
+  yAxis_->setTickType(QValueAxis::TicksDynamic);
+  yAxis_->setTickAnchor(0);
+  yAxis_->setTickInterval(std::max(1.0, std::ceil((to - from) / 8)));
+  for (qsizetype k = 0; k < columns_.size(); ++k) {
+    QString label = columns_[k];
+    if (label.startsWith(u"Retail "_s)) label = label.mid(7);
+    xAxis_->append(label, static_cast<double>(k) + 0.5);
+  }
+  xAxis_->setRange(-0.5, static_cast<double>(columns_.size()) - 0.5);
+  for (const Whisker& w : whiskers) {
+    auto* line = new QLineSeries;
+    const double c = w.Column;
+    // From the 2.5% point, or the axis where that is 0, to the 97.5% point,
+    // capped at each end it has.
+    if (w.Low) *line << QPointF(c - kWhiskerCapHalf, *w.Low) << QPointF(c + kWhiskerCapHalf, *w.Low);
+    const double low = w.Low.value_or(from);
+    *line << QPointF(c, low) << QPointF(c, w.High) << QPointF(c - kWhiskerCapHalf, w.High)
+          << QPointF(c + kWhiskerCapHalf, w.High);
+    line->setPen(QPen(QColor(40, 40, 40), 1.5));
+    chart()->addSeries(line);
+    line->attachAxis(xAxis_);
+    line->attachAxis(yAxis_);
+    if (whiskers_.isEmpty()) line->setName(u"95% interval"_s);
+    else
+      for (QLegendMarker* marker : chart()->legend()->markers(line)) marker->setVisible(false);
+    whiskers_ << line;
+    whiskerLines_ << QLineF(c, low, c, w.High);
+  }
+  // The dots go in after the whiskers, so they are drawn over them.
+  medians_->replace(medians);
+  targets_->replace(targets);
+  for (QScatterSeries* s : {medians_, targets_}) {
+    chart()->removeSeries(s);
+    chart()->addSeries(s);
+    s->attachAxis(xAxis_);
+    s->attachAxis(yAxis_);
+  }
+  chart()->setTitle(QString());
+  chart()->legend()->setVisible(true);
+}
+
+void PredictiveChart::Clear(const QString& note) {
+  RemoveWhiskers();
+  medians_->clear();
+  targets_->clear();
+  for (const QString& label : xAxis_->categoriesLabels()) xAxis_->remove(label);
+  columns_.clear();
+  xAxis_->setRange(-0.5, 0.5);
+  yAxis_->setRange(0, 1);
+  chart()->setTitle(note);
+  chart()->legend()->setVisible(false);
+}
+
+QList<QPointF> PredictiveChart::Medians() const { return medians_->points(); }
+QList<QPointF> PredictiveChart::Targets() const { return targets_->points(); }
 
 }  // namespace torv::ui

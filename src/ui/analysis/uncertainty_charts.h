@@ -2,12 +2,15 @@
 // The charts of the Uncertainty view: the retail concentration's cumulative
 // distribution over the samples as an envelope, the inputs' rank
 // correlations with an output as a tornado, and with a posterior, each
-// input's histogram and the kept samples of two inputs as a scatter.
+// input's histogram, the kept samples of two inputs as a scatter and the
+// retail percentiles' posterior predictive beside the targets.
 #include <QChartView>
+#include <QLineF>
 #include <QList>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 #include "analysis/uncertainty.h"
@@ -15,6 +18,7 @@
 class QAreaSeries;
 class QBarCategoryAxis;
 class QBarSet;
+class QCategoryAxis;
 class QHorizontalBarSeries;
 class QLineSeries;
 class QScatterSeries;
@@ -114,6 +118,44 @@ class PosteriorScatterChart : public QChartView {
   QScatterSeries* dots_;
   QValueAxis* xAxis_;
   QValueAxis* yAxis_;
+};
+
+// The retail percentiles' posterior predictive beside the calibration
+// targets, a column each: the predictive median as a dot with its 95%
+// interval as a whisker, and the target as a square, on a log10 axis of the
+// concentration. A value not above 0 has no place on that axis and is not
+// drawn; a whisker whose 2.5% point is 0 runs down to the axis.
+class PredictiveChart : public QChartView {
+  Q_OBJECT
+
+ public:
+  // One retail percentile, in cfu/g.
+  struct Row {
+    QString Name;  // "Retail 80th"
+    std::optional<double> Median, Low, High, Target;
+  };
+
+  explicit PredictiveChart(QWidget* parent = nullptr);
+  // The rows left to right.
+  void ShowRows(const std::vector<Row>& rows);
+  void Clear(const QString& note);
+  // What is drawn: the columns' labels, left to right; (column, log10 of
+  // the median) and (column, log10 of the target) of each column that has
+  // one; each whisker from its low end to its high end.
+  QStringList Columns() const { return columns_; }
+  QList<QPointF> Medians() const;
+  QList<QPointF> Targets() const;
+  QList<QLineF> Whiskers() const { return whiskerLines_; }
+
+ private:
+  void RemoveWhiskers();
+  QScatterSeries* medians_;
+  QScatterSeries* targets_;
+  QCategoryAxis* xAxis_;
+  QValueAxis* yAxis_;
+  QList<QLineSeries*> whiskers_;
+  QList<QLineF> whiskerLines_;
+  QStringList columns_;
 };
 
 }  // namespace torv::ui

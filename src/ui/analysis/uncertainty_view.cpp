@@ -25,6 +25,7 @@
 #include "inputs/control_catalogue.h"
 #include "inputs/run_inputs.h"
 #include "report/pdf_report.h"
+#include "report/report_csv.h"
 #include "report/report_json.h"
 #include "results/calibration.h"
 #include "results/result_grids.h"
@@ -145,7 +146,9 @@ UncertaintyView::UncertaintyView(AnalysisContext context, QWidget* parent)
       predictivePage_(new QWidget),
       predictive_(ResultTable(u"tblUncertaintyPredictive"_s, {u"Retail percentile"_s, u"Target"_s, u"Median"_s,
                                                               u"2.5%"_s, u"97.5%"_s, u"Target within 95%"_s})),
+      predictiveChart_(new PredictiveChart),
       exportTable_(CommandButton("cmdExportUncertainty", u"Export Table\u2026"_s)),
+      exportSamples_(CommandButton("cmdExportUncertaintySamples", u"Export Samples\u2026"_s)),
       exportJson_(CommandButton("cmdExportUncertaintyJson", u"Export JSON\u2026"_s)),
       exportPdf_(CommandButton("cmdExportUncertaintyReport", u"Export Report\u2026"_s)),
       saveChart_(CommandButton("cmdSaveUncertaintyChart", u"Save Chart\u2026"_s)),
@@ -178,7 +181,11 @@ UncertaintyView::UncertaintyView(AnalysisContext context, QWidget* parent)
   keep_->setValue(0.1);
   keep_->setToolTip(u"The share of each generation's samples kept: those with the smallest mean log SSR."_s);
   run_->setToolTip(u"Run every sample of the inputs R times on the same seeds, from the scenario's other values."_s);
-  for (QPushButton* b : {exportTable_, exportJson_, exportPdf_, saveChart_}) b->setEnabled(false);
+  for (QPushButton* b : {exportTable_, exportSamples_, exportJson_, exportPdf_, saveChart_}) b->setEnabled(false);
+  exportTable_->setToolTip(u"Save the statistics on show as a CSV file."_s);
+  exportSamples_->setToolTip(
+      u"Save one row per sample (its inputs, seed and every statistic; with ABC its generation, distance, weight "
+      u"and whether it was kept) as a CSV file, as torv-run uncertainty --csv does."_s);
   exportJson_->setToolTip(u"Save the whole analysis as a JSON file, as torv-run uncertainty --json does."_s);
   exportPdf_->setToolTip(u"Save the analysis as a PDF report, as torv-run uncertainty --report does."_s);
   saveChart_->setToolTip(u"Save the chart of the tab on show as PNG or SVG."_s);
@@ -263,7 +270,15 @@ UncertaintyView::UncertaintyView(AnalysisContext context, QWidget* parent)
       WrappingLabel(u"The retail percentiles over the kept samples of the last generation, "
                     u"weighted: their posterior predictive median and 95% interval beside "
                     u"the calibration targets."_s));
-  predictiveBox->addWidget(predictive_, 1);
+  // The table and its chart side by side, so both keep the tab's height.
+  auto* predictiveSplit = new QSplitter(Qt::Horizontal);
+  predictiveSplit->setChildrenCollapsible(false);
+  predictiveSplit->addWidget(predictive_);
+  predictiveSplit->addWidget(predictiveChart_);
+  predictiveSplit->setStretchFactor(0, 1);
+  predictiveSplit->setStretchFactor(1, 1);
+  predictiveBox->addWidget(predictiveSplit, 1);
+  predictiveChart_->Clear(u"Run an analysis with ABC to see the posterior predictive."_s);
 
   tabs_->setObjectName(u"tabUncertaintyResults"_s);
   tabs_->addTab(statistics_, u"Statistics"_s);
@@ -273,7 +288,6 @@ UncertaintyView::UncertaintyView(AnalysisContext context, QWidget* parent)
   tabs_->addTab(predictivePage_, u"Predictive"_s);
   tabs_->setTabVisible(kPosteriorTab, false);
   tabs_->setTabVisible(kPredictiveTab, false);
-  tabs_->setMinimumHeight(380);
   ecdf_->Clear(u"Run an analysis to see the cumulative distribution."_s);
   tornado_->Clear(u"Run an analysis to see the inputs' rank correlations."_s);
 
@@ -286,18 +300,38 @@ UncertaintyView::UncertaintyView(AnalysisContext context, QWidget* parent)
   buttons->button(QDialogButtonBox::Close)->setAutoDefault(false);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* buttonLine = new QHBoxLayout;
-  for (QPushButton* b : {exportTable_, exportJson_, exportPdf_, saveChart_}) buttonLine->addWidget(b);
+  for (QPushButton* b : {exportTable_, exportSamples_, exportJson_, exportPdf_, saveChart_}) buttonLine->addWidget(b);
   buttonLine->addWidget(status_, 1);
   buttonLine->addWidget(buttons);
 
-  ScrollingStudy(*this, inputsFrame, settings, RunLine(run_, *job_, u"Uncertainty"_s), resultFrame, 5)
-      ->addLayout(buttonLine);
+  // The inputs, the settings and the Run line scroll above the results,
+  // which take the rest of the height; the handle between them moves the
+  // share. The buttons below stay in view.
+  auto* setup = new QWidget;
+  auto* setupBox = new QVBoxLayout(setup);
+  setupBox->setContentsMargins(0, 0, 0, 0);
+  setupBox->addWidget(inputsFrame, 1);
+  setupBox->addWidget(settings);
+  setupBox->addLayout(RunLine(run_, *job_, u"Uncertainty"_s));
+  auto* split = new QSplitter(Qt::Vertical);
+  split->setObjectName(u"splUncertainty"_s);
+  split->setChildrenCollapsible(false);
+  split->addWidget(ScrollingArea(setup));
+  split->addWidget(resultFrame);
+  split->setStretchFactor(0, 0);
+  split->setStretchFactor(1, 1);
+  auto* page = new QVBoxLayout(this);
+  page->addWidget(split, 1);
+  page->addLayout(buttonLine);
   FitOnScreen(*this, QSize(900, 900));
+  // Of the height the dialog opens at, the results take the larger part.
+  split->setSizes({2, 3});
 
   connect(run_, &QPushButton::clicked, this, &UncertaintyView::RunAnalysis);
   connect(load_, &QPushButton::clicked, this, &UncertaintyView::LoadInputs);
   connect(save_, &QPushButton::clicked, this, &UncertaintyView::SaveInputs);
   connect(exportTable_, &QPushButton::clicked, this, &UncertaintyView::ExportTable);
+  connect(exportSamples_, &QPushButton::clicked, this, &UncertaintyView::ExportSamples);
   connect(exportJson_, &QPushButton::clicked, this, &UncertaintyView::ExportJson);
   connect(exportPdf_, &QPushButton::clicked, this, &UncertaintyView::ExportPdf);
   connect(saveChart_, &QPushButton::clicked, this, &UncertaintyView::SaveChartImage);
@@ -410,7 +444,7 @@ void UncertaintyView::RunAnalysis() {
   Study start;
   start.Outcome.Plan = *plan;
   start.Outcome.AbcSettings = abc;
-  start.Outcome.Scenario = Std(Caption());
+  start.Outcome.Scenario = Std(ScenarioName());
   // The file the table last came from or went to, while the table holds what it holds.
   if (!inputsFile_.isEmpty() && plan->Inputs == fileInputs_)
     start.Outcome.InputsFile = Std(QDir::toNativeSeparators(inputsFile_));
@@ -482,6 +516,15 @@ QString UncertaintyView::Caption() const {
   return name.isEmpty() ? u"the scenario"_s : name;
 }
 
+// The scenario as the exports name it: its file, when it has one (with a
+// note when the fields have changed since it was saved), else its run name.
+QString UncertaintyView::ScenarioName() const {
+  const QString file = context_.ScenarioFile ? context_.ScenarioFile() : QString();
+  if (file.isEmpty()) return Caption();
+  const QString path = QDir::toNativeSeparators(file);
+  return context_.Unsaved && context_.Unsaved() ? path + u" (with changes not saved)"_s : path;
+}
+
 // ---- Showing
 
 QString UncertaintyView::Show(Study&& done) {
@@ -516,7 +559,7 @@ QString UncertaintyView::Show(Study&& done) {
     ShowPosterior();
     ShowPredictive();
   }
-  for (QPushButton* b : {exportTable_, exportJson_, exportPdf_, saveChart_}) b->setEnabled(true);
+  for (QPushButton* b : {exportTable_, exportSamples_, exportJson_, exportPdf_, saveChart_}) b->setEnabled(true);
   if (shown_->Warnings.empty()) return {};
   return NonFiniteMessage(
       u"The analysis finished, but some results of its runs are not finite numbers (inf or nan), so they mean "
@@ -596,6 +639,7 @@ void UncertaintyView::ShowPredictive() {
   const std::vector<std::string> names = RetailPercentileNames();
   predictive_->setRowCount(0);
   predictive_->setRowCount(static_cast<int>(names.size()));
+  std::vector<PredictiveChart::Row> rows;
   for (size_t k = 0; k < names.size(); ++k) {
     const int row = static_cast<int>(k);
     const QString name = Qs(names[k]);
@@ -609,7 +653,10 @@ void UncertaintyView::ShowPredictive() {
     QString within;
     if (target && s && s->P025 && s->P975) within = *s->P025 <= *target && *target <= *s->P975 ? u"yes"_s : u"no"_s;
     predictive_->setItem(row, 5, TextItem(within));
+    rows.push_back(
+        {name, s ? s->Median : std::nullopt, s ? s->P025 : std::nullopt, s ? s->P975 : std::nullopt, target});
   }
+  predictiveChart_->ShowRows(rows);
 }
 
 // ---- Exports
@@ -660,6 +707,16 @@ void UncertaintyView::ExportTable() {
   ShowSaved(context_, this, *status_, u"Table"_s, path, WriteTextFile(path, csv));
 }
 
+// The command's CSV: one row per sample of every generation.
+void UncertaintyView::ExportSamples() {
+  if (!shown_) return;
+  const QString path = AskCsvPath(context_, this, u"Export Uncertainty Samples"_s, u"uncertainty_samples.csv"_s);
+  if (path.isEmpty()) return;
+  const std::string bytes = report::ReportCsv(report::UncertaintyReport(shown_->Outcome));
+  ShowSaved(context_, this, *status_, u"Samples"_s, path,
+            WriteTextFile(path, QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()))));
+}
+
 void UncertaintyView::ExportJson() {
   if (!shown_) return;
   const QString path =
@@ -699,6 +756,9 @@ void UncertaintyView::SaveChartImage() {
   } else if (tabs_->currentIndex() == kPosteriorTab) {
     chart = posteriorCharts_;
     name = u"uncertainty_posterior.png"_s;
+  } else if (tabs_->currentIndex() == kPredictiveTab) {
+    chart = predictiveChart_;
+    name = u"uncertainty_predictive.png"_s;
   }
   SaveChart(context_, this, *status_, *chart, name,
             ChartCaption(shown_->Scenario, RunSeedsText(shown_->Outcome), shown_->Outcome.Plan.Draws));

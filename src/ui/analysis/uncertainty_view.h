@@ -41,6 +41,7 @@ class UncertaintyView : public QDialog {
   void LoadInputs();
   void SaveInputs();
   void ExportTable();
+  void ExportSamples();
   void ExportJson();
   void ExportPdf();
   void SaveChartImage();
@@ -51,6 +52,7 @@ class UncertaintyView : public QDialog {
   RankTornadoChart& Tornado() { return *tornado_; }
   PosteriorHistogramChart& Histogram() { return *histogram_; }
   PosteriorScatterChart& Scatter() { return *scatter_; }
+  PredictiveChart& Predictive() { return *predictiveChart_; }
   // Chooses the tornado's output by its statistic name; false when there is none such.
   bool SelectTornadoOutput(const QString& name);
   // The analysis on show, if any.
@@ -81,6 +83,7 @@ class UncertaintyView : public QDialog {
   void ShowPredictive();
   void SetBusy(bool busy);
   QString Caption() const;
+  QString ScenarioName() const;
 
   AnalysisContext context_;
   UncertainInputsTable* inputs_;
@@ -110,7 +113,9 @@ class UncertaintyView : public QDialog {
   QWidget* posteriorCharts_;
   QWidget* predictivePage_;
   QTableWidget* predictive_;
+  PredictiveChart* predictiveChart_;
   QPushButton* exportTable_;
+  QPushButton* exportSamples_;
   QPushButton* exportJson_;
   QPushButton* exportPdf_;
   QPushButton* saveChart_;
