@@ -6,6 +6,12 @@
 # has succeeded, joins the parts into the same JSON (and CSV) the command
 # writes when run whole on one machine.
 #
+# uncertainty --abc runs as a chain, one job array and gather per generation
+# (G + 1 of them, --generations G, default 3): each generation's tasks start
+# once the gather before has written the state they continue from
+# (state_G.json in DIR, given to them as --previous); the last gather writes
+# the result.
+#
 #   torv-submit.sh --tasks N --parts DIR --json PATH [--csv PATH]
 #                  [--partition P] [--time T] [--cpus-per-task C]
 #                  [--sbatch-option OPT]... [--torv-run PATH]
@@ -46,7 +52,7 @@ while (($#)); do
       value=$2; shift 2 ;;
     --tasks=*|--parts=*|--json=*|--csv=*|--partition=*|--time=*|--cpus-per-task=*|--sbatch-option=*|--torv-run=*)
       value=${arg#*=}; arg=${arg%%=*}; shift ;;
-    --threads|--threads=*|--shard|--shard=*)
+    --threads|--threads=*|--shard|--shard=*|--previous|--previous=*)
       refuse "${arg%%=*} is set for each task by this script; leave it out" ;;
     -h|--help) usage ;;
     --) shift; command_args+=("$@"); break ;;
@@ -77,6 +83,23 @@ seeded=""
 for arg in "${command_args[@]:1}"; do
   [[ $arg != --seed && $arg != --seed=* ]] || seeded=yes
 done
+# uncertainty --abc: one stage a generation; any other analysis: one stage.
+abc="" generations=3
+if [ "${command_args[0]}" = uncertainty ]; then
+  for ((i = 1; i < ${#command_args[@]}; i++)); do
+    case ${command_args[i]} in
+      --abc) abc=yes ;;
+      --generations) generations=${command_args[i + 1]:-} ;;
+      --generations=*) generations=${command_args[i]#*=} ;;
+    esac
+  done
+fi
+stages=1
+if [ -n "$abc" ]; then
+  [[ $generations =~ ^[0-9]+$ ]] && ((10#$generations <= 1000)) ||
+    refuse "--generations needs a whole number from 0 to 1000, not '$generations'"
+  stages=$((10#$generations + 1))
+fi
 if [ -z "$seeded" ]; then
   seed=$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')
   command_args+=(--seed "$seed")
@@ -104,7 +127,7 @@ json=$(realpath -m "$json")
 # sbatch expands % in log names and turns off that expansion at a backslash.
 [[ $parts != *\\* ]] || refuse "the parts folder's path may not hold a backslash: $parts"
 shopt -s nullglob
-stale=("$parts"/part_*.json)
+stale=("$parts"/part_*.json "$parts"/state_*.json)
 ((${#stale[@]} == 0)) || refuse "$parts already holds part files from another run; give an empty folder or remove them"
 for output in "$json" "$csv"; do
   [ -z "$output" ] || [ -d "$(dirname "$output")" ] || refuse "no folder for $output"
@@ -112,50 +135,83 @@ done
 log_folder=${parts//%/%%}
 command -v sbatch > /dev/null || refuse "sbatch is not on PATH: run this on a Slurm login node"
 
-# Batch scripts: every value the user gave goes in quoted by printf %q.
+# Batch scripts: every value the user gave goes in quoted by printf %q. One
+# stage: shard.sbatch and gather.sbatch, parts part_K.json. Generation g of
+# --abc: shard_g.sbatch and gather_g.sbatch, parts part_g_K.json, and the
+# gathers before the last write state_g.json.
 quoted() { printf ' %q' "$@"; }
-cat > "$parts/shard.sbatch" << EOF
+stage_name() { if ((stages == 1)); then echo "$2"; else echo "$2_$1"; fi; }
+write_stage() {
+  local g=$1 part_stem previous=() gather_outputs=()
+  part_stem=$(stage_name "$g" part)
+  ((g == 0)) || previous=(--previous "$parts/state_$((g - 1)).json")
+  if ((g == stages - 1)); then
+    gather_outputs=(--json "$json")
+    [ -z "$csv" ] || gather_outputs+=(--csv "$csv")
+  else
+    gather_outputs=(--json "$parts/state_$g.json")
+  fi
+  cat > "$parts/$(stage_name "$g" shard).sbatch" << EOF
 #!/bin/bash
 # Written by $program: one shard of a torv-run analysis split into $tasks.
 set -euo pipefail
 shard=\$SLURM_ARRAY_TASK_ID
-exec$(quoted "$torv_run" "${command_args[@]}") --shard "\$shard/$tasks" \\
-  --json $(printf %q "$parts")/part_"\$shard".json --threads "\${SLURM_CPUS_PER_TASK:-1}"
+exec$(quoted "$torv_run" "${command_args[@]}" "${previous[@]}") --shard "\$shard/$tasks" \\
+  --json $(printf %q "$parts")/${part_stem}_"\$shard".json --threads "\${SLURM_CPUS_PER_TASK:-1}"
 EOF
-gather_outputs=(--json "$json")
-[ -z "$csv" ] || gather_outputs+=(--csv "$csv")
-cat > "$parts/gather.sbatch" << EOF
+  cat > "$parts/$(stage_name "$g" gather).sbatch" << EOF
 #!/bin/bash
 # Written by $program: joins the $tasks parts of a torv-run analysis.
 set -euo pipefail
 parts=()
 for ((shard = 0; shard < $tasks; shard++)); do
-  parts+=($(printf %q "$parts")/part_"\$shard".json)
+  parts+=($(printf %q "$parts")/${part_stem}_"\$shard".json)
 done
 exec$(quoted "$torv_run") gather "\${parts[@]}"$(quoted "${gather_outputs[@]}")
 EOF
+}
+for ((g = 0; g < stages; g++)); do write_stage "$g"; done
 
 common=(--parsable --chdir="$PWD")
 [ -z "$partition" ] || common+=(--partition="$partition")
 [ -z "$time_limit" ] || common+=(--time="$time_limit")
 common+=("${sbatch_options[@]}")
-array_options=(--job-name=torv-shards --array=0-$((tasks - 1)) --output="$log_folder/shard_%a.out")
-[ -z "$cpus" ] || array_options+=(--cpus-per-task="$cpus")
 
-array_id=$(sbatch "${common[@]}" "${array_options[@]}" "$parts/shard.sbatch")
-array_id=${array_id%%;*}
-# If any task fails the gather can never run; Slurm then cancels it instead
-# of leaving it pending for good.
-if ! gather_id=$(sbatch "${common[@]}" --job-name=torv-gather --dependency=afterok:"$array_id" \
-                   --kill-on-invalid-dep=yes --output="$log_folder/gather.out" "$parts/gather.sbatch"); then
-  scancel "$array_id" || true
-  echo "$program: the gather job was refused, so array job $array_id is cancelled" >&2
-  exit 1
+# Each job after the first waits for the one before to succeed; if that
+# fails, Slurm cancels it (and so the rest of the chain) instead of leaving
+# it pending for good. A refused submission cancels what was submitted.
+submitted=()
+job_id=""
+submit_job() {
+  if ! job_id=$(sbatch "${common[@]}" "$@"); then
+    ((${#submitted[@]} == 0)) || scancel "${submitted[@]}" || true
+    echo "$program: sbatch refused a job${submitted[*]:+, so jobs ${submitted[*]} are cancelled}" >&2
+    exit 1
+  fi
+  job_id=${job_id%%;*}
+  submitted+=("$job_id")
+}
+after=() array_ids=() gather_ids=()
+for ((g = 0; g < stages; g++)); do
+  array_options=(--job-name=torv-shards --array=0-$((tasks - 1)) --output="$log_folder/$(stage_name "$g" shard)_%a.out")
+  [ -z "$cpus" ] || array_options+=(--cpus-per-task="$cpus")
+  submit_job "${after[@]}" "${array_options[@]}" "$parts/$(stage_name "$g" shard).sbatch"
+  array_ids+=("$job_id")
+  submit_job --job-name=torv-gather --dependency=afterok:"${array_ids[g]}" --kill-on-invalid-dep=yes \
+    --output="$log_folder/$(stage_name "$g" gather).out" "$parts/$(stage_name "$g" gather).sbatch"
+  gather_ids+=("$job_id")
+  after=(--dependency=afterok:"$job_id" --kill-on-invalid-dep=yes)
+done
+
+if ((stages == 1)); then
+  echo "array job: ${array_ids[0]} ($tasks tasks; parts and logs in $parts)"
+else
+  for ((g = 0; g < stages; g++)); do
+    echo "generation $g: array job ${array_ids[g]} ($tasks tasks), gather job ${gather_ids[g]}"
+  done
+  echo "array jobs: ${array_ids[*]} (one a generation; parts, states and logs in $parts)"
 fi
-gather_id=${gather_id%%;*}
-
-echo "array job: $array_id ($tasks tasks; parts and logs in $parts)"
-echo "gather job: $gather_id (starts when every task has succeeded)"
+echo "gather job: ${gather_ids[stages - 1]} (starts when every task has succeeded)"
 [ -n "$seeded" ] || echo "base seed: $seed (drawn here; give --seed to choose it)"
 echo "result: $json"
 [ -z "$csv" ] || echo "csv: $csv"

@@ -216,10 +216,10 @@ int WriteAbcState(const std::optional<std::string>& json, const std::vector<Part
   const std::vector<analysis::AbcGeneration> earlier(generations.begin(), generations.end() - 1);
   const analysis::AbcGeneration& last = generations.back();
   const std::string g = std::to_string(state.Generation);
-  const std::string line = "ABC generation " + g + " of " + std::to_string(state.Abc->Generations) +
-                           " gathered from " + std::to_string(parts.size()) + (parts.size() == 1 ? " part" : " parts") +
-                           ": tolerance " + FormatRoundTrip(last.Tolerance) + ", kept " + std::to_string(last.Kept) +
-                           " of " + std::to_string(state.Samples) + ", effective sample size " +
+  const std::string line = "ABC generation " + g + " of " + std::to_string(state.Abc->Generations) + " gathered from " +
+                           std::to_string(parts.size()) + (parts.size() == 1 ? " part" : " parts") + ": tolerance " +
+                           FormatRoundTrip(last.Tolerance) + ", kept " + std::to_string(last.Kept) + " of " +
+                           std::to_string(state.Samples) + ", effective sample size " +
                            FormatRoundTrip(last.EffectiveSampleSize) + ". Run generation " +
                            std::to_string(state.Generation + 1) + " with --previous " + Shown(*json) + ".\n";
   return WriteOutputs(json, std::nullopt, line, UncertaintyPart(state, last.Set, earlier), {});
@@ -257,10 +257,13 @@ std::string AbcOutputsProblem(const PartHeader& h, const std::optional<std::stri
   if (!h.Abc || h.Generation == h.Abc->Generations) return {};
   const std::string which = "these parts hold ABC generation " + std::to_string(h.Generation) + " of " +
                             std::to_string(h.Abc->Generations) + ": ";
-  if (!json) return which + "give --json STATE for the state that generation " + std::to_string(h.Generation + 1) +
-                    " starts from (--previous STATE).";
-  if (csv) return which + "their gather writes the state the next generation starts from, with --json; --csv comes "
-                          "with the last generation's gather.";
+  if (!json)
+    return which + "give --json STATE for the state that generation " + std::to_string(h.Generation + 1) +
+           " starts from (--previous STATE).";
+  if (csv)
+    return which +
+           "their gather writes the state the next generation starts from, with --json; --csv comes "
+           "with the last generation's gather.";
   return {};
 }
 

@@ -45,8 +45,7 @@ int64_t SeedCount(const PartHeader& h) {
   return int64_t{h.Part.Size(h.Samples)} * h.Replications;
 }
 uint32_t SeedOfPart(const PartHeader& h, int64_t k) {
-  if (h.Command != "uncertainty")
-    return analysis::ReplicationSeed(h.BaseSeed, h.Part.Replication(static_cast<int>(k)));
+  if (h.Command != "uncertainty") return analysis::ReplicationSeed(h.BaseSeed, h.Part.Replication(static_cast<int>(k)));
   if (!h.Abc) return analysis::ReplicationSeed(h.BaseSeed, static_cast<int>(k));
   const analysis::UncertaintyPlan plan = analysis::GenerationPlan(UncertaintyPlanOf(h), h.Generation);
   return analysis::SampleSeed(plan, h.Part.Replication(static_cast<int>(k / h.Replications)),
@@ -565,8 +564,8 @@ std::vector<analysis::AbcGeneration> EarlierOf(const PartHeader& h, const Json& 
   std::vector<analysis::AbcGeneration> generations;
   for (const Json& generation : List(earlier, static_cast<size_t>(h.Generation), "\"earlier\"")) {
     analysis::SampleSet set = SamplesOf(h, Member(generation, "samples", "an earlier generation"), {}, generations);
-    if (const std::optional<Problem> none = analysis::AddGeneration(UncertaintyPlanOf(h), *h.Abc, generations,
-                                                                    std::move(set)))
+    if (const std::optional<Problem> none =
+            analysis::AddGeneration(UncertaintyPlanOf(h), *h.Abc, generations, std::move(set)))
       throw Malformed("it continues from generations of which one kept no sample (" + none->Message + ")");
   }
   return generations;

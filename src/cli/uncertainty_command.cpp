@@ -217,7 +217,8 @@ std::optional<std::vector<analysis::AbcGeneration>> ReadPrevious(const Uncertain
     PrintError("--previous was refused: " + why);
     return std::nullopt;
   };
-  if (h.Command != "uncertainty" || !h.Abc) return refuse(named + " is not a generation of an ABC uncertainty analysis.");
+  if (h.Command != "uncertainty" || !h.Abc)
+    return refuse(named + " is not a generation of an ABC uncertainty analysis.");
   if (h.Part.Count != 1)
     return refuse(named + " is shard " + std::to_string(h.Part.Index) + "/" + std::to_string(h.Part.Count) +
                   " of generation " + std::to_string(h.Generation) +
@@ -257,8 +258,8 @@ int RunShard(const UncertaintyArgs& args, const HashedInputs& scenario, report::
   }
   const std::string generation = args.Abc ? " of generation " + std::to_string(header.Generation) : "";
   const bool finite = ReportNonFiniteSamples({{&set, generation}}, o.Scenario, plan.Draws);
-  const int status = WritePart(*args.Json, UncertaintyPart(header, set, earlier), o.Plan.Part, o.Plan.Samples,
-                               "samples" + generation);
+  const int status =
+      WritePart(*args.Json, UncertaintyPart(header, set, earlier), o.Plan.Part, o.Plan.Samples, "samples" + generation);
   return finite ? status : kFailure;
 }
 

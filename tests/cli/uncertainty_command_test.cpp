@@ -207,6 +207,89 @@ TEST_F(UncertaintyCommand, ShardsGatherToTheWholeAnalysis) {
   EXPECT_FALSE(Exists("m.json"));
 }
 
+// ABC as shards, generation by generation: each generation's parts gather
+// into the state the next continues from, and the last generation's into the
+// bytes one machine writes. A state also continues on one machine to the
+// same bytes.
+TEST_F(UncertaintyCommand, AbcGenerationsAsShardsGatherToTheWholeAnalysis) {
+  const std::string common =
+      "uncertainty " + kScenario + " --inputs u.json --samples 9 --seed 6 --abc --generations 2 --keep 0.4";
+  ASSERT_EQ(Run(common + " --json whole.json --csv whole.csv", "whole.txt").Status, 0);
+  const int shards[] = {2, 3, 2};  // another split in each generation
+  for (int g = 0; g <= 2; ++g) {
+    const std::string previous = g == 0 ? "" : " --previous state" + std::to_string(g - 1) + ".json";
+    std::string parts;
+    for (int k = shards[g] - 1; k >= 0; --k) {
+      const std::string part = "p" + std::to_string(g) + "_" + std::to_string(k) + ".json";
+      const Outcome r = Run(common + previous + " --shard " + std::to_string(k) + "/" + std::to_string(shards[g]) +
+                            " --json " + part);
+      ASSERT_EQ(r.Status, 0) << r.Err;
+      EXPECT_NE(r.Out.find("samples of generation " + std::to_string(g)), std::string::npos) << r.Out;
+      parts += " " + part;
+    }
+    if (g < 2) {
+      const Outcome r = Run("gather" + parts + " --json state" + std::to_string(g) + ".json");
+      ASSERT_EQ(r.Status, 0) << r.Err;
+      EXPECT_NE(r.Out.find("Run generation " + std::to_string(g + 1) + " with --previous"), std::string::npos);
+    } else {
+      ASSERT_EQ(Run("gather" + parts + " --json g.json --csv g.csv", "g.txt").Status, 0);
+    }
+  }
+  EXPECT_EQ(Read("g.json"), Read("whole.json"));
+  EXPECT_EQ(Read("g.csv"), Read("whole.csv"));
+  EXPECT_EQ(Read("g.txt"), Read("whole.txt"));
+
+  ASSERT_EQ(Run(common + " --previous state0.json --json resumed.json").Status, 0);
+  EXPECT_EQ(Read("resumed.json"), Read("whole.json"));
+}
+
+// What --previous takes and what a generation's gather writes: each refusal
+// names the fault and writes nothing.
+TEST_F(UncertaintyCommand, AbcStatesAndGenerationPartsAreHeldToTheirAnalysis) {
+  const std::string inputs = "uncertainty " + kScenario + " --inputs u.json --samples 6 --abc --keep 0.5";
+  const std::string common = inputs + " --seed 2 --generations 2";
+  for (int k = 0; k < 2; ++k)
+    ASSERT_EQ(Run(common + " --shard " + std::to_string(k) + "/2 --json a" + std::to_string(k) + ".json").Status, 0);
+  ASSERT_EQ(Run("gather a0.json a1.json --json state.json").Status, 0);
+  for (int k = 0; k < 2; ++k)
+    ASSERT_EQ(Run(common + " --previous state.json --shard " + std::to_string(k) + "/2 --json b" + std::to_string(k) +
+                  ".json")
+                  .Status,
+              0);
+  // b1 as if it continued from another state: an earlier sample's recorded values changed.
+  Json other = Json::parse(Read("b1.json"));
+  other["results"]["earlier"][0]["samples"][0]["inputs"][0] = 1.5;
+  WriteWholeFile(folder_.File("b1other.json"), other.dump());
+
+  struct Case {
+    std::string Args;
+    int Status;
+    std::string Says;
+  };
+  const Case cases[] = {
+      {inputs + " --seed 2 --generations 2 --previous a1.json --json out.json", 1,
+       "is shard 1/2 of generation 0; --previous takes the generation's parts gathered"},
+      {inputs + " --seed 3 --generations 2 --previous state.json --json out.json", 1,
+       "has base seed 2, but this command has base seed 3."},
+      {inputs + " --seed 2 --generations 3 --previous state.json --json out.json", 1,
+       "was run --abc --generations 2 --keep 0.5, but this command --abc --generations 3 --keep 0.5."},
+      {common + " --previous state.json --json state.json", 1, "is the state given with --previous"},
+      {"uncertainty " + kScenario + " --inputs u.json --samples 6 --seed 2 --previous state.json --json out.json", 2,
+       "--generations, --keep and --previous go with --abc."},
+      {"gather b0.json b1.json", 1, "these parts hold ABC generation 1 of 2: give --json STATE"},
+      {"gather b0.json b1.json --json out.json --csv out.csv", 1, "--csv comes with the last generation's gather."},
+      {"gather b0.json a1.json --json out.json", 1, "\"a1.json\" holds samples of ABC generation 0, but"},
+      {"gather b0.json b1other.json --json out.json", 1, "continues from other earlier generations than"},
+  };
+  for (const Case& c : cases) {
+    const Outcome r = Run(c.Args);
+    EXPECT_EQ(r.Status, c.Status) << c.Args << "\n" << r.Err;
+    EXPECT_NE(r.Err.find(c.Says), std::string::npos) << c.Args << "\n" << r.Err;
+    EXPECT_FALSE(Exists("out.json")) << c.Args;
+    EXPECT_FALSE(Exists("out.csv")) << c.Args;
+  }
+}
+
 TEST_F(UncertaintyCommand, ASampleReplaysAsARunOfItsValuesOnItsSeed) {
   const Json out = RunJson("--samples 4 --seed 9");
   ASSERT_EQ(out["per_sample"].size(), 4u);
@@ -360,14 +443,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "--keep: must be a number above 0 and at most 1; it is \"0\""},
         RefusalCase{"KeepAboveOne", "INPUTS --samples 4 --abc --keep 1.5", 2, "--keep: must be a number above 0"},
         RefusalCase{"KeepNotANumber", "INPUTS --samples 4 --abc --keep nan", 2, "--keep: must be a number above 0"},
-        RefusalCase{"KeepWithoutAbc", "INPUTS --samples 4 --keep 0.5", 2, "--generations and --keep go with --abc."},
+        RefusalCase{"KeepWithoutAbc", "INPUTS --samples 4 --keep 0.5", 2,
+                    "--generations, --keep and --previous go with --abc."},
         RefusalCase{"UnknownDraws", "INPUTS --samples 4 --draws random", 2,
                     "--draws must be sequential or keyed; it is \"random\"."},
         RefusalCase{"SeedLeavesNoRoom", "INPUTS --samples 4 --replications 3 --seed 4294967294", 2,
                     "The largest base seed here is 4294967293."},
         RefusalCase{"EmptyJsonName", "INPUTS --samples 4 --json ''", 2, "--json needs a file name"},
-        RefusalCase{"ShardWithAbc", "INPUTS --samples 4 --abc --seed 1 --shard 0/2 --json out.json", 2,
-                    "run --abc on one machine"},
+        RefusalCase{"PreviousWithoutAbc", "INPUTS --samples 4 --previous state.json", 2,
+                    "--generations, --keep and --previous go with --abc."},
         RefusalCase{"InputsMissing", "--inputs none.json --samples 4 --json out.json", 1,
                     "Cannot open the file of uncertain inputs \"none.json\""},
         RefusalCase{"InputsUnknownDistribution", "--inputs gamma.json --samples 4 --json out.json", 1,

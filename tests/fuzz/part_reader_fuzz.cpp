@@ -35,6 +35,8 @@ void CheckRefusal(const std::string& error) {
 // The part as a shard would write it.
 std::string Written(const torv::cli::PartFile& part) {
   if (part.Header.Command == "sensitivity") return torv::cli::SensitivityPart(part.Header, part.Runs);
+  if (part.Header.Command == "uncertainty")
+    return torv::cli::UncertaintyPart(part.Header, part.Samples, part.Earlier);
   return torv::cli::ReplicationsPart(part.Header, part.Sets);
 }
 

@@ -36,6 +36,7 @@ cases=(
   "compare|3|compare|$scenario|$other|--replications|5|--seed|11"
   "sensitivity|3|sensitivity|$scenario|--param|txtGrowth=0:0.5|--param|txtWipeEff=-0.5:0.9|--output|Q99 (cfu/gm)|--replications|4"
   "uncertainty|3|uncertainty|$scenario|--inputs|$inputs|--samples|7|--replications|2|--seed|5"
+  "abc|2|uncertainty|$scenario|--inputs|$inputs|--samples|6|--abc|--generations|1|--keep|0.5|--seed|9"
 )
 
 gather_ids=() drawn_seeds=()

@@ -24,6 +24,8 @@ cases=(
   "zero tasks|at least 1|${run[*]} --tasks 0 --parts parts --json out.json"
   "threads set by hand|--threads is set for each task|${run[*]} ${ok[*]} --threads 2"
   "shard set by hand|--shard is set for each task|${run[*]} ${ok[*]} --shard=1/4"
+  "previous state set by hand|--previous is set for each task|uncertainty s.dat --abc --previous s.json ${ok[*]}"
+  "generations not a number|--generations needs a whole number|uncertainty s.dat --abc --generations=x ${ok[*]}"
   "json to the terminal|--json needs a file|${run[*]} --tasks 4 --parts parts --json -"
   "no --json|--json PATH is required|${run[*]} --tasks 4 --parts parts"
   "not an analysis command|not an analysis command|run scenario.dat ${ok[*]}"
@@ -53,5 +55,21 @@ submitted=$("$submit" "${run[@]}" "${ok[@]}") || { echo "FAILED: a valid command
 seed=$(sed -n 's/^base seed: \([0-9]*\) .*/\1/p' <<< "$submitted")
 [ -n "$seed" ] || { echo "FAILED: no base seed printed: $submitted"; exit 1; }
 grep -q -- " --seed $seed " parts/shard.sbatch || { echo "FAILED: the tasks do not run with --seed $seed"; exit 1; }
+
+# uncertainty --abc: one array and gather a generation, each generation's
+# tasks continuing from the state the gather before wrote, the last gather
+# writing the result.
+"$submit" uncertainty s.dat --inputs u.json --samples 4 --abc --generations 2 --seed 1 \
+  --tasks 2 --parts abc --json out.json --csv out.csv > /dev/null || { echo "FAILED: an --abc chain was refused"; exit 1; }
+for g in 0 1 2; do
+  [ -f "abc/shard_$g.sbatch" ] && [ -f "abc/gather_$g.sbatch" ] || { echo "FAILED: no scripts for generation $g"; exit 1; }
+  grep -q "part_${g}_" "abc/shard_$g.sbatch" || { echo "FAILED: generation $g's parts are not its own"; exit 1; }
+done
+! grep -q -- --previous abc/shard_0.sbatch || { echo "FAILED: generation 0 continues from a state"; exit 1; }
+grep -q -- "--previous $work/abc/state_1.json" abc/shard_2.sbatch ||
+  { echo "FAILED: generation 2 does not continue from state_1.json"; exit 1; }
+grep -q -- "--json $work/abc/state_0.json" abc/gather_0.sbatch || { echo "FAILED: gather 0 writes no state"; exit 1; }
+grep -q -- "--json $work/out.json --csv $work/out.csv" abc/gather_2.sbatch ||
+  { echo "FAILED: the last gather does not write the result"; exit 1; }
 ((failures == 0)) || exit 1
 echo "PASSED: ${#cases[@]} command lines refused before sbatch"
