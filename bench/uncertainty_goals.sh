@@ -10,6 +10,11 @@
 #              narrower than 2.5 log units, the kept count and effective size;
 #  bytes       the prior sample (200 samples) at 1 and 2 threads and as two
 #              shards gathered: whether the JSON outputs are the same bytes;
+#  abcbytes    the posterior run (SAMPLES a generation, 3 generations) whole on
+#              1 thread and as a chain of shards, each generation split in two
+#              (two 1-thread processes at once) and gathered into the state
+#              the next continues from: whether the results are the same
+#              bytes, and the wall time of each;
 #  hidden      the example with txtCEAddMean moved from -3.67 to -2.17, and
 #              made uncertain with a prior centred on the moved value (normal,
 #              mean -2.17, sd 1.5), --abc: whether the posterior moves off the
@@ -19,7 +24,7 @@
 #              on 0..0.5: whether the posterior holds the example's 0.08.
 #
 #   bench/uncertainty_goals.sh [TORV_RUN]
-# Environment: CASES (default "posterior bytes hidden growth"), SAMPLES, THREADS
+# Environment: CASES (default "posterior bytes abcbytes hidden growth"), SAMPLES, THREADS
 # (default 2). Needs python3 to read the JSON.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -28,7 +33,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 run=${1:-$here/../build/torv-run}
 run=$(cd "$(dirname "$run")" && pwd)/$(basename "$run")
 example=$here/../data/Base_listeria.dat
-cases=${CASES:-posterior bytes hidden growth}
+cases=${CASES:-posterior bytes abcbytes hidden growth}
 samples=${SAMPLES:-500}
 threads=${THREADS:-2}
 work=$(mktemp -d)
@@ -85,6 +90,32 @@ for c in $cases; do
       else
         echo "  shards: this build has no --shard for uncertainty"
       fi
+      ;;
+    abcbytes)
+      echo "== ABC as shards: $samples samples a generation, 3 generations after the prior, 2 shards each"
+      abc=(uncertainty "$example" --inputs both.json --samples "$samples" --abc --seed 1 --threads 1)
+      start=$(date +%s.%N)
+      "$run" "${abc[@]}" --json abc_whole.json --csv abc_whole.csv > abc_whole.txt
+      end=$(date +%s.%N)
+      echo "  whole on 1 thread: $(python3 -c "print(f'{$end - $start:.1f}')") s"
+      start=$(date +%s.%N)
+      previous=()
+      for g in 0 1 2 3; do
+        "$run" "${abc[@]}" "${previous[@]}" --shard 0/2 --json "abc_${g}_0.json" > /dev/null &
+        "$run" "${abc[@]}" "${previous[@]}" --shard 1/2 --json "abc_${g}_1.json" > /dev/null
+        wait $!
+        if [ "$g" -lt 3 ]; then
+          "$run" gather "abc_${g}_0.json" "abc_${g}_1.json" --json "abc_state_$g.json" > /dev/null
+          previous=(--previous "abc_state_$g.json")
+        else
+          "$run" gather "abc_${g}_0.json" "abc_${g}_1.json" --json abc_g.json --csv abc_g.csv > abc_g.txt
+        fi
+      done
+      end=$(date +%s.%N)
+      echo "  as 2 shards a generation, two 1-thread processes at once: $(python3 -c "print(f'{$end - $start:.1f}')") s"
+      same=no
+      cmp -s abc_whole.json abc_g.json && cmp -s abc_whole.csv abc_g.csv && cmp -s abc_whole.txt abc_g.txt && same=yes
+      echo "  the gathered JSON, CSV and text are the whole run's bytes: $same"
       ;;
     hidden)
       echo "== hidden value: txtCEAddMean moved to -2.17, prior normal(-2.17, 1.5); the example's -3.67 to be found"
