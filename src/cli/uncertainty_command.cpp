@@ -207,7 +207,7 @@ std::optional<std::vector<analysis::AbcGeneration>> ReadPrevious(const Uncertain
   const std::string& file = *args.Previous;
   ReadPartResult read = ReadPart(file);
   if (!read.Part) {
-    PrintError(read.Error);
+    PrintError("--previous was refused: " + read.Error);
     return std::nullopt;
   }
   PartFile& state = *read.Part;

@@ -274,6 +274,7 @@ TEST_F(UncertaintyCommand, AbcStatesAndGenerationPartsAreHeldToTheirAnalysis) {
       {inputs + " --seed 2 --generations 3 --previous state.json --json out.json", 1,
        "was run --abc --generations 2 --keep 0.5, but this command --abc --generations 3 --keep 0.5."},
       {common + " --previous state.json --json state.json", 1, "is the state given with --previous"},
+      {common + " --previous none.json --json out.json", 1, "--previous was refused: Cannot open the part file"},
       {"uncertainty " + kScenario + " --inputs u.json --samples 6 --seed 2 --previous state.json --json out.json", 2,
        "--generations, --keep and --previous go with --abc."},
       {"gather b0.json b1.json", 1, "these parts hold ABC generation 1 of 2: give --json STATE"},
