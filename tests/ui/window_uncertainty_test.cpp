@@ -1,12 +1,15 @@
 // The Uncertainty view: what it shows is the analysis library's for the same
 // plan, a refused input is named before anything runs, Cancel leaves it as
-// it was and ready to run again, and its inputs file loads back into the
-// table.
+// it was and ready to run again, its inputs file loads back into the
+// table, its exports are the command's and its charts fit a small screen.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -24,6 +27,7 @@
 #include "analysis/uncertain_inputs.h"
 #include "analysis/uncertainty.h"
 #include "inputs/run_inputs.h"
+#include "report/report_csv.h"
 #include "report/uncertainty_report.h"
 #include "results/calibration.h"
 #include "results/result_grids.h"
@@ -127,6 +131,7 @@ class WindowUncertaintyTest : public QObject {
   void resultsNotFiniteAreNamedAfterTheRun();
   void cancelLeavesTheViewUsable();
   void savedInputsLoadBackIntoTheTable();
+  void exportsNameTheScenarioFile();
   void fitsSmallScreens_data();
   void fitsSmallScreens();
 };
@@ -245,6 +250,17 @@ void WindowUncertaintyTest::viewEqualsTheLibrarysAnalysisOfThePlan() {
   QVERIFY2(table_csv.contains(("Log SSR," + std::to_string(logSsr.Defined)).c_str()), table_csv.constData());
   QVERIFY(table_csv.contains(ExactNumber(*logSsr.Median).toUtf8()));
 
+  // Export Samples: the command's CSV, a line per sample after the headings,
+  // the same bytes for the view's outcome as for the library's.
+  const QString samplesCsv = w.Folder.filePath(u"samples.csv"_s);
+  w.Dialogs.Paths.push_back(samplesCsv);
+  view->findChild<QPushButton*>(u"cmdExportUncertaintySamples"_s)->click();
+  const QByteArray samples = ReadAll(samplesCsv);
+  QCOMPARE(samples, QByteArray::fromStdString(report::ReportCsv(report::UncertaintyReport(*shown))));
+  QCOMPARE(samples, QByteArray::fromStdString(report::ReportCsv(report::UncertaintyReport(expected))));
+  QCOMPARE(samples.count("\r\n"), 1 + 6);
+  QVERIFY2(samples.contains(ExactNumber(expected.Prior.Points[5][1]).toUtf8()), samples.constData());
+
   // Export Report writes the PDF of the report.
   const QString pdf = w.Folder.filePath(u"uncertainty.pdf"_s);
   w.Dialogs.Paths.push_back(pdf);
@@ -342,6 +358,59 @@ void WindowUncertaintyTest::posteriorEqualsTheLibrarysAbc() {
     QCOMPARE(CellValue(*predictive, r, 3), spread->P025);
     QCOMPARE(CellValue(*predictive, r, 4), spread->P975);
   }
+
+  // The chart beside the table: a column per retail percentile, its median
+  // and its target at log10 of the concentration, its 95% interval a whisker.
+  const PredictiveChart& chart = view->Predictive();
+  QCOMPARE(chart.Columns().size(), qsizetype{9});
+  QList<QPointF> medians, targetMarks;
+  QList<QLineF> whiskers;
+  qsizetype intervals = 0;
+  for (int r = 0; r < 9; ++r) {
+    const QString name = predictive->item(r, 0)->text();
+    QCOMPARE(chart.Columns()[r], name);
+    const analysis::Spread& spread = *std::find_if(p.Predictive.begin(), p.Predictive.end(),
+                                                   [&](const analysis::Spread& s) { return Qs(s.Name) == name; });
+    if (spread.Median && *spread.Median > 0) medians << QPointF(r, std::log10(*spread.Median));
+    const std::optional<double> target = CellValue(*predictive, r, 1);
+    if (target && *target > 0) targetMarks << QPointF(r, std::log10(*target));
+    if (spread.P975 && *spread.P975 > 0) ++intervals;
+    if (spread.P025 && *spread.P025 > 0 && spread.P975)
+      whiskers << QLineF(r, std::log10(*spread.P025), r, std::log10(*spread.P975));
+  }
+  QVERIFY2(medians.size() >= 5, "most retail percentiles should have a median above 0");
+  QCOMPARE(targetMarks.size(), qsizetype{8});
+  QCOMPARE(chart.Medians(), medians);
+  QCOMPARE(chart.Targets(), targetMarks);
+  QCOMPARE(chart.Whiskers().size(), intervals);
+  for (const QLineF& whisker : whiskers) QVERIFY(chart.Whiskers().contains(whisker));
+
+  // Save Chart on the Predictive tab saves that chart, as PNG and as SVG.
+  tabs->setCurrentIndex(4);
+  const QString png = w.Folder.filePath(u"predictive.png"_s);
+  w.Dialogs.Paths.push_back(png);
+  w.Dialogs.PictureSizes.push_back(QSize(900, 600));
+  view->findChild<QPushButton*>(u"cmdSaveUncertaintyChart"_s)->click();
+  QVERIFY2(w.Dialogs.FileRequests.back().StartIn.endsWith(u"uncertainty_predictive.png"_s),
+           qPrintable(w.Dialogs.FileRequests.back().StartIn));
+  const QImage image = QImage::fromData(ReadAll(png), "PNG");
+  QVERIFY(!image.isNull());
+  QCOMPARE(image.size(), QSize(900, 600));
+  const QString svg = w.Folder.filePath(u"predictive.svg"_s);
+  w.Dialogs.Paths.push_back(svg);
+  view->findChild<QPushButton*>(u"cmdSaveUncertaintyChart"_s)->click();
+  const QByteArray drawn = ReadAll(svg);
+  QVERIFY(drawn.contains("<svg") && drawn.contains("Calibration target") && drawn.contains("Retail percentile"));
+
+  // Export Samples: every generation's samples, with distance, weight and kept.
+  const QString samplesCsv = w.Folder.filePath(u"posterior_samples.csv"_s);
+  w.Dialogs.Paths.push_back(samplesCsv);
+  view->findChild<QPushButton*>(u"cmdExportUncertaintySamples"_s)->click();
+  const QByteArray samples = ReadAll(samplesCsv);
+  QCOMPARE(samples, QByteArray::fromStdString(report::ReportCsv(report::UncertaintyReport(*shown))));
+  QCOMPARE(samples, QByteArray::fromStdString(report::ReportCsv(report::UncertaintyReport(outcome))));
+  QCOMPARE(samples.count("\r\n"), 1 + 2 * 10);
+  QCOMPARE(w.Dialogs.Unanswered, 0);
 }
 
 void WindowUncertaintyTest::refusedInputIsNamedAndNothingRuns_data() {
@@ -532,18 +601,55 @@ void WindowUncertaintyTest::savedInputsLoadBackIntoTheTable() {
   QVERIFY(view->Inputs().Inputs(&problem) == written);
 }
 
+// The JSON names the scenario by its file once it has one,
+// noting changes made since it was saved; before, by its run name.
+void WindowUncertaintyTest::exportsNameTheScenarioFile() {
+  WindowUnderTest w;
+  SMALL_EXAMPLE(w);
+  UncertaintyView* view = OpenView(w);
+  QVERIFY(view);
+  SetPlan(*view, 2, 1, u"6"_s);
+  int exports = 0;
+  auto scenarioInJson = [&]() -> QString {
+    if (!RunAndWait(*view)) return u"(the analysis did not finish)"_s;
+    if (view->Outcome()->Scenario.empty()) return u"(no scenario in the outcome)"_s;
+    const QString json = w.Folder.filePath(u"scenario%1.json"_s.arg(++exports));
+    w.Dialogs.Paths.push_back(json);
+    view->findChild<QPushButton*>(u"cmdExportUncertaintyJson"_s)->click();
+    return QJsonDocument::fromJson(ReadAll(json)).object().value(u"scenario"_s).toString();
+  };
+  const QString runName = w.Find<QLineEdit>("txtRunName")->text().trimmed();
+  QVERIFY(!runName.isEmpty());
+  QCOMPARE(scenarioInJson(), runName);
+
+  const QString file = w.Folder.filePath(u"saved scenario.dat"_s);
+  w.Dialogs.Paths.push_back(file);
+  MenuItem(w, "mnuSaveAs")->trigger();
+  QVERIFY(QFile::exists(file));
+  QCOMPARE(scenarioInJson(), QDir::toNativeSeparators(file));
+
+  w.Find<QLineEdit>("txtNLots")->setText(u"999"_s);
+  const QString changed = QDir::toNativeSeparators(file) + u" (with changes not saved)"_s;
+  QCOMPARE(scenarioInJson(), changed);
+  QCOMPARE(Qs(view->Outcome()->Scenario), changed);
+  QCOMPARE(w.Dialogs.Unanswered, 0);
+}
+
 void WindowUncertaintyTest::fitsSmallScreens_data() {
   QTest::addColumn<QSize>("room");
+  QTest::addColumn<int>("chartHeight");  // the least height of a chart
   // The room on a 1366x768 screen, and on 1600x1000 at 2x, less a desktop
   // panel, the title bar and the window's frame.
-  QTest::newRow("1366x768") << QSize(1366, 768 - 40 - kFrameRoom);
-  QTest::newRow("1600x1000 at 2x") << QSize(800, 500 - 20 - kFrameRoom);
+  QTest::newRow("1366x768") << QSize(1366, 768 - 40 - kFrameRoom) << 270;
+  QTest::newRow("1600x1000 at 2x") << QSize(800, 500 - 20 - kFrameRoom) << 140;
 }
 
 // The view opens no larger than its screen, and however small the room its
-// export buttons and Close stay in view while the rest scrolls.
+// export buttons and Close stay in view while the inputs and settings
+// scroll. The charts stay in view too, whole, at a height to read them by.
 void WindowUncertaintyTest::fitsSmallScreens() {
   QFETCH(QSize, room);
+  QFETCH(int, chartHeight);
   WindowUnderTest w;
   UncertaintyView* view = OpenView(w);
   QVERIFY(view);
@@ -555,12 +661,29 @@ void WindowUncertaintyTest::fitsSmallScreens() {
            qPrintable(u"%1x%2"_s.arg(view->width()).arg(view->height())));
   auto* close = view->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close);
   for (QWidget* button : {static_cast<QWidget*>(close), view->findChild<QWidget*>(u"cmdExportUncertainty"_s),
+                          view->findChild<QWidget*>(u"cmdExportUncertaintySamples"_s),
                           view->findChild<QWidget*>(u"cmdSaveUncertaintyChart"_s)}) {
     QVERIFY(button && button->isVisibleTo(view));
     for (QWidget* above = button->parentWidget(); above && above != view; above = above->parentWidget())
       QVERIFY2(!qobject_cast<QScrollArea*>(above), qPrintable(button->objectName()));
     const QRect place(button->mapTo(view, QPoint(0, 0)), button->size());
     QVERIFY2(view->rect().contains(place), qPrintable(button->objectName()));
+  }
+  auto* tabs = view->findChild<QTabWidget*>(u"tabUncertaintyResults"_s);
+  for (const int tab : {1, 2}) {
+    tabs->setCurrentIndex(tab);
+    QCoreApplication::processEvents();
+    QWidget* chart = tab == 1 ? static_cast<QWidget*>(&view->Ecdf()) : &view->Tornado();
+    QVERIFY(chart->isVisible());
+    for (QWidget* above = chart->parentWidget(); above && above != view; above = above->parentWidget())
+      QVERIFY2(!qobject_cast<QScrollArea*>(above), qPrintable(chart->objectName()));
+    const QRect place(chart->mapTo(view, QPoint(0, 0)), chart->size());
+    QVERIFY2(view->rect().contains(place) && chart->height() >= chartHeight,
+             qPrintable(u"%1 at %2,%3 %4x%5"_s.arg(chart->objectName())
+                            .arg(place.x())
+                            .arg(place.y())
+                            .arg(place.width())
+                            .arg(place.height())));
   }
   // The Run button is reached by scrolling.
   auto* run = view->findChild<QPushButton*>(u"cmdRunUncertainty"_s);

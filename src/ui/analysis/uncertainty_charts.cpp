@@ -30,6 +30,9 @@ namespace {
 constexpr double kBarWidth = 0.6;
 constexpr double kCapHalf = kBarWidth / 6;
 constexpr int kLongestCategory = 38;
+// Low enough for the view's results to keep the charts in view on a small
+// screen; the view gives them more when it has the room.
+constexpr int kLeastChartHeight = 140;
 
 QString ShortCaption(const QString& caption) {
   if (caption.size() <= kLongestCategory) return caption;
@@ -102,7 +105,7 @@ EcdfEnvelopeChart::EcdfEnvelopeChart(QWidget* parent)
   yAxis_->setTickCount(6);
   yAxis_->setLabelFormat(u"%.1f"_s);
   setChart(chart);
-  setMinimumHeight(220);
+  setMinimumHeight(kLeastChartHeight);
 }
 
 void EcdfEnvelopeChart::ShowEnvelope(const analysis::EcdfEnvelope& ecdf, const QString& samples) {
@@ -166,7 +169,7 @@ RankTornadoChart::RankTornadoChart(QWidget* parent)
   values_->setTickCount(9);
   values_->setLabelFormat(u"%.2f"_s);
   setChart(chart);
-  setMinimumHeight(220);
+  setMinimumHeight(kLeastChartHeight);
 }
 
 void RankTornadoChart::RemoveWhiskers() {
@@ -246,7 +249,7 @@ PosteriorHistogramChart::PosteriorHistogramChart(QWidget* parent)
   yAxis_->setLabelFormat(u"%.3g"_s);
   xAxis_->setLabelFormat(u"%.3g"_s);
   setChart(chart);
-  setMinimumHeight(200);
+  setMinimumHeight(kLeastChartHeight);
 }
 
 void PosteriorHistogramChart::ShowInput(const analysis::PosteriorInput& input) {
@@ -329,7 +332,7 @@ PosteriorScatterChart::PosteriorScatterChart(QWidget* parent)
   xAxis_->setLabelFormat(u"%.3g"_s);
   yAxis_->setLabelFormat(u"%.3g"_s);
   setChart(chart);
-  setMinimumHeight(200);
+  setMinimumHeight(kLeastChartHeight);
 }
 
 void PosteriorScatterChart::ShowPair(const std::vector<std::vector<double>>& points, const std::vector<double>& weights,
@@ -418,10 +421,10 @@ PredictiveChart::PredictiveChart(QWidget* parent)
   xAxis_->setTitleText(u"Retail percentile"_s);
   xAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
   xAxis_->setStartValue(-0.5);
-  yAxis_->setTitleText(u"log10 Lm Conc (cfu/gm) at Retail"_s);
+  yAxis_->setTitleText(u"log10 Lm (cfu/g)"_s);
   yAxis_->setLabelFormat(u"%.0f"_s);
   setChart(chart);
-  setMinimumHeight(200);
+  setMinimumHeight(kLeastChartHeight);
   Clear(u"No posterior predictive yet."_s);
 }
 

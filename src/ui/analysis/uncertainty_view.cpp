@@ -13,6 +13,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
@@ -258,9 +261,13 @@ UncertaintyView::UncertaintyView(AnalysisContext context, QWidget* parent)
   chartsBox->addWidget(scatter_, 1);
   auto* posteriorSplit = new QSplitter(Qt::Vertical);
   posteriorSplit->setChildrenCollapsible(false);
+  posterior_->setMinimumHeight(48);
   posteriorSplit->addWidget(posterior_);
   posteriorSplit->addWidget(posteriorCharts_);
+  // A third of the height for the table, two for the charts.
+  posteriorSplit->setStretchFactor(0, 1);
   posteriorSplit->setStretchFactor(1, 2);
+  posteriorSplit->setSizes({1, 2});
   posteriorBox->addLayout(choiceLine);
   posteriorBox->addWidget(posteriorSplit, 1);
 
@@ -275,8 +282,9 @@ UncertaintyView::UncertaintyView(AnalysisContext context, QWidget* parent)
   predictiveSplit->setChildrenCollapsible(false);
   predictiveSplit->addWidget(predictive_);
   predictiveSplit->addWidget(predictiveChart_);
-  predictiveSplit->setStretchFactor(0, 1);
-  predictiveSplit->setStretchFactor(1, 1);
+  predictiveSplit->setStretchFactor(0, 2);
+  predictiveSplit->setStretchFactor(1, 3);
+  predictiveSplit->setSizes({2, 3});
   predictiveBox->addWidget(predictiveSplit, 1);
   predictiveChart_->Clear(u"Run an analysis with ABC to see the posterior predictive."_s);
 
@@ -305,28 +313,32 @@ UncertaintyView::UncertaintyView(AnalysisContext context, QWidget* parent)
   buttonLine->addWidget(buttons);
 
   // The inputs, the settings and the Run line scroll above the results,
-  // which take the rest of the height; the handle between them moves the
-  // share. The buttons below stay in view.
+  // which keep the rest of the height; the handle between them moves the
+  // share. On a wide dialog the settings and the Run line stand beside the
+  // inputs. The buttons below stay in view.
   auto* setup = new QWidget;
-  auto* setupBox = new QVBoxLayout(setup);
-  setupBox->setContentsMargins(0, 0, 0, 0);
-  setupBox->addWidget(inputsFrame, 1);
-  setupBox->addWidget(settings);
-  setupBox->addLayout(RunLine(run_, *job_, u"Uncertainty"_s));
-  auto* split = new QSplitter(Qt::Vertical);
-  split->setObjectName(u"splUncertainty"_s);
-  split->setChildrenCollapsible(false);
-  split->addWidget(ScrollingArea(setup));
-  split->addWidget(resultFrame);
-  split->setStretchFactor(0, 0);
-  split->setStretchFactor(1, 1);
+  setupLine_ = new QBoxLayout(QBoxLayout::TopToBottom, setup);
+  setupLine_->setContentsMargins(0, 0, 0, 0);
+  setupLine_->addWidget(inputsFrame, 1);
+  auto* runColumn = new QVBoxLayout;
+  runColumn->addWidget(settings);
+  runColumn->addLayout(RunLine(run_, *job_, u"Uncertainty"_s));
+  runColumn->addStretch(1);
+  setupLine_->addLayout(runColumn);
+  setupArea_ = ScrollingArea(setup);
+  split_ = new QSplitter(Qt::Vertical);
+  split_->setObjectName(u"splUncertainty"_s);
+  split_->setChildrenCollapsible(false);
+  split_->addWidget(setupArea_);
+  split_->addWidget(resultFrame);
+  split_->setStretchFactor(0, 0);
+  split_->setStretchFactor(1, 1);
   auto* page = new QVBoxLayout(this);
-  page->addWidget(split, 1);
+  page->addWidget(split_, 1);
   page->addLayout(buttonLine);
-  FitOnScreen(*this, QSize(900, 900));
-  // Of the height the dialog opens at, the results take the larger part.
-  split->setSizes({2, 3});
+  FitOnScreen(*this, QSize(1180, 900));
 
+  connect(split_, &QSplitter::splitterMoved, this, [this] { splitMoved_ = true; });
   connect(run_, &QPushButton::clicked, this, &UncertaintyView::RunAnalysis);
   connect(load_, &QPushButton::clicked, this, &UncertaintyView::LoadInputs);
   connect(save_, &QPushButton::clicked, this, &UncertaintyView::SaveInputs);
@@ -344,6 +356,31 @@ UncertaintyView::UncertaintyView(AnalysisContext context, QWidget* parent)
   connect(job_, &AnalysisJob::started, this, [this] { SetBusy(true); });
   connect(job_, &AnalysisJob::finished, this, [this] { SetBusy(false); });
   SetBusy(false);
+}
+
+// Wide enough for the settings beside the inputs.
+constexpr int kSideBySideWidth = 1100;
+
+void UncertaintyView::resizeEvent(QResizeEvent* event) {
+  setupLine_->setDirection(width() >= kSideBySideWidth ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+  QDialog::resizeEvent(event);
+  PlaceSplit();
+}
+
+void UncertaintyView::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  PlaceSplit();
+}
+
+// Until the handle is moved, the inputs and settings take what they need up
+// to 38% of the height, and the results the rest.
+void UncertaintyView::PlaceSplit() {
+  if (splitMoved_ || !isVisible()) return;
+  layout()->activate();
+  const int total = split_->height() - split_->handleWidth();
+  const int setup = std::min(setupArea_->widget()->sizeHint().height(),
+                             std::max(setupArea_->minimumSizeHint().height(), total * 38 / 100));
+  split_->setSizes({setup, total - setup});
 }
 
 bool UncertaintyView::SelectTornadoOutput(const QString& name) {

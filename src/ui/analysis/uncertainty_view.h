@@ -19,12 +19,15 @@
 #include "ui/analysis/uncertain_inputs_table.h"
 #include "ui/analysis/uncertainty_charts.h"
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
+class QSplitter;
 class QSpinBox;
 class QTabWidget;
 class QTableWidget;
@@ -58,6 +61,10 @@ class UncertaintyView : public QDialog {
   // The analysis on show, if any.
   const report::UncertaintyOutcome* Outcome() const { return shown_ ? &shown_->Outcome : nullptr; }
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
  Q_SIGNALS:
   // The analysis ended (or was refused or cancelled) and the view shows what it left.
   void analysisFinished();
@@ -82,6 +89,7 @@ class UncertaintyView : public QDialog {
   void ShowScatter();
   void ShowPredictive();
   void SetBusy(bool busy);
+  void PlaceSplit();
   QString Caption() const;
   QString ScenarioName() const;
 
@@ -120,6 +128,10 @@ class UncertaintyView : public QDialog {
   QPushButton* exportPdf_;
   QPushButton* saveChart_;
   QLabel* status_;
+  QBoxLayout* setupLine_ = nullptr;
+  QScrollArea* setupArea_ = nullptr;
+  QSplitter* split_ = nullptr;
+  bool splitMoved_ = false;  // the user moved the handle
   AnalysisJob* job_;
   std::optional<Study> shown_;
   QString inputsFile_;                                // the inputs file last loaded or saved; empty for none
