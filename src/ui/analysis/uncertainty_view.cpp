@@ -278,6 +278,8 @@ UncertaintyView::UncertaintyView(AnalysisContext context, QWidget* parent)
                     u"weighted: their posterior predictive median and 95% interval beside "
                     u"the calibration targets."_s));
   // The table and its chart side by side, so both keep the tab's height.
+  // Its few names are read whole; the numbers scroll beside them.
+  predictive_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   auto* predictiveSplit = new QSplitter(Qt::Horizontal);
   predictiveSplit->setChildrenCollapsible(false);
   predictiveSplit->addWidget(predictive_);
