@@ -189,6 +189,12 @@ of the retail cumulative distribution, and each input's rank correlation with a 
 <b>Posterior from the targets (ABC)</b> each sample runs on seeds of its own and the samples nearest
 the calibration targets are kept over generations, giving the inputs' posterior and the retail percentiles' posterior predictive beside
 the targets.</p>
+<p><b>Export Samples</b> writes every sample's input values, seed and statistics, a row each (with
+ABC also its generation, distance and weight), the same file as <code>torv-run uncertainty &hellip;
+--csv</code>, for analyses of your own. Large studies go to a cluster from the runner:
+<code>--shard K/N</code> splits the samples, and with ABC each generation is split and gathered in
+turn, the next starting from the last with <code>--previous</code>; the gathered results are the
+same bytes as one machine's.</p>
 
 <h4>The stopping rule</h4>
 <p>Answers: was R enough? Instead of guessing R, give the precision you need: the 95% half-width
