@@ -232,7 +232,6 @@ int WriteAbcGeneration(const std::optional<std::string>& json, const std::option
                        const std::vector<PartFile>& parts, analysis::SampleSet whole) {
   const PartFile& first = parts.front();
   const PartHeader& h = first.Header;
-  whole.Part = {};
   const std::optional<std::vector<analysis::AbcGeneration>> generations = WeighedWith(first, std::move(whole));
   if (!generations) return kFailure;
   if (h.Generation < h.Abc->Generations) return WriteAbcState(json, parts, *generations);

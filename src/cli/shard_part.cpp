@@ -39,18 +39,28 @@ Json ValueList(const MaybeValues& values) {
 // each of the shard's samples of its generation, R a sample. Counted before
 // they are listed, so that a part read back is held to its seed list's
 // length before any seed is worked out.
-int64_t SeedCount(const PartHeader& h) {
-  if (h.Command != "uncertainty") return h.Part.Size(h.Replications);
-  if (!h.Abc) return h.Replications;
-  return int64_t{h.Part.Size(h.Samples)} * h.Replications;
-}
-uint32_t SeedOfPart(const PartHeader& h, int64_t k) {
-  if (h.Command != "uncertainty") return analysis::ReplicationSeed(h.BaseSeed, h.Part.Replication(static_cast<int>(k)));
-  if (!h.Abc) return analysis::ReplicationSeed(h.BaseSeed, static_cast<int>(k));
-  const analysis::UncertaintyPlan plan = analysis::GenerationPlan(UncertaintyPlanOf(h), h.Generation);
-  return analysis::SampleSeed(plan, h.Part.Replication(static_cast<int>(k / h.Replications)),
-                              static_cast<int>(k % h.Replications));
-}
+class PartSeeds {
+ public:
+  explicit PartSeeds(const PartHeader& h) : h_(h) {
+    if (h.Command == "uncertainty" && h.Abc) generation_ = analysis::GenerationPlan(UncertaintyPlanOf(h), h.Generation);
+  }
+  int64_t Count() const {
+    if (h_.Command != "uncertainty") return h_.Part.Size(h_.Replications);
+    if (!h_.Abc) return h_.Replications;
+    return int64_t{h_.Part.Size(h_.Samples)} * h_.Replications;
+  }
+  uint32_t At(int64_t k) const {
+    if (h_.Command != "uncertainty")
+      return analysis::ReplicationSeed(h_.BaseSeed, h_.Part.Replication(static_cast<int>(k)));
+    if (!h_.Abc) return analysis::ReplicationSeed(h_.BaseSeed, static_cast<int>(k));
+    return analysis::SampleSeed(generation_, h_.Part.Replication(static_cast<int>(k / h_.Replications)),
+                                static_cast<int>(k % h_.Replications));
+  }
+
+ private:
+  const PartHeader& h_;
+  analysis::UncertaintyPlan generation_;  // the ABC generation's plan, its seeds being the samples' own
+};
 
 Json OptionalNumbers(const std::vector<std::optional<double>>& values) {
   Json out = Json::array();
@@ -84,7 +94,8 @@ Json HeaderJson(const PartHeader& h) {
     }
   }
   Json seeds = Json::array();
-  for (int64_t k = 0; k < SeedCount(h); ++k) seeds.push_back(SeedOfPart(h, k));
+  const PartSeeds partSeeds(h);
+  for (int64_t k = 0; k < partSeeds.Count(); ++k) seeds.push_back(partSeeds.At(k));
   return Json{
       {"torv_part", kPartFormat},       {"build", h.Build},
       {"command", h.Command},           {"scenarios", std::move(scenarios)},
@@ -426,9 +437,10 @@ PartHeader HeaderOf(const Json& part) {
   }
   if (h.Command == "uncertainty") UncertaintyOptionsOf(options, h);
   // The seeds are there for a reader; they must be the shard's.
-  const Json& seeds = List(Member(part, "seeds", top), static_cast<size_t>(SeedCount(h)), "\"seeds\"");
+  const PartSeeds partSeeds(h);
+  const Json& seeds = List(Member(part, "seeds", top), static_cast<size_t>(partSeeds.Count()), "\"seeds\"");
   for (size_t j = 0; j < seeds.size(); ++j) {
-    const uint32_t expected = SeedOfPart(h, static_cast<int64_t>(j));
+    const uint32_t expected = partSeeds.At(static_cast<int64_t>(j));
     if (Whole(seeds[j], 0, std::numeric_limits<uint32_t>::max(), "a seed") != expected)
       throw Malformed("its seeds are not those of shard " + std::to_string(h.Part.Index) + "/" +
                       std::to_string(h.Part.Count) + " of base seed " + std::to_string(h.BaseSeed));

@@ -139,6 +139,14 @@ void AddWhisker(QChart* chart, QAbstractAxis* values, QAbstractAxis* rows, doubl
   whiskers << line;
 }
 
+void RemoveWhiskers(QChart* chart, QList<QLineSeries*>& whiskers) {
+  for (QLineSeries* line : whiskers) {
+    chart->removeSeries(line);
+    delete line;
+  }
+  whiskers.clear();
+}
+
 void TornadoChart::AddWhisker(const std::optional<analysis::Interval>& band, double row) {
   if (!band) return;
   torv::ui::AddWhisker(chart(), values_, rows_, band->Low, band->High, row, kCapHalf,
@@ -146,11 +154,7 @@ void TornadoChart::AddWhisker(const std::optional<analysis::Interval>& band, dou
 }
 
 void TornadoChart::RemoveWhiskers() {
-  for (QLineSeries* line : whiskers_) {
-    chart()->removeSeries(line);
-    delete line;
-  }
-  whiskers_.clear();
+  torv::ui::RemoveWhiskers(chart(), whiskers_);
   lowWhiskers_.clear();
   highWhiskers_.clear();
 }

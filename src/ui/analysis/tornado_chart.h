@@ -27,6 +27,8 @@ namespace torv::ui {
 // `legend`.
 void AddWhisker(QChart* chart, QAbstractAxis* values, QAbstractAxis* rows, double low, double high, double row,
                 double capHalf, const QString& legend, QList<QLineSeries*>& whiskers);
+// Takes the whiskers AddWhisker drew off the chart and empties the list.
+void RemoveWhiskers(QChart* chart, QList<QLineSeries*>& whiskers);
 
 // The axes a horizontal bar chart with whiskers takes: the bars' categories
 // on the left, their values below, and a hidden row axis on the right that

@@ -173,11 +173,7 @@ RankTornadoChart::RankTornadoChart(QWidget* parent)
 }
 
 void RankTornadoChart::RemoveWhiskers() {
-  for (QLineSeries* line : whiskers_) {
-    chart()->removeSeries(line);
-    delete line;
-  }
-  whiskers_.clear();
+  torv::ui::RemoveWhiskers(chart(), whiskers_);
   whiskerEnds_.clear();
 }
 
@@ -429,11 +425,7 @@ PredictiveChart::PredictiveChart(QWidget* parent)
 }
 
 void PredictiveChart::RemoveWhiskers() {
-  for (QLineSeries* line : whiskers_) {
-    chart()->removeSeries(line);
-    delete line;
-  }
-  whiskers_.clear();
+  torv::ui::RemoveWhiskers(chart(), whiskers_);
   whiskerLines_.clear();
 }
 
